@@ -1,0 +1,67 @@
+// The one exception type of the own code, thrown and caught by pointer. A handler owns the object it
+// caught: it throws the same pointer on or ends with Delete.
+#pragma once
+
+#include "InlineString.h"
+
+#include <cstdint>
+#include <source_location>
+
+class CWoxException
+{
+public:
+    CWoxException(const CInlineString& message, int32_t reasonCode, const char* sourceFile, uint32_t line,
+                  const char* typeName);
+    virtual ~CWoxException();
+    virtual void Delete();
+
+    // Deleting a null exception pointer does nothing.
+    static void Delete(CWoxException* exception)
+    {
+        if (exception != nullptr)
+            exception->Delete();
+    }
+
+    // "=======EXCEPTION: <type> ==== [\nFILE:<file>:<line>]\nReason Code: <code>, Reason:<message>"
+    CInlineString Format(bool withFile) const;
+
+    const CInlineString& GetMessage() const { return m_message; }
+    int32_t GetReasonCode() const { return m_reasonCode; }
+    const CInlineString& GetSourceFile() const { return m_sourceFile; }
+    uint32_t GetLine() const { return m_line; }
+    const CInlineString& GetTypeName() const { return m_typeName; }
+
+private:
+    CInlineString m_message;
+    int32_t m_reasonCode;
+    CInlineString m_sourceFile;
+    uint32_t m_line;
+    CInlineString m_typeName;
+};
+
+// The file name of a source path, as throw sites record it.
+const char* WoxSourceName(const char* path);
+
+// Creates a "WoxException" for the calling source line and throws its pointer.
+[[noreturn]] void ThrowWoxException(const CInlineString& message, int32_t reasonCode = 0,
+                                    std::source_location where = std::source_location::current());
+
+// Owns a caught exception until it is released or the scope ends.
+class CWoxExceptionGuard
+{
+public:
+    explicit CWoxExceptionGuard(CWoxException* exception) : m_exception(exception) {}
+    CWoxExceptionGuard(const CWoxExceptionGuard&) = delete;
+    CWoxExceptionGuard& operator=(const CWoxExceptionGuard&) = delete;
+    ~CWoxExceptionGuard() { CWoxException::Delete(m_exception); }
+    CWoxException* Release()
+    {
+        CWoxException* e = m_exception;
+        m_exception = nullptr;
+        return e;
+    }
+    CWoxException* Get() const { return m_exception; }
+
+private:
+    CWoxException* m_exception;
+};
