@@ -37,8 +37,7 @@ const char* WoxSourceName(const char* path)
     return slash != nullptr ? slash + 1 : path;
 }
 
-void ThrowWoxException(const CInlineString& message, int32_t reasonCode, std::source_location where)
+void ThrowWoxException(const CInlineString& message, int32_t reasonCode, const char* file, uint32_t line)
 {
-    throw new CWoxException(message, reasonCode, WoxSourceName(where.file_name()),
-                            static_cast<uint32_t>(where.line()), "WoxException");
+    throw new CWoxException(message, reasonCode, WoxSourceName(file), line, "WoxException");
 }

@@ -5,7 +5,6 @@
 #include "InlineString.h"
 
 #include <cstdint>
-#include <source_location>
 
 class CWoxException
 {
@@ -43,8 +42,9 @@ private:
 const char* WoxSourceName(const char* path);
 
 // Creates a "WoxException" for the calling source line and throws its pointer.
+// (The builtins rather than std::source_location: clang 14 with libstdc++ 12 lacks the latter.)
 [[noreturn]] void ThrowWoxException(const CInlineString& message, int32_t reasonCode = 0,
-                                    std::source_location where = std::source_location::current());
+                                    const char* file = __builtin_FILE(), uint32_t line = __builtin_LINE());
 
 // Owns a caught exception until it is released or the scope ends.
 class CWoxExceptionGuard
