@@ -1,6 +1,7 @@
 #include "IpRange.h"
 
 #include "AddressText.h"
+#include "ThrownMessage.h"
 #include "Trace.h"
 #include "WoxException.h"
 
@@ -16,19 +17,6 @@ using Ranges = std::vector<IpRange::Range>;
 constexpr uint32_t Ip(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
 {
     return a | b << 8 | c << 16 | d << 24;
-}
-
-template <typename F>
-std::string ThrownMessage(F&& call)
-{
-    try {
-        call();
-    } catch (CWoxException* caught) {
-        CWoxExceptionGuard guard(caught);
-        EXPECT_EQ(caught->GetReasonCode(), 0);
-        return caught->GetMessage().GetText();
-    }
-    return "";
 }
 
 TEST(IpRange, ParsesAddressesAndRanges)

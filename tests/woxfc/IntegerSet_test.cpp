@@ -1,4 +1,5 @@
 #include "IntegerSet.h"
+#include "ThrownMessage.h"
 #include "WoxException.h"
 
 #include <gtest/gtest.h>
@@ -9,21 +10,6 @@
 namespace {
 
 using Ranges = std::vector<CIntegerSet::Range>;
-
-// The message of the exception the call throws, or "" when it throws none.
-template <typename F>
-std::string ThrownMessage(F&& call)
-{
-    try {
-        call();
-    } catch (CWoxException* caught) {
-        CWoxExceptionGuard guard(caught);
-        EXPECT_EQ(caught->GetReasonCode(), 0);
-        EXPECT_STREQ(caught->GetTypeName().GetText(), "WoxException");
-        return caught->GetMessage().GetText();
-    }
-    return "";
-}
 
 TEST(IntegerSet, ReadsListsLeniently)
 {
