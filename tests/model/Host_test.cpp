@@ -15,6 +15,15 @@ struct TextCase
     const char* exported;  // nullptr: the same text
 };
 
+// A host element and the data-manager call that fails on it.
+struct FailCase
+{
+    const char* xml;
+    Op op;
+    const char* name;
+    const char* message;
+};
+
 TEST(Host, EachKindRoundTrips)
 {
     const TextCase cases[] = {
@@ -76,20 +85,14 @@ TEST(Host, ImportFailuresThrowTheirMessages)
 
 TEST(Host, FailedReadsThrowTheirMessagesAndKeepTheKind)
 {
-    struct Case
-    {
-        const char* xml;
-        Op op;
-        const char* name;
-        const char* message;
-    } const cases[] = {
+    const FailCase cases[] = {
         {"<IpAddress>1.2.3.4</IpAddress>", Op::kGetElementValue, "IpAddress", "get host value failed"},
         {"<DNSHost>a</DNSHost>", Op::kGetElementValue, "DNSHost", "get host value failed"},
         {"<SubNet NetAddr=\"1.2.3.0\" NetMask=\"1.1.1.1\"/>", Op::kGetAttribute, "NetMask", "get host attribute failed"},
         {"<IpRange Start=\"1.2.3.4\" End=\"1.2.3.5\"/>", Op::kGetAttribute, "End", "get iprange value failed"},
         {"<IpAddress>1.2.3.4</IpAddress>", Op::kGetElementName, "IpAddress", "get host keyword failed"},
     };
-    for (const Case& c : cases)
+    for (const FailCase& c : cases)
     {
         DmPtr real = Parse(c.xml);
         FailingDataMan dm(real.get());
@@ -111,13 +114,7 @@ TEST(Host, FailedReadsThrowTheirMessagesAndKeepTheKind)
 
 TEST(Host, ExportFailuresThrowAndCloseTheElement)
 {
-    struct Case
-    {
-        const char* xml;
-        Op op;
-        const char* name;
-        const char* message;
-    } const cases[] = {
+    const FailCase cases[] = {
         {"<IpAddress>1.2.3.4</IpAddress>", Op::kCreateElement, "IpAddress", "create host element failed"},
         {"<IpAddress Include=\"0\">1.2.3.4</IpAddress>", Op::kSetAttribute, "Include", "set host attribute failed"},
         {"<IpAddress>1.2.3.4</IpAddress>", Op::kSetElementValue, "IpAddress", "set host value failed"},
@@ -125,7 +122,7 @@ TEST(Host, ExportFailuresThrowAndCloseTheElement)
         {"<SubNet NetAddr=\"1.2.3.0\" NetMask=\"1.1.1.1\"/>", Op::kSetAttribute, "NetMask", "set host attribute failed"},
         {"<IpRange Start=\"1.2.3.4\" End=\"1.2.3.5\"/>", Op::kSetAttribute, "End", "set iprange attribute failed"},
     };
-    for (const Case& c : cases)
+    for (const FailCase& c : cases)
     {
         CHost host;
         ImportText(host, c.xml);
