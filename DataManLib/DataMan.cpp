@@ -1,0 +1,849 @@
+#include "DataMan.h"
+
+#include "DmParse.h"
+#include "DmText.h"
+#include "Trace.h"
+#include "WoxException.h"
+
+#include <libxml/parser.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <strings.h>
+
+using namespace dataman;
+
+namespace {
+
+const CInlineString s_empty;
+
+constexpr const char kDeclaration[] = "<?xml version='1.0' encoding='UTF-8' ?>\n";
+
+void Trace(const char* text)
+{
+    TraceMessage(s_empty + text);
+}
+
+const xmlChar* Xml(const char* text)
+{
+    return reinterpret_cast<const xmlChar*>(text);
+}
+
+std::string_view View(const xmlChar* text)
+{
+    return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
+}
+
+// Names compare whole and case-sensitive; a name with a prefix is compared as written.
+bool NameIs(const xmlNode* node, std::string_view name)
+{
+    if (node->ns != nullptr && node->ns->prefix != nullptr) {
+        const std::string_view prefix = View(node->ns->prefix);
+        return name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+               name[prefix.size()] == ':' && name.substr(prefix.size() + 1) == View(node->name);
+    }
+    return View(node->name) == name;
+}
+
+std::string QualifiedName(const xmlNode* node)
+{
+    std::string name;
+    if (node->ns != nullptr && node->ns->prefix != nullptr)
+        name.append(View(node->ns->prefix)).append(":");
+    return name.append(View(node->name));
+}
+
+xmlNode* FirstChildElement(xmlNode* parent, std::string_view name)
+{
+    for (xmlNode* child = parent->children; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && NameIs(child, name))
+            return child;
+    return nullptr;
+}
+
+xmlAttr* FindAttribute(xmlNode* element, const char* name)
+{
+    for (xmlAttr* a = element->properties; a != nullptr; a = a->next)
+        if (NameIs(reinterpret_cast<const xmlNode*>(a), name))
+            return a;
+    return nullptr;
+}
+
+xmlNode* FirstChildOfKind(xmlNode* element, xmlElementType kind)
+{
+    for (xmlNode* child = element->children; child != nullptr; child = child->next)
+        if (child->type == kind)
+            return child;
+    return nullptr;
+}
+
+// The steps of a path: "A/B" and "A/B/" both give A, B; "" steps stay (they match nothing).
+std::vector<std::string_view> PathSteps(std::string_view path)
+{
+    std::vector<std::string_view> steps;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        steps.push_back(path.substr(0, slash));
+        if (slash == std::string_view::npos)
+            break;
+        path.remove_prefix(slash + 1);
+    }
+    return steps;
+}
+
+// The document text of a value. Element texts take `length` characters of a text; attributes the
+// whole NUL-terminated text.
+bool ValueText(int32_t type, uint32_t length, const void* value, bool counted, std::string& text)
+{
+    if (type == DM_TYPE_UINT32) {
+        if (value == nullptr)
+            return false;
+        uint32_t number;
+        std::memcpy(&number, value, sizeof number);
+        AppendDecimal(number, text);
+    } else if (type == DM_TYPE_BYTES) {
+        if (value == nullptr && length != 0)
+            return false;
+        BytesToHexText(static_cast<const uint8_t*>(value), length, text);
+    } else if (value != nullptr) {
+        const char* chars = static_cast<const char*>(value);
+        text.assign(chars, counted ? strnlen(chars, length) : std::strlen(chars));
+    }
+    return IsXmlText(text);
+}
+
+// A typed read of a text. emptyNumber: the result for an empty integer text.
+int32_t ReadValue(std::string_view text, int32_t type, uint32_t* length, void* buffer, int32_t emptyNumber)
+{
+    if (type == DM_TYPE_UINT32) {
+        const bool room = buffer != nullptr && *length >= sizeof(uint32_t);
+        *length = sizeof(uint32_t);
+        if (!room)
+            return DM_BUFFER_TOO_SMALL;
+        if (text.empty())
+            return emptyNumber;
+        if (!IsDecimalText(text))
+            return DM_BAD_VALUE_FORMAT;
+        const uint32_t number = DecimalTextToUint32(text);
+        std::memcpy(buffer, &number, sizeof number);
+        return DM_OK;
+    }
+    if (text.size() >= UINT32_MAX)
+        return DM_ERROR;
+    const uint32_t size = static_cast<uint32_t>(text.size());
+    if (type == DM_TYPE_BYTES) {
+        const uint32_t needed = size / 2 + size % 2;
+        const bool room = buffer != nullptr && *length >= needed;
+        *length = needed;
+        if (!room)
+            return DM_BUFFER_TOO_SMALL;
+        return HexTextToBytes(text, static_cast<uint8_t*>(buffer)) ? DM_OK : DM_BAD_VALUE_FORMAT;
+    }
+    if (buffer != nullptr && size < *length) {
+        std::memcpy(buffer, text.data(), size);
+        static_cast<char*>(buffer)[size] = '\0';
+        *length = size + 1;
+        return DM_OK;
+    }
+    *length = size + 1;
+    return DM_BUFFER_TOO_SMALL;
+}
+
+// Writes the text as a file opened in text mode on the system this format comes from would: every
+// line feed as CR LF, followed by a final "\r\n" that gets the same treatment.
+bool WriteTextModeFile(FILE* file, std::string_view text)
+{
+    std::string bytes;
+    bytes.reserve(text.size() + text.size() / 64 + 3);
+    for (char c : text) {
+        if (c == '\n')
+            bytes += '\r';
+        bytes += c;
+    }
+    bytes += "\r\r\n";
+    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+}
+
+int32_t WriteExportFile(const char* fileName, const CInlineString& text)
+{
+    FILE* file = std::fopen(fileName, "wb");
+    if (file == nullptr) {
+        TraceMessage(s_empty + "Failed to open the file to export File name " + fileName);
+        return DM_EXPORT_NOT_WRITTEN;
+    }
+    const bool written = WriteTextModeFile(file, text.View());
+    if (std::fclose(file) != 0 || !written) {
+        // The document text is not traced: it holds password digests.
+        TraceMessage(s_empty + "Error!!! : Failed to Export the file, Name  " + fileName);
+        return DM_EXPORT_NOT_WRITTEN;
+    }
+    return DM_OK;
+}
+
+}  // namespace
+
+CDataMan::CDataMan()
+{
+    xmlInitParser();
+}
+
+CDataMan::~CDataMan()
+{
+    CloseAll();
+}
+
+int32_t CDataMan::AddHandle(xmlNode* element)
+{
+    m_handles.push_back(element);
+    return static_cast<int32_t>(DM_ROOT_HANDLE + m_handles.size() - 1);
+}
+
+void CDataMan::Adopt(xmlDoc* doc)
+{
+    m_doc = doc;
+    m_root = xmlDocGetRootElement(doc);
+    m_handles.assign(1, m_root);
+}
+
+CDataMan::Found CDataMan::Lookup(xmlNode* start, const char* path)
+{
+    if (path == nullptr || *path == '\0')
+        return {start, true};
+    xmlNode* current = start;
+    for (std::string_view step : PathSteps(path)) {
+        current = step.empty() ? nullptr : FirstChildElement(current, step);
+        if (current == nullptr)
+            return {nullptr, false};
+    }
+    return {current, true};
+}
+
+CDataMan::ChildIndex& CDataMan::Children(xmlNode* element)
+{
+    auto [it, inserted] = m_childIndex.try_emplace(element);
+    if (inserted) {
+        for (xmlNode* child = element->children; child != nullptr; child = child->next) {
+            it->second.nodes.push_back(child);
+            if (child->type == XML_ELEMENT_NODE)
+                it->second.elements.push_back(child);
+        }
+    }
+    return it->second;
+}
+
+const std::vector<xmlNode*>& CDataMan::ChildrenNamed(xmlNode* element, std::string_view name)
+{
+    ChildIndex& index = Children(element);
+    auto it = index.byName.find(name);
+    if (it == index.byName.end()) {
+        it = index.byName.emplace(std::string(name), std::vector<xmlNode*>()).first;
+        for (xmlNode* child : index.elements)
+            if (NameIs(child, name))
+                it->second.push_back(child);
+    }
+    return it->second;
+}
+
+int32_t CDataMan::CloseAll()
+{
+    CScopedLock lock(&m_lock);
+    m_handles.clear();
+    m_childIndex.clear();
+    for (xmlNode* subtree : m_detached)
+        xmlFreeNode(subtree);
+    m_detached.clear();
+    if (m_doc != nullptr)
+        xmlFreeDoc(m_doc);
+    m_doc = nullptr;
+    m_root = nullptr;
+    m_sourceName.clear();
+    return DM_OK;
+}
+
+int32_t CDataMan::CreateEmpty(const char* rootName)
+{
+    if (rootName == nullptr) {
+        Trace("CreateEmpty NULL point");
+        return DM_ERROR;
+    }
+    CScopedLock lock(&m_lock);
+    if (!m_handles.empty()) {
+        Trace("CreateEmpty:  root element exist");
+        return DM_ROOT_EXISTS;
+    }
+    xmlDoc* doc = IsXmlName(rootName) ? xmlNewDoc(Xml("1.0")) : nullptr;
+    xmlNode* root = doc != nullptr ? xmlNewDocNode(doc, nullptr, Xml(rootName), nullptr) : nullptr;
+    if (root == nullptr) {
+        Trace("CreateDOMNode failed");
+        xmlFreeDoc(doc);
+        return DM_ERROR;
+    }
+    xmlDocSetRootElement(doc, root);
+    if (m_doc != nullptr)
+        xmlFreeDoc(m_doc);
+    Adopt(doc);
+    return DM_OK;
+}
+
+int32_t CDataMan::OutputNode(CInlineString& out, const xmlNode* element)
+{
+    std::string text = kDeclaration;
+    SerializeElement(element, text);
+    out.Assign(text.c_str());
+    return DM_OK;
+}
+
+int32_t CDataMan::ExportToStream(CInlineString& out)
+{
+    CScopedLock lock(&m_lock);
+    if (m_root == nullptr) {
+        Trace("ExportToStream : root NULL error");
+        return DM_ERROR;
+    }
+    return OutputNode(out, m_root);
+}
+
+int32_t CDataMan::ExportSubTreeToStream(uint32_t h, CInlineString& out)
+{
+    CScopedLock lock(&m_lock);
+    if (!InRange(h))
+        return DM_INVALID_PATH;
+    const xmlNode* element = Entry(h);
+    if (element == nullptr)
+        return DM_INVALID_HANDLE;
+    return OutputNode(out, element);
+}
+
+int32_t CDataMan::ExportToFile(const char* fileName)
+{
+    if (fileName == nullptr || *fileName == '\0') {
+        Trace("ExportToFile:  file name is invalid");
+        return DM_INVALID_FILE_NAME;
+    }
+    CInlineString text;
+    if (ExportToStream(text) != DM_OK || text.GetLength() == 0) {
+        TraceMessage(s_empty + "ExportToFile : ExportToStream failed to export file name " + fileName);
+        return DM_INVALID_FILE_NAME;
+    }
+    return WriteExportFile(fileName, text);
+}
+
+int32_t CDataMan::ExportSubTreeToFile(uint32_t h, const char* fileName)
+{
+    if (fileName == nullptr || *fileName == '\0') {
+        Trace("ExportSubTreeToFile:  file name is invalid");
+        return DM_INVALID_FILE_NAME;
+    }
+    CInlineString text;
+    if (ExportSubTreeToStream(h, text) != DM_OK || text.GetLength() == 0) {
+        TraceMessage(s_empty + "ERROR!, The file size becomes 0, So it is not over written, Filename: " + fileName);
+        return DM_INVALID_FILE_NAME;
+    }
+    return WriteExportFile(fileName, text);
+}
+
+int32_t CDataMan::ImportFromFile(const char* fileName)
+{
+    if (fileName == nullptr || *fileName == '\0') {
+        Trace("ImportFromFile:  file name is invalid");
+        return DM_INVALID_FILE_NAME;
+    }
+    FILE* file = std::fopen(fileName, "rb");
+    if (file == nullptr) {
+        Trace("ImportFromFile:  file open failed");
+        return DM_INVALID_FILE_NAME;
+    }
+    std::string text;
+    char block[65536];
+    for (size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;)
+        text.append(block, n);
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+
+    CScopedLock lock(&m_lock);
+    // Checked before parsing, so that a loaded document is never replaced or leaked.
+    if (!m_handles.empty()) {
+        Trace("ImportFromFile:  uncorrect usage");
+        return DM_ERROR;
+    }
+    m_sourceName = fileName;
+    ParseReport report;
+    xmlDoc* doc = readError ? nullptr : ParseDocument(text.data(), text.size(), fileName, &report);
+    if (doc == nullptr) {
+        Trace("ImportFromFile : load failed");
+        std::fprintf(stderr, "%s", report.message.c_str());
+        if (report.line > 0)
+            std::fprintf(stderr, "Error on line %d, position %d in \"%s\".\n", report.line, report.column, fileName);
+        return DM_ERROR;
+    }
+    if (xmlDocGetRootElement(doc) == nullptr) {
+        Trace("ImportFromFile:  parse failed");
+        xmlFreeDoc(doc);
+        return DM_NO_DOCUMENT_ELEMENT;
+    }
+    std::fprintf(stderr, "XML document loaded successfully\n");
+    Adopt(doc);
+    return DM_OK;
+}
+
+int32_t CDataMan::ImportFromStream(const char* text, uint32_t length, const char* sourceName)
+{
+    if (length < 1)
+        return DM_BUFFER_TOO_SMALL;
+    CScopedLock lock(&m_lock);
+    if (!m_handles.empty()) {
+        Trace("ImportFromStream:  incorrect usage");
+        return DM_ERROR;
+    }
+    if (sourceName != nullptr && *sourceName != '\0')
+        m_sourceName = sourceName;
+    // The text ends at its first NUL, and never beyond the length given.
+    xmlDoc* doc = text == nullptr ? nullptr
+                                  : ParseDocument(text, strnlen(text, length),
+                                                  m_sourceName.empty() ? nullptr : m_sourceName.c_str(), nullptr);
+    if (doc == nullptr) {
+        Trace("ImportFromStream :  loadXML failed");
+        return DM_ERROR;
+    }
+    if (xmlDocGetRootElement(doc) == nullptr) {
+        xmlFreeDoc(doc);
+        return DM_NO_DOCUMENT_ELEMENT;
+    }
+    Adopt(doc);
+    return DM_OK;
+}
+
+int32_t CDataMan::OpenElement(uint32_t h, uint32_t childIndex)
+{
+    CScopedLock lock(&m_lock);
+    xmlNode* element = Entry(h);
+    if (element == nullptr) {
+        Trace("OpenElement: element handle is invalid");
+        return 0;
+    }
+    const ChildIndex& children = Children(element);
+    if (childIndex < children.nodes.size() && children.nodes[childIndex]->type == XML_ELEMENT_NODE)
+        return AddHandle(children.nodes[childIndex]);
+    return 0;
+}
+
+int32_t CDataMan::OpenElement(const char* path)
+{
+    if (path == nullptr)
+        return static_cast<int32_t>(DM_ROOT_HANDLE);
+    CScopedLock lock(&m_lock);
+    if (m_handles.empty() || m_handles[0] == nullptr) {
+        Trace("OpenElemnt: root element is invalid");
+        return 0;
+    }
+    // A leading root name (any case) is dropped, but only as a whole step.
+    const std::string rootName = QualifiedName(m_root);
+    const size_t n = rootName.size();
+    if (std::strlen(path) >= n && strncasecmp(path, rootName.c_str(), n) == 0 && (path[n] == '/' || path[n] == '\0'))
+        path += path[n] == '/' ? n + 1 : n;
+    const Found found = Lookup(m_root, path);
+    if (!found.found)
+        return 0;
+    if (found.node == m_root)
+        return static_cast<int32_t>(DM_ROOT_HANDLE);
+    return AddHandle(found.node);
+}
+
+int32_t CDataMan::CloseElement(uint32_t h)
+{
+    CScopedLock lock(&m_lock);
+    const uint32_t p = h - DM_ROOT_HANDLE;
+    if (p >= m_handles.size() || p == 0)
+        return DM_ERROR;
+    if (p == m_handles.size() - 1)
+        m_handles.pop_back();
+    else
+        m_handles[p] = nullptr;
+    return DM_OK;
+}
+
+int32_t CDataMan::CreateElement(uint32_t parent, const char* path, int32_t* newHandle)
+{
+    if (parent == DM_NEW_DOCUMENT) {
+        const int32_t result = CreateEmpty(path);
+        if (result == DM_OK && newHandle != nullptr)
+            *newHandle = static_cast<int32_t>(DM_ROOT_HANDLE);
+        return result;
+    }
+    if (path == nullptr || *path == '\0') {
+        Trace("CreateElement: element path is invalid");
+        return DM_INVALID_PATH;
+    }
+    CScopedLock lock(&m_lock);
+    xmlNode* current = Entry(parent);
+    if (current == nullptr)
+        return DM_INVALID_HANDLE;
+    const std::vector<std::string_view> steps = PathSteps(path);
+    std::vector<std::string> names(steps.begin(), steps.end());
+    for (const std::string& name : names)
+        if (!IsXmlName(name.c_str()))
+            return DM_ERROR;  // checked first, so that a bad step leaves no half-built path
+    for (size_t i = 0; i < names.size(); ++i) {
+        xmlNode* next = i + 1 < names.size() ? FirstChildElement(current, names[i]) : nullptr;
+        if (next == nullptr) {
+            next = xmlNewDocNode(current->doc, nullptr, Xml(names[i].c_str()), nullptr);
+            if (next == nullptr || xmlAddChild(current, next) == nullptr) {
+                xmlFreeNode(next);
+                Trace("CreateElement: element create failed");
+                return DM_ELEMENT_NOT_CREATED;
+            }
+            ChildrenChanged(current);
+        }
+        current = next;
+    }
+    const int32_t handle = AddHandle(current);
+    if (newHandle != nullptr)
+        *newHandle = handle;
+    return DM_OK;
+}
+
+int32_t CDataMan::GetElementName(uint32_t h, char* buffer, uint32_t* length)
+{
+    CScopedLock lock(&m_lock);
+    const xmlNode* element = Entry(h);
+    if (element == nullptr) {
+        Trace("GetElementName: element handle is invalid");
+        return DM_INVALID_HANDLE;
+    }
+    if (length == nullptr)
+        return DM_ERROR;
+    return ReadValue(QualifiedName(element), DM_TYPE_TEXT, length, buffer, DM_ERROR);
+}
+
+int32_t CDataMan::DeleteElement(uint32_t h, const char* path)
+{
+    CScopedLock lock(&m_lock);
+    if (!InRange(h))
+        return DM_INVALID_PATH;
+    xmlNode* element = Entry(h);
+    if (element == nullptr)
+        return DM_INVALID_HANDLE;
+    if (path == nullptr || *path == '\0')
+        return DM_INVALID_PATH;
+    const Found found = Lookup(element, path);
+    if (!found.found || found.node == element)
+        return DM_INVALID_PATH;
+    xmlNode* parent = found.node->parent;
+    xmlUnlinkNode(found.node);
+    m_detached.push_back(found.node);
+    ChildrenChanged(parent);
+    return DM_OK;
+}
+
+int32_t CDataMan::DeleteAttribute(uint32_t h, const char* path, const char* attributeName)
+{
+    CScopedLock lock(&m_lock);
+    xmlNode* element = Entry(h);
+    if (element == nullptr) {
+        Trace("DeleteAttribute: element handle is invalid");
+        return DM_INVALID_HANDLE;
+    }
+    if (attributeName == nullptr) {
+        Trace("DeleteAttribute: attribute name is invalid");
+        return DM_INVALID_ATTRIBUTE_NAME;
+    }
+    const Found found = Lookup(element, path);
+    if (!found.found) {
+        Trace("DeleteAttribute: element path is invalid");
+        return DM_INVALID_PATH;
+    }
+    xmlAttr* attribute = FindAttribute(found.node, attributeName);
+    if (attribute == nullptr)
+        return DM_ERROR;
+    xmlRemoveProp(attribute);
+    return DM_OK;
+}
+
+int32_t CDataMan::ReadText(uint32_t h, const char* path, int32_t type, uint32_t* length, void* buffer,
+                           xmlElementType kind)
+{
+    const bool cdata = kind == XML_CDATA_SECTION_NODE;
+    CScopedLock lock(&m_lock);
+    xmlNode* element = Entry(h);
+    if (element == nullptr) {
+        Trace(cdata ? "GetElementCDATAValue: element handle is invalid" : "GetElementValue: element handle is invalid");
+        return DM_INVALID_HANDLE;
+    }
+    const Found found = Lookup(element, path);
+    if (!found.found) {
+        if (cdata)
+            Trace("GetElementCDATAValue: element path is invalid");
+        return DM_INVALID_PATH;
+    }
+    if (found.node->children == nullptr)
+        return DM_NO_CHILD_NODES;
+    // The first one: the node the setter writes.
+    const xmlNode* text = FirstChildOfKind(found.node, kind);
+    if (text == nullptr || length == nullptr)
+        return DM_ERROR;
+    return ReadValue(View(text->content), type, length, buffer, DM_NO_CHILD_NODES);
+}
+
+int32_t CDataMan::WriteText(uint32_t h, const char* path, int32_t type, uint32_t length, const void* value,
+                            xmlElementType kind)
+{
+    CScopedLock lock(&m_lock);
+    xmlNode* element = Entry(h);
+    if (element == nullptr)
+        return DM_INVALID_HANDLE;
+    const Found found = Lookup(element, path);
+    if (!found.found)
+        return DM_INVALID_PATH;
+    std::string text;
+    if (!ValueText(type, length, value, true, text) || text.size() > INT32_MAX)
+        return DM_ERROR;
+    const auto size = static_cast<int>(text.size());
+    if (xmlNode* existing = FirstChildOfKind(found.node, kind)) {
+        xmlNodeSetContentLen(existing, Xml(text.c_str()), size);
+        return DM_OK;
+    }
+    xmlNode* node = kind == XML_CDATA_SECTION_NODE ? xmlNewCDataBlock(found.node->doc, Xml(text.c_str()), size)
+                                                   : xmlNewDocTextLen(found.node->doc, Xml(text.c_str()), size);
+    if (node == nullptr)
+        return DM_ERROR;
+    // Linked by hand: xmlAddChild would merge a text into a neighbouring text.
+    node->parent = found.node;
+    node->prev = found.node->last;
+    if (found.node->last != nullptr)
+        found.node->last->next = node;
+    else
+        found.node->children = node;
+    found.node->last = node;
+    ChildrenChanged(found.node);
+    return DM_OK;
+}
+
+int32_t CDataMan::GetElementValue(uint32_t h, const char* path, int32_t type, uint32_t* length, void* buffer)
+{
+    return ReadText(h, path, type, length, buffer, XML_TEXT_NODE);
+}
+
+int32_t CDataMan::SetElementValue(uint32_t h, const char* path, int32_t type, uint32_t length, const void* value)
+{
+    return WriteText(h, path, type, length, value, XML_TEXT_NODE);
+}
+
+int32_t CDataMan::GetElementCDATAValue(uint32_t h, const char* path, int32_t type, uint32_t* length, void* buffer)
+{
+    return ReadText(h, path, type, length, buffer, XML_CDATA_SECTION_NODE);
+}
+
+int32_t CDataMan::SetElementCDATAValue(uint32_t h, const char* path, int32_t type, uint32_t length,
+                                       const void* value)
+{
+    return WriteText(h, path, type, length, value, XML_CDATA_SECTION_NODE);
+}
+
+int32_t CDataMan::GetAttributeValue(uint32_t h, const char* path, const char* attributeName, int32_t type,
+                                    uint32_t* length, void* buffer)
+{
+    CScopedLock lock(&m_lock);
+    xmlNode* element = Entry(h);
+    if (element == nullptr)
+        return DM_INVALID_HANDLE;
+    const Found found = Lookup(element, path);
+    if (!found.found) {
+        Trace("GetAttributeValue: element path is invalid");
+        return DM_INVALID_PATH;
+    }
+    const xmlAttr* attribute = attributeName != nullptr ? FindAttribute(found.node, attributeName) : nullptr;
+    if (attribute == nullptr || length == nullptr)
+        return DM_ERROR;
+    return ReadValue(AttributeText(attribute), type, length, buffer, DM_EMPTY_VALUE);
+}
+
+int32_t CDataMan::setAttributeValue(uint32_t h, const char* path, const char* attributeName, int32_t type,
+                                    uint32_t length, const void* value)
+{
+    CScopedLock lock(&m_lock);
+    if (!InRange(h))
+        return DM_INVALID_HANDLE;
+    xmlNode* element = Entry(h);
+    if (element == nullptr) {
+        Trace("setAttributeValue: element handle is invalid");
+        return DM_INVALID_HANDLE;
+    }
+    const Found found = Lookup(element, path);
+    if (!found.found) {
+        Trace("setAttributeValue: element path is invalid");
+        return DM_INVALID_PATH;
+    }
+    std::string text;
+    if (!IsXmlName(attributeName) || !ValueText(type, length, value, false, text))
+        return DM_ERROR;
+    if (xmlAttr* attribute = FindAttribute(found.node, attributeName)) {
+        // Replaced in place, so the attribute keeps its position.
+        xmlNode* child = xmlNewDocText(found.node->doc, Xml(text.c_str()));
+        if (child == nullptr)
+            return DM_ERROR;
+        xmlFreeNodeList(attribute->children);
+        attribute->children = attribute->last = child;
+        child->parent = reinterpret_cast<xmlNode*>(attribute);
+        return DM_OK;
+    }
+    return xmlNewProp(found.node, Xml(attributeName), Xml(text.c_str())) != nullptr ? DM_OK : DM_ERROR;
+}
+
+int32_t CDataMan::Enumerate(uint32_t h, const char* path, const char* name, uint32_t* index, int32_t* childHandle)
+{
+    CScopedLock lock(&m_lock);
+    if (!InRange(h))
+        return DM_INVALID_HANDLE;
+    xmlNode* element = Entry(h);
+    if (element == nullptr) {
+        Trace("EnumElement: element handle is invalid");
+        return DM_INVALID_HANDLE;
+    }
+    const Found found = Lookup(element, path);
+    if (!found.found) {
+        Trace("EnumElement(with same name): element path is invalid");
+        return DM_INVALID_PATH;
+    }
+    if (found.node->children == nullptr)
+        return DM_NO_CHILDREN_TO_ENUM;
+    if (index == nullptr)
+        return DM_ERROR;
+    const std::vector<xmlNode*>& matches =
+        name != nullptr ? ChildrenNamed(found.node, name) : Children(found.node).elements;
+    const auto count = static_cast<uint32_t>(matches.size());
+    if (childHandle == nullptr) {
+        *index = count;
+        return name != nullptr ? DM_OK : DM_NO_MORE_ITEMS;
+    }
+    if (*index > count) {
+        *index = count;
+        return DM_NO_MORE_ITEMS;
+    }
+    if (*index == count)
+        return DM_ERROR;
+    *childHandle = AddHandle(matches[*index]);
+    *index = count;
+    return DM_OK;
+}
+
+int32_t CDataMan::EnumElement(uint32_t h, const char* path, uint32_t* index, int32_t* childHandle)
+{
+    return Enumerate(h, path, nullptr, index, childHandle);
+}
+
+int32_t CDataMan::EnumElement(uint32_t h, const char* path, const char* name, uint32_t* index, int32_t* childHandle)
+{
+    return Enumerate(h, path, name != nullptr ? name : "", index, childHandle);
+}
+
+int32_t CDataMan::CountChildElements(uint32_t h, const char* path, uint32_t* count)
+{
+    return Enumerate(h, path, nullptr, count, nullptr);
+}
+
+int32_t CDataMan::OpenChildElement(uint32_t h, uint32_t childIndex, int32_t* childHandle)
+{
+    const int32_t handle = OpenElement(h, childIndex);
+    if (childHandle != nullptr)
+        *childHandle = handle;
+    return handle == 0 ? DM_INVALID_PATH : DM_OK;
+}
+
+int32_t CDataMan::EnumAttribute(uint32_t h, const char* path, uint32_t* index, char* buffer, uint32_t* length)
+{
+    CScopedLock lock(&m_lock);
+    xmlNode* element = Entry(h);
+    if (element == nullptr) {
+        Trace("EnumAttribute: element handle is invalid");
+        return DM_INVALID_HANDLE;
+    }
+    const Found found = Lookup(element, path);
+    if (!found.found) {
+        Trace("EnumAttribute: element path is invalid");
+        return DM_INVALID_PATH;
+    }
+    if (index == nullptr || length == nullptr)
+        return DM_ERROR;
+    uint32_t count = 0;
+    const xmlAttr* wanted = nullptr;
+    for (const xmlAttr* a = found.node->properties; a != nullptr; a = a->next, ++count)
+        if (count == *index)
+            wanted = a;
+    if (wanted == nullptr) {
+        *index = count;
+        return DM_NO_MORE_ITEMS;
+    }
+    *index = count;
+    const std::string value = AttributeText(wanted);
+    if (buffer != nullptr && *length > value.size()) {
+        std::memcpy(buffer, value.c_str(), value.size() + 1);
+        return DM_OK;
+    }
+    *length = static_cast<uint32_t>(value.size() + 1);
+    return DM_BUFFER_TOO_SMALL;
+}
+
+int32_t CDataMan::GetAttributeString(uint32_t h, const char* path, const char* attributeName, CInlineString& out)
+{
+    CScopedLock lock(&m_lock);
+    uint32_t length = 0;
+    int32_t result = GetAttributeValue(h, path, attributeName, DM_TYPE_TEXT, &length, nullptr);
+    if (result != DM_OK && result != DM_BUFFER_TOO_SMALL)
+        return result;
+    char small[256];
+    std::vector<char> large;
+    char* buffer = small;
+    if (length > sizeof small) {
+        large.resize(length);
+        buffer = large.data();
+    }
+    result = GetAttributeValue(h, path, attributeName, DM_TYPE_TEXT, &length, buffer);
+    if (result != DM_OK)
+        return result;
+    out.Assign(buffer);
+    return DM_OK;
+}
+
+IDataMan* CreateDataMan(int* status)
+{
+    IDataMan* dataMan = nullptr;
+    try {
+        dataMan = new CDataMan();
+    } catch (CWoxException* e) {
+        TraceMessage(s_empty + e->Format(false));
+        e->Delete();
+    } catch (const std::bad_alloc&) {
+    }
+    if (status != nullptr)
+        *status = dataMan != nullptr ? 0 : -1;
+    return dataMan;
+}
+
+void DeleteDataMan(IDataMan* dataMan)
+{
+    delete dataMan;
+}
+
+uint32_t GetDataManVersion()
+{
+    return 0x010003E9u;
+}
+
+int32_t IsDataManVersionSupported(uint32_t version)
+{
+    return version <= GetDataManVersion() ? 1 : 0;
+}
+
+void DataManPureCall()
+{
+    TraceMessage(s_empty + "Dataman: pure function exception.");
+    std::abort();
+}
+
+// The runtime's handler for a call of a pure virtual operation.
+extern "C" void __cxa_pure_virtual()
+{
+    DataManPureCall();
+}

@@ -1,0 +1,102 @@
+// CDataMan: the data manager on a libxml2 tree.
+#pragma once
+
+#include "IDataMan.h"
+#include "Lock.h"
+
+#include <libxml/tree.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class CDataMan final : public IDataMan
+{
+public:
+    CDataMan();
+    CDataMan(const CDataMan&) = delete;
+    CDataMan& operator=(const CDataMan&) = delete;
+    ~CDataMan() override;
+
+    int32_t CloseAll() override;
+    int32_t CreateEmpty(const char* rootName) override;
+    int32_t ExportToFile(const char* fileName) override;
+    int32_t ExportToStream(CInlineString& out) override;
+    int32_t ExportSubTreeToFile(uint32_t h, const char* fileName) override;
+    int32_t ExportSubTreeToStream(uint32_t h, CInlineString& out) override;
+    int32_t ImportFromFile(const char* fileName) override;
+    int32_t ImportFromStream(const char* text, uint32_t length, const char* sourceName) override;
+    int32_t OpenElement(uint32_t h, uint32_t childIndex) override;
+    int32_t OpenElement(const char* path) override;
+    int32_t CloseElement(uint32_t h) override;
+    int32_t CreateElement(uint32_t parent, const char* path, int32_t* newHandle) override;
+    int32_t GetElementName(uint32_t h, char* buffer, uint32_t* length) override;
+    int32_t DeleteElement(uint32_t h, const char* path) override;
+    int32_t DeleteAttribute(uint32_t h, const char* path, const char* attributeName) override;
+    int32_t GetElementValue(uint32_t h, const char* path, int32_t type, uint32_t* length, void* buffer) override;
+    int32_t SetElementValue(uint32_t h, const char* path, int32_t type, uint32_t length, const void* value) override;
+    int32_t GetElementCDATAValue(uint32_t h, const char* path, int32_t type, uint32_t* length,
+                                 void* buffer) override;
+    int32_t SetElementCDATAValue(uint32_t h, const char* path, int32_t type, uint32_t length,
+                                 const void* value) override;
+    int32_t GetAttributeValue(uint32_t h, const char* path, const char* attributeName, int32_t type,
+                              uint32_t* length, void* buffer) override;
+    int32_t setAttributeValue(uint32_t h, const char* path, const char* attributeName, int32_t type,
+                              uint32_t length, const void* value) override;
+    int32_t EnumElement(uint32_t h, const char* path, uint32_t* index, int32_t* childHandle) override;
+    int32_t EnumElement(uint32_t h, const char* path, const char* name, uint32_t* index,
+                        int32_t* childHandle) override;
+    int32_t OpenChildElement(uint32_t h, uint32_t childIndex, int32_t* childHandle) override;
+    int32_t EnumAttribute(uint32_t h, const char* path, uint32_t* index, char* buffer, uint32_t* length) override;
+    int32_t GetAttributeString(uint32_t h, const char* path, const char* attributeName, CInlineString& out) override;
+    int32_t CountChildElements(uint32_t h, const char* path, uint32_t* count) override;
+
+private:
+    struct NameHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+
+    // The children of one element, so that walking them by index costs O(1) a step. Dropped whenever
+    // the element's child list changes.
+    struct ChildIndex
+    {
+        std::vector<xmlNode*> nodes;     // every child node
+        std::vector<xmlNode*> elements;  // the child elements
+        std::unordered_map<std::string, std::vector<xmlNode*>, NameHash, std::equal_to<>> byName;
+    };
+
+    struct Found
+    {
+        xmlNode* node;
+        bool found;
+    };
+
+    bool InRange(uint32_t h) const { return h - DM_ROOT_HANDLE < m_handles.size(); }
+    // The element of a handle; NULL when out of range or closed.
+    xmlNode* Entry(uint32_t h) const { return InRange(h) ? m_handles[h - DM_ROOT_HANDLE] : nullptr; }
+    int32_t AddHandle(xmlNode* element);
+    void Adopt(xmlDoc* doc);
+
+    static Found Lookup(xmlNode* start, const char* path);
+    ChildIndex& Children(xmlNode* element);
+    const std::vector<xmlNode*>& ChildrenNamed(xmlNode* element, std::string_view name);
+    void ChildrenChanged(xmlNode* element) { m_childIndex.erase(element); }
+
+    int32_t Enumerate(uint32_t h, const char* path, const char* name, uint32_t* index, int32_t* childHandle);
+    int32_t ReadText(uint32_t h, const char* path, int32_t type, uint32_t* length, void* buffer,
+                     xmlElementType kind);
+    int32_t WriteText(uint32_t h, const char* path, int32_t type, uint32_t length, const void* value,
+                      xmlElementType kind);
+    int32_t OutputNode(CInlineString& out, const xmlNode* element);
+
+    CCriticalSectionLock m_lock;
+    xmlDoc* m_doc = nullptr;
+    xmlNode* m_root = nullptr;
+    std::string m_sourceName;
+    std::vector<xmlNode*> m_handles;   // handle 100 + p is entry p; NULL when closed out of order
+    std::vector<xmlNode*> m_detached;  // deleted subtrees, freed by CloseAll: handles may still point there
+    std::unordered_map<const xmlNode*, ChildIndex> m_childIndex;
+};

@@ -1,0 +1,326 @@
+#include "DmText.h"
+
+#include <libxml/tree.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+namespace dataman {
+
+namespace {
+
+std::string_view Content(const xmlChar* text)
+{
+    return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Decodes one well-formed UTF-8 sequence at text[i]; returns its length (0 when malformed).
+size_t DecodeUtf8(std::string_view text, size_t i, uint32_t* codePoint)
+{
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    size_t length;
+    uint32_t cp;
+    uint32_t minimum;
+    if (lead < 0x80) {
+        *codePoint = lead;
+        return 1;
+    } else if ((lead & 0xE0) == 0xC0) {
+        length = 2, cp = lead & 0x1F, minimum = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, cp = lead & 0x0F, minimum = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, cp = lead & 0x07, minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (text.size() - i < length)
+        return 0;
+    for (size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (byte(i + k) & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    *codePoint = cp;
+    return length;
+}
+
+bool IsXmlChar(uint32_t cp)
+{
+    return cp == 0x9 || cp == 0xA || cp == 0xD || (cp >= 0x20 && cp <= 0xD7FF) || (cp >= 0xE000 && cp <= 0xFFFD) ||
+           (cp >= 0x10000 && cp <= 0x10FFFF);
+}
+
+// What a seven-bit character becomes in element text (text) or in a double-quoted attribute value.
+// Carriage returns are kept as references in both, since a parser turns a bare one into a line feed.
+struct EscapeTable
+{
+    std::array<const char*, 128> text{};
+    std::array<const char*, 128> attribute{};
+    EscapeTable()
+    {
+        text['&'] = attribute['&'] = "&amp;";
+        text['<'] = attribute['<'] = "&lt;";
+        text['>'] = "&gt;";
+        attribute['"'] = "&quot;";
+        attribute['\t'] = "&#9;";
+        attribute['\n'] = "&#10;";
+        text['\r'] = attribute['\r'] = "&#13;";
+    }
+};
+const EscapeTable kEscapes;
+
+void AppendEscaped(std::string_view text, const std::array<const char*, 128>& table, std::string& out)
+{
+    size_t plain = 0;  // start of the run not yet copied
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80 && table[c] == nullptr) {
+            ++i;
+            continue;
+        }
+        out.append(text, plain, i - plain);
+        if (c < 0x80) {
+            out += table[c];
+            ++i;
+        } else {
+            uint32_t cp = 0xFFFD;
+            size_t length = DecodeUtf8(text, i, &cp);
+            if (length == 0)
+                length = 1;  // the tree never holds malformed text; a stray byte is written as U+FFFD
+            out += "&#";
+            AppendDecimal(cp, out);
+            out += ';';
+            i += length;
+        }
+        plain = i;
+    }
+    out.append(text, plain, text.size() - plain);
+}
+
+void AppendName(const xmlNode* node, std::string& out)
+{
+    if (node->ns != nullptr && node->ns->prefix != nullptr) {
+        out += Content(node->ns->prefix);
+        out += ':';
+    }
+    out += Content(node->name);
+}
+
+void AppendCData(std::string_view text, std::string& out)
+{
+    // "]]>" cannot stand inside a section: it is split between two, which a reader joins again.
+    out += "<![CDATA[";
+    for (size_t at; (at = text.find("]]>")) != std::string_view::npos;) {
+        out.append(text.substr(0, at + 2));
+        out += "]]><![CDATA[";
+        text.remove_prefix(at + 2);
+    }
+    out += text;
+    out += "]]>";
+}
+
+void AppendStartTag(const xmlNode* element, std::string& out)
+{
+    out += '<';
+    AppendName(element, out);
+    for (const xmlAttr* a = element->properties; a != nullptr; a = a->next) {
+        out += ' ';
+        AppendName(reinterpret_cast<const xmlNode*>(a), out);
+        out += "=\"";
+        AppendEscaped(AttributeText(a), kEscapes.attribute, out);
+        out += '"';
+    }
+}
+
+}  // namespace
+
+bool IsDecimalText(std::string_view text)
+{
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+uint32_t DecimalTextToUint32(std::string_view text)
+{
+    uint64_t value = 0;
+    for (char c : text) {
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+        if (value > UINT32_MAX)
+            return UINT32_MAX;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+void AppendDecimal(uint32_t value, std::string& out)
+{
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0)
+        out += digits[--n];
+}
+
+void BytesToHexText(const uint8_t* bytes, size_t count, std::string& out)
+{
+    static const char kDigits[] = "0123456789abcdef";
+    out.reserve(out.size() + 2 * count);
+    for (size_t i = 0; i < count; ++i) {
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 0x0F];
+    }
+}
+
+bool HexPairToByte(std::string_view pair, uint8_t* byte)
+{
+    if (pair.empty())
+        return false;
+    const int high = HexDigit(pair[0]);
+    const int low = pair.size() > 1 ? HexDigit(pair[1]) : 0;
+    if (high < 0 || low < 0)
+        return false;
+    *byte = static_cast<uint8_t>(high << 4 | low);
+    return true;
+}
+
+bool HexTextToBytes(std::string_view text, uint8_t* out)
+{
+    for (size_t i = 0; i < text.size(); i += 2)
+        if (!HexPairToByte(text.substr(i, 2), out++))
+            return false;
+    return true;
+}
+
+int32_t Ucs2ToUtf8(const char16_t* text, int32_t count, char* out, uint32_t outSize)
+{
+    if (text == nullptr)
+        return -1;
+    size_t units = std::char_traits<char16_t>::length(text);
+    if (count == -1)
+        units += 1;
+    else if (count > 0 && static_cast<size_t>(count) > units)
+        units = static_cast<size_t>(count);
+    uint64_t needed = 0;
+    for (size_t i = 0; i < units; ++i)
+        needed += text[i] < 0x80 ? 1 : text[i] < 0x800 ? 2 : 3;
+    if (needed > INT32_MAX)
+        return -1;
+    if (outSize == 0)
+        return static_cast<int32_t>(needed);
+    if (outSize < needed)
+        return -1;
+    uint8_t* p = reinterpret_cast<uint8_t*>(out);
+    for (size_t i = 0; i < units; ++i) {
+        const uint32_t u = text[i];
+        if (u < 0x80) {
+            *p++ = static_cast<uint8_t>(u);
+        } else if (u < 0x800) {
+            *p++ = static_cast<uint8_t>(0xC0 | u >> 6);
+            *p++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
+        } else {
+            *p++ = static_cast<uint8_t>(0xE0 | u >> 12);
+            *p++ = static_cast<uint8_t>(0x80 | ((u >> 6) & 0x3F));
+            *p++ = static_cast<uint8_t>(0x80 | (u & 0x3F));
+        }
+    }
+    return static_cast<int32_t>(needed);
+}
+
+bool IsXmlText(std::string_view text)
+{
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x80) {
+            ++i;
+            continue;
+        }
+        uint32_t cp = 0;
+        const size_t length = DecodeUtf8(text, i, &cp);
+        if (length == 0 || !IsXmlChar(cp))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+bool IsXmlName(const char* name)
+{
+    return name != nullptr && *name != '\0' && IsXmlText(name) &&
+           xmlValidateName(reinterpret_cast<const xmlChar*>(name), 0) == 0;
+}
+
+std::string AttributeText(const xmlAttr* attribute)
+{
+    const xmlNode* child = attribute->children;
+    if (child != nullptr && child->next == nullptr && child->type == XML_TEXT_NODE)
+        return std::string(Content(child->content));
+    std::string text;
+    for (; child != nullptr; child = child->next)
+        if (child->type == XML_TEXT_NODE)
+            text += Content(child->content);
+    return text;
+}
+
+void SerializeElement(const xmlNode* element, std::string& out)
+{
+    // Iterative, so that no depth of a built tree can exhaust the stack.
+    std::vector<const xmlNode*> open;
+    const xmlNode* node = element;
+    for (;;) {
+        switch (node->type) {
+        case XML_ELEMENT_NODE:
+            AppendStartTag(node, out);
+            if (node->children != nullptr) {
+                out += '>';
+                open.push_back(node);
+                node = node->children;
+                continue;
+            }
+            out += "/>";
+            break;
+        case XML_TEXT_NODE:
+            AppendEscaped(Content(node->content), kEscapes.text, out);
+            break;
+        case XML_CDATA_SECTION_NODE:
+            AppendCData(Content(node->content), out);
+            break;
+        default:
+            break;  // nothing else is kept in a document
+        }
+        // Next node: a sibling, or close the elements whose children are done.
+        for (;;) {
+            if (node == element)
+                return;
+            if (node->next != nullptr) {
+                node = node->next;
+                break;
+            }
+            node = open.back();
+            open.pop_back();
+            out += "</";
+            AppendName(node, out);
+            out += '>';
+        }
+    }
+}
+
+}  // namespace dataman

@@ -1,0 +1,44 @@
+// Text rules of the data manager: the decimal and hexadecimal value codecs, the checks that keep
+// every document writable, and the seven-bit serialiser.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace dataman {
+
+// True when every character is '0'..'9' (also for an empty text; callers test that first).
+bool IsDecimalText(std::string_view text);
+// Unsigned base 10, saturating at 4294967295.
+uint32_t DecimalTextToUint32(std::string_view text);
+void AppendDecimal(uint32_t value, std::string& out);
+
+// Two lower-case digits per byte.
+void BytesToHexText(const uint8_t* bytes, size_t count, std::string& out);
+// One byte from at most two digits; a single digit is the high half. False for a non-digit.
+bool HexPairToByte(std::string_view pair, uint8_t* byte);
+// Decodes pair by pair into out (room for (size + 1) / 2 bytes); false at the first bad pair, the
+// bytes before it written.
+bool HexTextToBytes(std::string_view text, uint8_t* out);
+
+// UTF-16 units to UTF-8, each unit by itself (surrogates are not combined). count -1 converts up to
+// and including the terminating NUL. outSize 0 asks for the size; -1 when out is too small.
+int32_t Ucs2ToUtf8(const char16_t* text, int32_t count, char* out, uint32_t outSize);
+
+// Well-formed UTF-8 made only of characters XML 1.0 allows.
+bool IsXmlText(std::string_view text);
+// An XML name that the document can hold.
+bool IsXmlName(const char* name);
+
+// Appends the element with its subtree: no indentation, attributes in order, seven-bit text and
+// attribute values (character references), CDATA verbatim.
+void SerializeElement(const xmlNode* element, std::string& out);
+
+// Text of an attribute node.
+std::string AttributeText(const xmlAttr* attribute);
+
+}  // namespace dataman

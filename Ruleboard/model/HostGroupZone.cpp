@@ -1,0 +1,5 @@
+#include "HostGroupZone.h"
+
+const rbkit::Site HostGroupZoneTraits::kSite = rbkit::Site::current();
+
+CHostGroupZone::~CHostGroupZone() = default;

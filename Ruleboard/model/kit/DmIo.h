@@ -1,0 +1,216 @@
+// Reading and writing one element through the data manager, with the import rules of every element
+// class in one place: the size query before a text read, preset lengths and counts, which results mean
+// absent and which a bad value, and a handle guard that closes on every way out.
+#pragma once
+
+#include "Failure.h"
+#include "IDataMan.h"
+#include "Opt.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace rbkit {
+
+using DmHandle = uint32_t;
+
+// Closes a data-manager handle when the scope ends, unless it was closed before.
+class HandleGuard
+{
+public:
+    HandleGuard(IDataMan* dm, DmHandle handle) : m_dm(dm), m_handle(handle) {}
+    HandleGuard(const HandleGuard&) = delete;
+    HandleGuard& operator=(const HandleGuard&) = delete;
+    ~HandleGuard() { Close(); }
+
+    DmHandle Get() const { return m_handle; }
+    // Closes now and gives the data manager's result (0 when nothing was open).
+    int32_t Close()
+    {
+        const DmHandle handle = m_handle;
+        m_handle = 0;
+        return handle != 0 ? m_dm->CloseElement(handle) : 0;
+    }
+
+private:
+    IDataMan* m_dm;
+    DmHandle m_handle;
+};
+
+// What a read found.
+enum class Got : uint8_t
+{
+    kValue,     // read and stored
+    kMissing,   // no such attribute or text: the value stays as it was
+    kBadValue,  // -104 or -108: the text is not a value of its type, or empty
+    kFailed,    // any other failure of the read itself
+};
+
+inline bool IsBadValue(int32_t result) { return result == DM_BAD_VALUE_FORMAT || result == DM_EMPTY_VALUE; }
+
+// Plain reads (nothing thrown). Integers and bytes report kMissing for every result but 0, -104
+// and -108. Texts ask for the size first: a size still 0 is kMissing.
+Got ReadUInt(IDataMan* dm, DmHandle h, const char* attribute, uint32_t* out, int32_t* result = nullptr);
+Got ReadText(IDataMan* dm, DmHandle h, const char* attribute, CInlineString* out);
+Got ReadElementText(IDataMan* dm, DmHandle h, CInlineString* out);
+Got ReadBytes(IDataMan* dm, DmHandle h, const char* attribute, void* out, uint32_t size);
+
+// Number of child elements of any name (0 when there are none).
+uint32_t CountChildren(IDataMan* dm, DmHandle h);
+
+// How a parent reaches the handle of its index-th child.
+enum class ChildBy : uint8_t
+{
+    kOpenElement,  // OpenElement by child index (every node counts)
+    kEnumElement,  // EnumElement over the child elements
+};
+DmHandle OpenChild(IDataMan* dm, DmHandle h, ChildBy by, uint32_t index);
+
+// When a text read throws.
+struct TextRule
+{
+    enum class Kind : uint8_t
+    {
+        kNever,       // a failed read leaves the text as it was
+        kIfBadValue,  // only -104 and -108 throw
+        kIfFailed,    // every failure of a present text throws
+    };
+    Kind kind;
+    const char* message;
+};
+constexpr TextRule Leniently() { return {TextRule::Kind::kNever, nullptr}; }
+constexpr TextRule IfBadValue(const char* message) { return {TextRule::Kind::kIfBadValue, message}; }
+constexpr TextRule IfFailed(const char* message) { return {TextRule::Kind::kIfFailed, message}; }
+
+// Writes one element: created under the parent on construction, closed by Close or on every way out.
+// A failure throws the message given for that step; the object written is never changed.
+class ElementOut
+{
+public:
+    ElementOut(IDataMan* dm, DmHandle parent, const char* element, const char* createFailed,
+               Site where = Site::current());
+
+    IDataMan* Dm() const { return m_dm; }
+    DmHandle Handle() const { return m_handle.Get(); }
+
+    // Integers: the value itself, or an Opt only when present.
+    ElementOut& Int(const char* attribute, int32_t value, const char* failed, Site where = Site::current());
+    ElementOut& Int(const char* attribute, const Opt<int32_t>& value, const char* failed,
+                    Site where = Site::current());
+    // Texts: always (even when empty), or only when not empty.
+    ElementOut& Text(const char* attribute, const CInlineString& text, const char* failed,
+                     Site where = Site::current());
+    ElementOut& Text(const char* attribute, const char* text, const char* failed, Site where = Site::current());
+    ElementOut& TextIfSet(const char* attribute, const CInlineString& text, const char* failed,
+                          Site where = Site::current());
+    ElementOut& Bytes(const char* attribute, const void* bytes, uint32_t size, const char* failed,
+                      Site where = Site::current());
+    ElementOut& ElementText(const CInlineString& text, const char* failed, Site where = Site::current());
+    ElementOut& ElementText(const char* text, const char* failed, Site where = Site::current());
+
+    // Each child writes itself inside this element; a failure is answered by `how` (never by a reset:
+    // a failed export leaves the object as it was).
+    template <class List>
+    ElementOut& Children(const List& children, ChildFailure how, Site where = Site::current())
+    {
+        for (uint32_t i = 0; i < children.Count(); ++i)
+            Child(children.Item(i), how, where);
+        return *this;
+    }
+    template <class I>
+    ElementOut& Child(const I* child, ChildFailure how, Site where = Site::current())
+    {
+        if (child != nullptr)
+            RunChildStep(how, [&] { child->ExportToDm(m_dm, Handle()); }, NoReset, NoReset, where);
+        return *this;
+    }
+
+    // Closes the element and gives the data manager's result.
+    int32_t Close() { return m_handle.Close(); }
+
+private:
+    void Check(int32_t result, const char* failed, Site where);
+
+    IDataMan* m_dm;
+    HandleGuard m_handle;
+};
+
+// Reads one element of an object. A failure that the rules turn into an exception resets the object
+// first, when the class resets on import failures.
+class ElementIn
+{
+public:
+    template <class Owner>
+    ElementIn(IDataMan* dm, DmHandle h, Owner* resetOnFailure)
+        : m_dm(dm), m_handle(h), m_owner(resetOnFailure), m_reset([](void* o) { static_cast<Owner*>(o)->Reset(); })
+    {
+    }
+    // For classes that keep what they read when an import fails.
+    ElementIn(IDataMan* dm, DmHandle h) : m_dm(dm), m_handle(h) {}
+
+    IDataMan* Dm() const { return m_dm; }
+    DmHandle Handle() const { return m_handle; }
+    void ResetOwner() const
+    {
+        if (m_reset != nullptr)
+            m_reset(m_owner);
+    }
+
+    // An integer: stored and present on success; -104 and -108 reset and throw badValue when the class
+    // tests them (badValue not NULL); anything else leaves it absent.
+    Got Int(const char* attribute, Opt<int32_t>* out, const char* badValue = nullptr, Site where = Site::current());
+    Got Int(const char* attribute, int32_t* out, const char* badValue = nullptr, Site where = Site::current());
+    Got Text(const char* attribute, CInlineString* out, TextRule rule, Site where = Site::current());
+    Got ElementText(CInlineString* out, TextRule rule, Site where = Site::current());
+    Got Bytes(const char* attribute, void* out, uint32_t size, const char* badValue = nullptr,
+              Site where = Site::current());
+
+    // Throws message after resetting the object.
+    [[noreturn]] void Fail(const char* message, Site where = Site::current()) const;
+
+    // Runs step; a failure resets the object and goes on unchanged.
+    template <class Step>
+    void ResettingOnFailure(Step&& step) const
+    {
+        ResetOnFailure(step, [this] { ResetOwner(); });
+    }
+
+    // Every child element, whatever its name, becomes a child made by make() that imports itself.
+    // No handle: the new child is deleted, the object reset and handleFailed thrown.
+    template <class List, class Make>
+    void Children(List& list, Make&& make, ChildBy by, const char* handleFailed, ChildFailure how,
+                  Site where = Site::current())
+    {
+        const uint32_t count = CountChildren(m_dm, m_handle);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            auto child = list.Hold(make());
+            const DmHandle h = OpenChild(m_dm, m_handle, by, i);
+            if (h == 0)
+            {
+                child.reset();
+                Fail(handleFailed, where);
+            }
+            HandleGuard guard(m_dm, h);
+            RunChildStep(
+                how, [&] { child->ImportFromDm(m_dm, h); },
+                [&] {
+                    child.reset();
+                    guard.Close();
+                },
+                [this] { ResetOwner(); }, where);
+            guard.Close();
+            list.Append(child.release());
+        }
+    }
+
+private:
+    Got Finish(Got got, TextRule rule, Site where) const;
+
+    IDataMan* m_dm;
+    DmHandle m_handle;
+    void* m_owner = nullptr;
+    void (*m_reset)(void*) = nullptr;
+};
+
+}  // namespace rbkit

@@ -1,0 +1,10 @@
+// Everything an element class is written with.
+#pragma once
+
+#include "AttributeTable.h"
+#include "DmIo.h"
+#include "Dump.h"
+#include "Failure.h"
+#include "Opt.h"
+#include "OwnedList.h"
+#include "Zone.h"

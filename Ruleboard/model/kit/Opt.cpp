@@ -1,0 +1,15 @@
+#include "Opt.h"
+
+namespace rbkit {
+
+int32_t GetText(const CInlineString& text, CInlineString* out)
+{
+    if (out == nullptr)
+        return -1;
+    if (text.GetLength() == 0)
+        return -2;
+    out->Assign(text);
+    return 0;
+}
+
+}  // namespace rbkit

@@ -1,0 +1,129 @@
+// The zones: an element holding an ordered list of groups of one kind and nothing else. A zone class
+// is its traits; this template does the rest.
+//
+// A traits struct names:
+//   Interface, IGroup, Group          the zone's interface, its groups' interface and concrete class
+//   kSite                             a Site defined as Site::current() in the zone's source file
+//   kElement, kCreateFailed           the element name and the message when it cannot be created
+//   kExportGroup                      how a group's failing export is answered
+//   kChildBy, kEnumFailed             how a child's handle is obtained, and the message when it is not
+//   kImportGroup                      how a group's failing import is answered
+//   kNullSource                       ImportFromConfig of NULL: a message, or nullptr for "leaves the zone empty"
+//   kCopyGroup, kAddGroup, kInsertGroup   how a failing copy is answered in ImportFromConfig, Add, InsertAt
+//   kGetAt, kRemoveAt                 the index policies
+//   kDumpHeader, kDumpAfterGroup      the dump's first text and the text after each group
+//   kFindIndexByName, NameIndex       whether the zone offers FindIndexByName, and its index type
+#pragma once
+
+#include "DmIo.h"
+#include "Dump.h"
+#include "OwnedList.h"
+
+#include <strings.h>
+
+#include <new>
+#include <type_traits>
+#include <utility>
+
+namespace rbkit {
+
+template <class Traits>
+class ZoneCore : public Traits::Interface
+{
+public:
+    using Interface = typename Traits::Interface;
+    using IGroup = typename Traits::IGroup;
+    using ExportResult = decltype(std::declval<const Interface&>().ExportToDm(nullptr, DmHandle{}));
+
+    ~ZoneCore() override = default;
+
+    void Reset() override { m_groups.Clear(); }
+
+    ExportResult ExportToDm(IDataMan* dm, DmHandle parent) const override
+    {
+        ElementOut out(dm, parent, Traits::kElement, Traits::kCreateFailed, Traits::kSite);
+        out.Children(m_groups, Traits::kExportGroup, Traits::kSite);
+        const int32_t closed = out.Close();
+        if constexpr (std::is_void_v<ExportResult>)
+            (void)closed;
+        else
+            return closed;
+    }
+
+    void ImportFromDm(IDataMan* dm, DmHandle h) override
+    {
+        Reset();
+        ElementIn in(dm, h, this);
+        in.Children(m_groups, New<typename Traits::Group>, Traits::kChildBy, Traits::kEnumFailed,
+                    Traits::kImportGroup, Traits::kSite);
+    }
+
+    void ImportFromConfig(const Interface* other) override
+    {
+        if (other == this)
+            return;
+        if (other == nullptr)
+        {
+            if (Traits::kNullSource != nullptr)
+                Fail(Traits::kNullSource, Traits::kSite);
+            Reset();
+            return;
+        }
+        Reset();
+        m_groups.CopyFrom(*other, New<typename Traits::Group>, Traits::kCopyGroup, [this] { Reset(); },
+                          Traits::kSite);
+    }
+
+    CInlineString Dump() const override
+    {
+        return DumpChildren(CInlineString() + Traits::kDumpHeader, m_groups, Traits::kDumpAfterGroup);
+    }
+
+    uint32_t GetCount() const override { return m_groups.Count(); }
+    IGroup* GetAt(uint32_t index) const override { return m_groups.GetAt(index, Traits::kGetAt, Traits::kSite); }
+    void Add(const IGroup* group) override
+    {
+        m_groups.AddCopy(group, New<typename Traits::Group>, Traits::kAddGroup, [this] { Reset(); }, Traits::kSite);
+    }
+    void InsertAt(uint32_t index, const IGroup* group) override
+    {
+        m_groups.InsertCopy(index, group, New<typename Traits::Group>, Traits::kInsertGroup, [this] { Reset(); },
+                            Traits::kSite);
+    }
+    void RemoveAt(uint32_t index) override { m_groups.RemoveAt(index, Traits::kRemoveAt, Traits::kSite); }
+    void RemoveAll() override { m_groups.Clear(); }
+
+protected:
+    OwnedList<IGroup> m_groups;
+};
+
+template <class Traits>
+class ZoneWithFind : public ZoneCore<Traits>
+{
+public:
+    // The first group whose Name equals name, ignoring letter case: its index and 0; else -2.
+    int32_t FindIndexByName(const char* name, typename Traits::NameIndex* index) const override
+    {
+        for (uint32_t i = 0; i < this->m_groups.Count(); ++i)
+        {
+            const char* groupName = this->m_groups.Item(i)->GetName();
+            if (name != nullptr && groupName != nullptr && strcasecmp(groupName, name) == 0)
+            {
+                if (index != nullptr)
+                    *index = static_cast<typename Traits::NameIndex>(i);
+                return 0;
+            }
+        }
+        return -2;
+    }
+};
+
+// The concrete zone: class CSomeZone final : public Zone<CSomeZone, SomeZoneTraits> {};
+template <class Self, class Traits>
+class Zone : public std::conditional_t<Traits::kFindIndexByName, ZoneWithFind<Traits>, ZoneCore<Traits>>
+{
+public:
+    typename Traits::Interface* CreateNew() const override { return new (std::nothrow) Self; }
+};
+
+}  // namespace rbkit
