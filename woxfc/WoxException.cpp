@@ -37,7 +37,7 @@ const char* WoxSourceName(const char* path)
     return slash != nullptr ? slash + 1 : path;
 }
 
-void ThrowWoxException(const CInlineString& message, int32_t reasonCode, const char* file, uint32_t line)
+void ThrowWoxException(const CInlineString& message, int32_t reasonCode, WoxSite where)
 {
-    throw new CWoxException(message, reasonCode, WoxSourceName(file), line, "WoxException");
+    throw new CWoxException(message, reasonCode, WoxSourceName(where.file_name()), where.line(), "WoxException");
 }

@@ -41,10 +41,24 @@ private:
 // The file name of a source path, as throw sites record it.
 const char* WoxSourceName(const char* path);
 
+// A source file and line, taken at the call site when used as a default argument. (The builtins rather
+// than std::source_location: clang 14 with libstdc++ 12 lacks the latter.)
+struct WoxSite
+{
+    const char* file;
+    uint32_t lineNumber;
+
+    static constexpr WoxSite current(const char* file = __builtin_FILE(), uint32_t line = __builtin_LINE())
+    {
+        return {file, line};
+    }
+    constexpr const char* file_name() const { return file; }
+    constexpr uint32_t line() const { return lineNumber; }
+};
+
 // Creates a "WoxException" for the calling source line and throws its pointer.
-// (The builtins rather than std::source_location: clang 14 with libstdc++ 12 lacks the latter.)
 [[noreturn]] void ThrowWoxException(const CInlineString& message, int32_t reasonCode = 0,
-                                    const char* file = __builtin_FILE(), uint32_t line = __builtin_LINE());
+                                    WoxSite where = WoxSite::current());
 
 // Owns a caught exception until it is released or the scope ends.
 class CWoxExceptionGuard

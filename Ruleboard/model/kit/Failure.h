@@ -7,11 +7,10 @@
 #include "WoxException.h"
 
 #include <cstdint>
-#include <source_location>
 
 namespace rbkit {
 
-using Site = std::source_location;
+using Site = WoxSite;
 
 // Throws the class's message. The default site is the caller's line.
 [[noreturn]] void Fail(const CInlineString& message, Site where = Site::current());
