@@ -217,16 +217,6 @@ void AppendKey(std::string& out, std::string& path, const Key& key, bool isHive)
     }
 }
 
-int HexValue(char c)
-{
-    c = platform::FoldCase(c);
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Reads a quoted text at the start of line; advances past the closing quote.
 bool ParseQuoted(std::string_view& line, std::string& out)
 {
@@ -249,8 +239,8 @@ bool ParseQuoted(std::string_view& line, std::string& out)
         const char e = line[i++];
         if (e == '"' || e == '\\') {
             out += e;
-        } else if (e == 'x' && i + 2 <= line.size() && HexValue(line[i]) >= 0 && HexValue(line[i + 1]) >= 0) {
-            out += static_cast<char>(HexValue(line[i]) << 4 | HexValue(line[i + 1]));
+        } else if (e == 'x' && i + 2 <= line.size() && platform::HexDigitValue(line[i]) >= 0 && platform::HexDigitValue(line[i + 1]) >= 0) {
+            out += static_cast<char>(platform::HexDigitValue(line[i]) << 4 | platform::HexDigitValue(line[i + 1]));
             i += 2;
         } else {
             return false;
@@ -265,9 +255,9 @@ bool ParseHexBytes(std::string_view text, std::string& out)
     if (text.empty())
         return true;
     while (true) {
-        if (text.size() < 2 || HexValue(text[0]) < 0 || HexValue(text[1]) < 0)
+        if (text.size() < 2 || platform::HexDigitValue(text[0]) < 0 || platform::HexDigitValue(text[1]) < 0)
             return false;
-        out += static_cast<char>(HexValue(text[0]) << 4 | HexValue(text[1]));
+        out += static_cast<char>(platform::HexDigitValue(text[0]) << 4 | platform::HexDigitValue(text[1]));
         text.remove_prefix(2);
         if (text.empty())
             return true;
@@ -292,9 +282,9 @@ bool ParseData(std::string_view text, uint32_t& type, std::string& data)
             return false;
         uint32_t n = 0;
         for (const char c : text) {
-            if (HexValue(c) < 0)
+            if (platform::HexDigitValue(c) < 0)
                 return false;
-            n = n << 4 | static_cast<uint32_t>(HexValue(c));
+            n = n << 4 | static_cast<uint32_t>(platform::HexDigitValue(c));
         }
         type = REG_DWORD;
         data.assign({static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
@@ -312,9 +302,9 @@ bool ParseData(std::string_view text, uint32_t& type, std::string& data)
             return false;
         uint32_t n = 0;
         for (const char c : text.substr(0, close)) {
-            if (HexValue(c) < 0)
+            if (platform::HexDigitValue(c) < 0)
                 return false;
-            n = n << 4 | static_cast<uint32_t>(HexValue(c));
+            n = n << 4 | static_cast<uint32_t>(platform::HexDigitValue(c));
         }
         type = n;
         return ParseHexBytes(text.substr(close + 2), data);

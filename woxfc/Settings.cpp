@@ -95,16 +95,6 @@ CInlineString ConfigValueOr(std::string_view section, std::string_view key, cons
     return CInlineString(value && !value->empty() ? value->c_str() : fallback);
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    c = platform::FoldCase(c);
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 }  // namespace
 
 int ReadTextFile(const char* path, std::string& out, size_t limit)
@@ -222,8 +212,8 @@ int GetContainerDefaultKey(uint8_t key[16])
     uint8_t bytes[16];
     bool valid = value->size() == 32;
     for (size_t i = 0; valid && i < 16; ++i) {
-        const int high = HexDigit((*value)[2 * i]);
-        const int low = HexDigit((*value)[2 * i + 1]);
+        const int high = platform::HexDigitValue((*value)[2 * i]);
+        const int low = platform::HexDigitValue((*value)[2 * i + 1]);
         valid = high >= 0 && low >= 0;
         bytes[i] = static_cast<uint8_t>(high << 4 | low);
     }
