@@ -1,0 +1,229 @@
+#include "PlatformTestKit.h"
+#include "Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/stat.h>
+
+using namespace platformtest;
+
+namespace {
+
+const char kProduct[] = "SOFTWARE\\Velmor Technologies, Inc.\\Velmor Personal Firewall";
+
+class RegistryStore : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetRegistryStoreFile(m_path.c_str()); }
+    void TearDown() override { SetRegistryStoreFile(nullptr); }
+    // A fresh load from the file, as the next start of the editor sees it.
+    void Reload() { SetRegistryStoreFile(m_path.c_str()); }
+
+    TempFolder m_folder;
+    std::string m_path = m_folder.Path("state/ruleboard/registry");
+};
+
+TEST_F(RegistryStore, ValuesSurviveAReloadWithTheirTypes)
+{
+    const uint8_t digest[16] = {0x90, 0x01, 0x50, 0x98, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xFF};
+    ASSERT_EQ(WriteRegistryBinary(HKEY_CLASSES_ROOT, "Tallmast", "PolicyRef", digest, sizeof digest), 0);
+    ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, kProduct, "PolicyRefNum", 103), 0);
+    ASSERT_EQ(WriteRegistryString(HKEY_LOCAL_MACHINE, kProduct, "Title", "quote \" back \\ line\nend"), 0);
+    ASSERT_EQ(WriteRegistryString(HKEY_LOCAL_MACHINE, kProduct, nullptr, "default"), 0);
+
+    struct stat st {};
+    ASSERT_EQ(::stat(m_path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(::stat((m_folder.Path("state/ruleboard")).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    Reload();
+
+    uint8_t buffer[32];
+    uint32_t size = 0;
+    ASSERT_EQ(ReadRegistryValue(HKEY_CLASSES_ROOT, "tallmast", "policyref", buffer, sizeof buffer, &size), 0);
+    EXPECT_EQ(size, 16u);
+    EXPECT_EQ(0, std::memcmp(buffer, digest, 16));
+    EXPECT_EQ(buffer[16], 0);  // the rest of the buffer zero-filled
+    uint32_t number = 0;
+    ASSERT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, kProduct, "PolicyRefNum", &number), 0);
+    EXPECT_EQ(number, 103u);
+
+    CRegistryKey key;
+    ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, "software\\VELMOR TECHNOLOGIES, INC.\\velmor personal firewall", KEY_ALL_ACCESS), 0);
+    uint32_t type = 0;
+    char text[64];
+    size = sizeof text;
+    ASSERT_EQ(key.QueryValue("Title", &type, text, &size), 0);
+    EXPECT_EQ(type, REG_SZ);
+    EXPECT_EQ(size, 24u);  // stored with its NUL
+    EXPECT_STREQ(text, "quote \" back \\ line\nend");
+    size = sizeof text;
+    ASSERT_EQ(key.QueryValue("", &type, text, &size), 0);
+    EXPECT_STREQ(text, "default");
+}
+
+TEST_F(RegistryStore, ReadsFailAsTheCallersExpect)
+{
+    uint8_t buffer[4] = {1, 1, 1, 1};
+    uint32_t size = 0;
+    EXPECT_EQ(ReadRegistryValue(HKEY_CLASSES_ROOT, "Tallmast", "PolicyRef", buffer, sizeof buffer, &size), -1);
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(buffer[0], 0);  // zeroed even when nothing is read
+
+    ASSERT_EQ(WriteRegistryBinary(HKEY_CLASSES_ROOT, "Tallmast", "PolicyRef", "0123456789abcdefXX", 18), 0);
+    EXPECT_EQ(ReadRegistryValue(HKEY_CLASSES_ROOT, "Tallmast", "PolicyRef", buffer, sizeof buffer, &size), -1);
+    EXPECT_EQ(size, 18u);  // longer than the buffer: the size it needs
+
+    // A direct 4-byte read of a missing value leaves the preset 0.
+    CRegistryKey key;
+    ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kProduct), 0);
+    uint32_t reverseDns = 0, four = 4;
+    EXPECT_EQ(key.QueryValue("ReverseDNS", nullptr, &reverseDns, &four), -1);
+    EXPECT_EQ(reverseDns, 0u);
+    uint32_t number = 7;
+    EXPECT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nothing", "PolicyRefNum", &number), -1);
+    EXPECT_EQ(number, 7u);
+    EXPECT_EQ(CountRegistryValues(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nothing"), -1);
+    EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Nothing"), -1);
+    EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, kProduct), 0);
+    EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, kProduct, KEY_READ), 0);
+    EXPECT_EQ(RegistryKeyExists(static_cast<RegistryRoot>(7), kProduct), -1);
+}
+
+TEST_F(RegistryStore, EnumerationAndCounts)
+{
+    ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\A\\beta", "x", 1), 0);
+    ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\A\\Alpha", "x", 1), 0);
+    ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", "second", 2), 0);
+    ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", "first", 1), 0);
+    ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", "SECOND", 3), 0);  // same value
+    EXPECT_EQ(CountRegistrySubKeys(HKEY_LOCAL_MACHINE, "SOFTWARE\\A"), 2);
+    EXPECT_EQ(CountRegistryValues(HKEY_LOCAL_MACHINE, "SOFTWARE\\A"), 2);
+
+    uint32_t index = 0;
+    char name[16];
+    ASSERT_EQ(EnumRegistrySubKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", &index, name, sizeof name), 0);
+    EXPECT_STREQ(name, "Alpha");
+    ASSERT_EQ(EnumRegistrySubKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", &index, name, sizeof name), 0);
+    EXPECT_STREQ(name, "beta");
+    EXPECT_EQ(index, 2u);
+    EXPECT_EQ(EnumRegistrySubKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", &index, name, sizeof name), -1);
+    index = 0;
+    EXPECT_EQ(EnumRegistrySubKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", &index, name, 5), -1);  // "Alpha" needs 6
+    EXPECT_EQ(index, 0u);
+
+    uint32_t size = sizeof name;
+    ASSERT_EQ(EnumRegistryValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", &index, name, &size), 0);
+    EXPECT_STREQ(name, "second");
+    EXPECT_EQ(size, 6u);
+    size = 5;
+    EXPECT_EQ(EnumRegistryValue(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", &index, name, &size), -1);
+    uint32_t value = 0;
+    ASSERT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\A", "second", &value), 0);
+    EXPECT_EQ(value, 3u);
+}
+
+TEST_F(RegistryStore, DeleteKeysAndValues)
+{
+    ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\K", "v", 1), 0);
+    ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\K\\Sub\\Deep", "v", 1), 0);
+    // Without the recursive flag a key with values or sub-keys stays whole.
+    EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\K", nullptr, false), -1);
+    EXPECT_EQ(CountRegistryValues(HKEY_LOCAL_MACHINE, "SOFTWARE\\K"), 1);
+    EXPECT_EQ(CountRegistrySubKeys(HKEY_LOCAL_MACHINE, "SOFTWARE\\K"), 1);
+    // With a value name only that value goes.
+    EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\K", "V", false), 0);
+    EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\K", "V", false), -1);
+    EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\K"), 0);
+    EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\K", nullptr, true), 0);
+    EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\K"), -1);
+    EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE"), 0);
+    EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\K", nullptr, true), -1);  // gone already
+    EXPECT_EQ(DeleteRegistryKey(HKEY_LOCAL_MACHINE, "", nullptr, true), -1);             // never a hive
+    Reload();
+    EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\K\\Sub"), -1);
+}
+
+TEST_F(RegistryStore, MalformedStoreIsReportedAndNeverOverwritten)
+{
+    const std::string broken = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n\"a\"=dword:1\n";
+    std::filesystem::create_directories(m_folder.Path("state/ruleboard"));
+    WriteFile(m_path, broken);
+    Reload();
+    TraceCapture trace;
+    uint32_t value = 0;
+    EXPECT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", &value), -1);
+    EXPECT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", 5), -1);
+    EXPECT_EQ(ReadFile(m_path), broken);
+    EXPECT_TRUE(trace.Contains("line 2"));
+
+    WriteFile(m_path, "");  // an empty store is a valid, empty store
+    Reload();
+    EXPECT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", 5), 0);
+}
+
+TEST_F(RegistryStore, FailedWriteLeavesStoreAndCacheUnchanged)
+{
+    ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", 1), 0);
+    const std::string before = ReadFile(m_path);
+    // The store's folder is replaced by a regular file: the next write cannot create its temporary file.
+    const std::string folder = m_folder.Path("state/ruleboard");
+    std::filesystem::rename(folder, m_folder.Path("moved"));
+    WriteFile(folder, "x");
+    TraceCapture trace;
+    EXPECT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", 2), -1);
+    EXPECT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Y", "b", 2), -1);
+    EXPECT_TRUE(trace.Contains("cannot write"));
+    uint32_t value = 0;
+    EXPECT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", &value), 0);
+    EXPECT_EQ(value, 1u);  // the cache kept what is on disk
+    EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Y"), -1);
+    std::filesystem::remove(folder);
+    std::filesystem::rename(m_folder.Path("moved"), folder);
+    EXPECT_EQ(ReadFile(m_path), before);
+}
+
+TEST(RegistryText, FormsRoundTripAndBadLinesAreFound)
+{
+    const std::string text =
+        "; comment\n"
+        "[hkey_local_machine\\SOFTWARE\\V]\n"
+        "\"Num\"=dword:0000ABCD\n"
+        "\"Bin\"=hex:00,ff\n"
+        "\"Empty\"=hex:\n"
+        "\"Multi\"=hex(7):41,00,00\n"
+        "\"Esc\"=\"a\\x0ab\\\"\"\n"
+        "@=\"dflt\"\n"
+        "[HKEY_USERS]\n"
+        "\"top\"=hex(4):01,02\n";
+    std::string out;
+    ASSERT_EQ(registry::RoundTripStoreText(text, out), 0);
+    std::string again;
+    ASSERT_EQ(registry::RoundTripStoreText(out, again), 0);
+    EXPECT_EQ(out, again);
+    EXPECT_NE(out.find("[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\V]\n\"Num\"=dword:0000abcd\n"
+                       "\"Bin\"=hex:00,ff\n\"Empty\"=hex:\n\"Multi\"=hex(7):41,00,00\n\"Esc\"=\"a\\x0ab\\\"\"\n@=\"dflt\"\n"),
+              std::string::npos) << out;
+    EXPECT_NE(out.find("[HKEY_USERS]\n\"top\"=hex(4):01,02\n"), std::string::npos);
+
+    const std::pair<const char*, uint32_t> bad[] = {
+        {"\"a\"=dword:00000001\n", 1},                       // a value before any key
+        {"[HKEY_NOWHERE\\X]\n", 1},
+        {"[HKEY_USERS\\X\n", 1},
+        {"[HKEY_USERS\\X]\n\"a\"=dword:001\n", 2},
+        {"[HKEY_USERS\\X]\n\"a\"=hex:0,1\n", 2},
+        {"[HKEY_USERS\\X]\n\"a\"=hex(zz):00\n", 2},
+        {"[HKEY_USERS\\X]\n\"a=\"x\"\n", 2},
+        {"[HKEY_USERS\\X]\n\"a\"=\"x\\q\"\n", 2},
+        {"[HKEY_USERS\\X]\n\"a\"=\"x\" trailing\n", 2},
+        {"[HKEY_USERS\\X]\nplain text\n", 2},
+    };
+    for (const auto& [input, line] : bad) {
+        uint32_t errorLine = 0;
+        EXPECT_EQ(registry::RoundTripStoreText(input, out, &errorLine), -1) << input;
+        EXPECT_EQ(errorLine, line) << input;
+    }
+}
+
+}  // namespace

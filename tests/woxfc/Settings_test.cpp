@@ -1,0 +1,151 @@
+#include "PlatformTestKit.h"
+#include "Settings.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace platformtest;
+
+namespace {
+
+const char kIni[] =
+    "\xEF\xBB\xBF; a comment line\r\n"
+    "[PolicyConfig]\r\n"
+    "  ProfilePath =  \"C:\\Profiles\\stddef.dat\"  \r\n"
+    "Quoted='single'\n"
+    "Mismatched=\"open'\n"
+    ";Commented=1\n"
+    "NoEquals\n"
+    "[ Other ]\n"
+    "ProfilePath=other\n"
+    "[policyconfig]\n"
+    "Later=second section of the same name\n";
+
+TEST(Settings, FindProfileValueFollowsProfileStringRules)
+{
+    struct Case { const char* section; const char* key; const char* expected; };
+    const Case cases[] = {
+        {"PolicyConfig", "ProfilePath", "C:\\Profiles\\stddef.dat"},  // trimmed, quotes removed
+        {"POLICYCONFIG", "profilepath", "C:\\Profiles\\stddef.dat"},  // names without regard to case
+        {"PolicyConfig", "Quoted", "single"},
+        {"PolicyConfig", "Mismatched", "\"open'"},                    // only a matching pair goes
+        {"PolicyConfig", "NoEquals", ""},
+        {"other", "ProfilePath", "other"},                            // section name trimmed
+        {"PolicyConfig", "Later", "second section of the same name"},
+        {"PolicyConfig", "Commented", nullptr},
+        {"Missing", "ProfilePath", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto value = settings::FindProfileValue(kIni, c.section, c.key);
+        if (c.expected == nullptr)
+            EXPECT_FALSE(value.has_value()) << c.key;
+        else
+            EXPECT_EQ(value.value_or("<none>"), c.expected) << c.section << "/" << c.key;
+    }
+}
+
+TEST(Settings, GetProfileStringTruncatesAndFallsBackToTheDefault)
+{
+    TempFolder folder;
+    const std::string ini = folder.Path("policycfg.ini");
+    WriteFile(ini, kIni);
+    char buffer[8];
+    EXPECT_EQ(settings::GetProfileString("PolicyConfig", "ProfilePath", "x", buffer, sizeof buffer, ini.c_str()), 7u);
+    EXPECT_STREQ(buffer, "C:\\Prof");
+    EXPECT_EQ(settings::GetProfileString("PolicyConfig", "Absent", "dflt  ", buffer, sizeof buffer, ini.c_str()), 4u);
+    EXPECT_STREQ(buffer, "dflt");
+    EXPECT_EQ(settings::GetProfileString("PolicyConfig", "Absent", nullptr, buffer, sizeof buffer, ini.c_str()), 0u);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(settings::GetProfileString("PolicyConfig", "ProfilePath", "gone", buffer, sizeof buffer,
+                                         folder.Path("missing.ini").c_str()), 4u);
+    EXPECT_STREQ(buffer, "gone");
+    // A folder in place of the file is unreadable: the default and a trace.
+    TraceCapture trace;
+    EXPECT_EQ(settings::GetProfileString("a", "b", "d", buffer, sizeof buffer, folder.Path().c_str()), 1u);
+    EXPECT_TRUE(trace.Contains("cannot read"));
+    EXPECT_EQ(settings::GetProfileString("a", "b", "d", buffer, 0, ini.c_str()), 0u);
+}
+
+class ConfigFile : public ::testing::Test
+{
+protected:
+    void Use(const std::string& text, mode_t mode = 0600)
+    {
+        WriteFile(m_path, text);
+        ::chmod(m_path.c_str(), mode);
+        settings::SetConfigFile(m_path.c_str());
+    }
+    void TearDown() override { settings::SetConfigFile(nullptr); }
+
+    TempFolder m_folder;
+    std::string m_path = m_folder.Path("ruleboard.conf");
+};
+
+TEST_F(ConfigFile, DefaultsApplyWhenTheFileOrTheKeyIsMissing)
+{
+    settings::SetConfigFile(m_folder.Path("absent.conf").c_str());
+    CInlineString phrase("unchanged");
+    EXPECT_EQ(settings::GetContainerPassPhrase(phrase), -1);
+    EXPECT_STREQ(phrase.GetText(), "unchanged");
+    uint8_t key[16];
+    EXPECT_EQ(settings::GetContainerDefaultKey(key), -1);
+    EXPECT_STREQ(settings::GetRegistryFile().GetText(), "/var/lib/ruleboard/registry");
+    EXPECT_STREQ(settings::GetHelpViewer().GetText(), "xdg-open");
+    EXPECT_STREQ(settings::GetWindowsVersion().GetText(), "5.1.2600");
+    EXPECT_STREQ(settings::GetWindowsDirectory().GetText(), "C:\\WINDOWS");
+
+    Use("[Container]\nPassPhrase=\n");
+    EXPECT_EQ(settings::GetContainerPassPhrase(phrase), -1);  // empty counts as not set
+}
+
+TEST_F(ConfigFile, EverySettingIsRead)
+{
+    Use("[container]\npassphrase = pass phrase 1 \nDefaultKey=000102030405060708090A0B0C0D0E0f\n"
+        "[Registry]\nFile=/tmp/store\n[Help]\nViewer=/usr/bin/viewer\n"
+        "[Windows]\nVersion=4.10.2222\nDirectory=D:\\WIN\n");
+    CInlineString phrase;
+    ASSERT_EQ(settings::GetContainerPassPhrase(phrase), 0);
+    EXPECT_STREQ(phrase.GetText(), "pass phrase 1");
+    uint8_t key[16] = {};
+    ASSERT_EQ(settings::GetContainerDefaultKey(key), 0);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(key[i], i);
+    EXPECT_STREQ(settings::GetRegistryFile().GetText(), "/tmp/store");
+    EXPECT_STREQ(settings::GetHelpViewer().GetText(), "/usr/bin/viewer");
+    EXPECT_STREQ(settings::GetWindowsVersion().GetText(), "4.10.2222");
+    EXPECT_STREQ(settings::GetWindowsDirectory().GetText(), "D:\\WIN");
+}
+
+TEST_F(ConfigFile, MalformedDefaultKeyIsNotSet)
+{
+    TraceCapture trace;
+    for (const char* text : {"0001", "000102030405060708090A0B0C0D0E0G", "000102030405060708090A0B0C0D0E0F00"}) {
+        Use(std::string("[Container]\nDefaultKey=") + text + "\n");
+        uint8_t key[16] = {};
+        EXPECT_EQ(settings::GetContainerDefaultKey(key), -1) << text;
+    }
+    EXPECT_TRUE(trace.Contains("DefaultKey"));
+}
+
+TEST_F(ConfigFile, FileThatOthersMayWriteIsIgnored)
+{
+    TraceCapture trace;
+    Use("[Container]\nPassPhrase=secret\n[Help]\nViewer=/tmp/evil\n", 0666);
+    CInlineString phrase;
+    EXPECT_EQ(settings::GetContainerPassPhrase(phrase), -1);
+    EXPECT_STREQ(settings::GetHelpViewer().GetText(), "xdg-open");
+    EXPECT_TRUE(trace.Contains("ignored"));
+    EXPECT_FALSE(trace.Contains("secret"));
+}
+
+TEST(Settings, ProgramFolderIsTheExecutablesFolder)
+{
+    const CInlineString folder = settings::GetProgramFolder();
+    const std::string exe = std::filesystem::read_symlink("/proc/self/exe").string();
+    EXPECT_EQ(std::string(folder.GetText()), exe.substr(0, exe.rfind('/')));
+    settings::SetConfigFile(nullptr);
+    EXPECT_EQ(std::string(settings::GetConfigFile().GetText()), std::string(folder.GetText()) + "/ruleboard.conf");
+}
+
+}  // namespace

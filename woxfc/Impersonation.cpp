@@ -1,0 +1,133 @@
+#include "Impersonation.h"
+
+#include "Settings.h"
+#include "Trace.h"
+
+#include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+const CInlineString s_empty;
+
+CSystemIdentitySource g_system;
+std::atomic<IIdentitySource*> g_source{&g_system};
+
+// The supplementary groups of the calling thread only: glibc's setgroups would change every thread.
+int SetThreadGroups(const std::vector<uint32_t>& groups)
+{
+    const std::vector<gid_t> list(groups.begin(), groups.end());
+    return ::syscall(SYS_setgroups, list.size(), list.data()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+uint32_t CSystemIdentitySource::GetEffectiveUid()
+{
+    return ::geteuid();
+}
+
+int CSystemIdentitySource::GetInteractiveUser(UserIdentity& user)
+{
+    std::string text;
+    if (settings::ReadTextFile("/proc/self/loginuid", text, 64) != 0)
+        return -1;
+    uint32_t uid = 0;
+    const char* end = text.data() + text.size();
+    const auto parsed = std::from_chars(text.data(), end, uid);
+    if (parsed.ec != std::errc() || uid == UINT32_MAX)
+        return -1;  // unset: no login session
+    passwd entry {};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+        TraceMessage(s_empty + "LogonUserImpersonator: no user database entry for uid " + uid);
+        return -1;
+    }
+    user.uid = uid;
+    user.gid = entry.pw_gid;
+    user.name = entry.pw_name != nullptr ? entry.pw_name : "";
+    user.home = entry.pw_dir != nullptr ? entry.pw_dir : "";
+    return 0;
+}
+
+ThreadFsIdentity CSystemIdentitySource::GetThreadFsIdentity()
+{
+    ThreadFsIdentity identity;
+    // An invalid id changes nothing and returns the current one.
+    identity.uid = static_cast<uint32_t>(::setfsuid(static_cast<uid_t>(-1)));
+    identity.gid = static_cast<uint32_t>(::setfsgid(static_cast<gid_t>(-1)));
+    const int count = ::getgroups(0, nullptr);
+    if (count > 0) {
+        std::vector<gid_t> groups(static_cast<size_t>(count));
+        const int n = ::getgroups(count, groups.data());
+        identity.groups.assign(groups.begin(), groups.begin() + (n > 0 ? n : 0));
+    }
+    return identity;
+}
+
+int CSystemIdentitySource::SetThreadFsIdentity(const ThreadFsIdentity& identity)
+{
+    if (const int rc = SetThreadGroups(identity.groups); rc != 0)
+        return rc;
+    ::setfsgid(identity.gid);
+    ::setfsuid(identity.uid);
+    // setfsuid and setfsgid report no errors: read the ids back.
+    const bool done = static_cast<uint32_t>(::setfsuid(static_cast<uid_t>(-1))) == identity.uid &&
+                      static_cast<uint32_t>(::setfsgid(static_cast<gid_t>(-1))) == identity.gid;
+    return done ? 0 : EPERM;
+}
+
+IIdentitySource& GetIdentitySource()
+{
+    return *g_source.load();
+}
+
+void SetIdentitySource(IIdentitySource* source)
+{
+    g_source.store(source != nullptr ? source : &g_system);
+}
+
+int LogonUserImpersonator::Impersonate()
+{
+    if (m_impersonating)
+        return 0;
+    IIdentitySource& source = GetIdentitySource();
+    UserIdentity user;
+    if (source.GetInteractiveUser(user) != 0 || source.GetEffectiveUid() != 0 || user.uid == 0)
+        return 0;  // no one else to act as
+    m_saved = source.GetThreadFsIdentity();
+    const int rc = source.SetThreadFsIdentity(ThreadFsIdentity{user.uid, user.gid, {user.gid}});
+    if (rc != 0) {
+        source.SetThreadFsIdentity(m_saved);
+        TraceMessage(s_empty + "LogonUserImpersonator: ImpersonateLoggedOnUser Failed, err: " +
+                     static_cast<uint32_t>(rc));
+        return -1;
+    }
+    m_source = &source;
+    m_impersonating = true;
+    return 0;
+}
+
+void LogonUserImpersonator::Revert()
+{
+    if (!m_impersonating)
+        return;
+    m_impersonating = false;
+    if (const int rc = m_source->SetThreadFsIdentity(m_saved); rc != 0)
+        TraceMessage(s_empty + "LogonUserImpersonator: RevertToSelf Failed, err: " + static_cast<uint32_t>(rc));
+}
+
+namespace osutils {
+
+int GetLoggedOnUserToken(UserIdentity& token)
+{
+    return GetIdentitySource().GetInteractiveUser(token);
+}
+
+}  // namespace osutils

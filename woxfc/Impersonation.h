@@ -1,0 +1,79 @@
+// The interactive user and acting as that user. The interactive user is the login user of the
+// process (/proc/self/loginuid) with that user's primary group; impersonation switches only the
+// calling thread's file-system identity (setfsuid, setfsgid and its supplementary groups), so
+// files the thread opens or creates are checked and owned as that user's, until Revert.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct UserIdentity
+{
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+    std::string name;
+    std::string home;
+};
+
+struct ThreadFsIdentity
+{
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+    std::vector<uint32_t> groups;
+};
+
+// Where identities come from; tests install their own.
+class IIdentitySource
+{
+public:
+    virtual ~IIdentitySource() = default;
+    virtual uint32_t GetEffectiveUid() = 0;
+    // 0 with the interactive user, -1 when there is none.
+    virtual int GetInteractiveUser(UserIdentity& user) = 0;
+    virtual ThreadFsIdentity GetThreadFsIdentity() = 0;
+    // Sets the calling thread's file-system identity: 0, or an errno value.
+    virtual int SetThreadFsIdentity(const ThreadFsIdentity& identity) = 0;
+};
+
+// The system's identities: the process's credentials, /proc/self/loginuid and the user database.
+class CSystemIdentitySource : public IIdentitySource
+{
+public:
+    uint32_t GetEffectiveUid() override;
+    int GetInteractiveUser(UserIdentity& user) override;
+    ThreadFsIdentity GetThreadFsIdentity() override;
+    int SetThreadFsIdentity(const ThreadFsIdentity& identity) override;
+};
+
+IIdentitySource& GetIdentitySource();
+// Installs source (not owned); NULL returns to the system's.
+void SetIdentitySource(IIdentitySource* source);
+
+// Acts as the interactive user on the calling thread between Impersonate and Revert. Without an
+// interactive user, when not running as root, or when that user is root, nothing changes.
+class LogonUserImpersonator
+{
+public:
+    LogonUserImpersonator() = default;
+    LogonUserImpersonator(const LogonUserImpersonator&) = delete;
+    LogonUserImpersonator& operator=(const LogonUserImpersonator&) = delete;
+    ~LogonUserImpersonator() { Revert(); }
+
+    // 0, also when nothing needs to change; -1 when the switch failed (the thread keeps its identity).
+    int Impersonate();
+    // Returns the thread to the identity it had before Impersonate.
+    void Revert();
+
+private:
+    bool m_impersonating = false;
+    IIdentitySource* m_source = nullptr;  // the source that switched, which also switches back
+    ThreadFsIdentity m_saved;
+};
+
+namespace osutils {
+
+// 0 with the interactive user, -1 when there is none.
+int GetLoggedOnUserToken(UserIdentity& token);
+
+}  // namespace osutils

@@ -1,0 +1,44 @@
+#include "Md5.h"
+
+#include <cstring>
+
+CMd5::CMd5()
+{
+    md5_init(&m_context);
+}
+
+CMd5::CMd5(const char* text, char* hexOut) : CMd5(text, text != nullptr ? static_cast<uint32_t>(std::strlen(text)) : 0, hexOut)
+{
+}
+
+CMd5::CMd5(const void* text, uint32_t length, char* hexOut) : m_text(text), m_hexOut(hexOut)
+{
+    md5_init(&m_context);
+    Update(text, length);
+}
+
+void CMd5::Update(const void* data, uint32_t length)
+{
+    if (data != nullptr && length != 0)
+        md5_update(&m_context, length, static_cast<const uint8_t*>(data));
+}
+
+void CMd5::Final(uint8_t digest[16])
+{
+    md5_digest(&m_context, MD5_DIGEST_SIZE, digest);
+}
+
+int CMd5::FinalHex()
+{
+    static uint8_t s_digest[16];
+    if (m_hexOut == nullptr)
+        return 0;
+    Final(s_digest);
+    static const char kDigits[] = "0123456789abcdef";
+    for (int i = 0; i < 16; ++i) {
+        m_hexOut[2 * i] = kDigits[s_digest[i] >> 4];
+        m_hexOut[2 * i + 1] = kDigits[s_digest[i] & 15];
+    }
+    m_hexOut[32] = '\0';
+    return 1;
+}

@@ -1,0 +1,801 @@
+#include "Registry.h"
+
+#include "PlatformText.h"
+#include "Settings.h"
+#include "Trace.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace registry {
+
+struct Value
+{
+    std::string name;
+    uint32_t type = REG_NONE;
+    std::string data;
+};
+
+struct Key
+{
+    std::string name;
+    std::vector<Key> subKeys;  // sorted without regard to case
+    std::vector<Value> values; // in the order they were first set
+};
+
+constexpr std::array<std::pair<RegistryRoot, const char*>, 4> kHives = {{
+    {HKEY_CLASSES_ROOT, "HKEY_CLASSES_ROOT"},
+    {HKEY_CURRENT_USER, "HKEY_CURRENT_USER"},
+    {HKEY_LOCAL_MACHINE, "HKEY_LOCAL_MACHINE"},
+    {HKEY_USERS, "HKEY_USERS"},
+}};
+
+struct Tree
+{
+    std::array<Key, kHives.size()> hives;
+};
+
+namespace {
+
+const CInlineString s_empty;
+constexpr size_t kStoreLimit = 16u << 20;
+
+int HiveIndex(RegistryRoot root)
+{
+    for (size_t i = 0; i < kHives.size(); ++i)
+        if (kHives[i].first == root)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// Splits a key path at backslashes, skipping empty steps. False for a name the text form cannot hold.
+bool SplitKeyPath(std::string_view path, std::vector<std::string_view>& steps)
+{
+    steps.clear();
+    while (!path.empty()) {
+        const size_t end = path.find('\\');
+        const std::string_view step = path.substr(0, end);
+        if (!step.empty()) {
+            if (step.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+                return false;
+            steps.push_back(step);
+        }
+        path.remove_prefix(end == std::string_view::npos ? path.size() : end + 1);
+    }
+    return true;
+}
+
+std::vector<Key>::iterator LowerBound(std::vector<Key>& keys, std::string_view name)
+{
+    return std::lower_bound(keys.begin(), keys.end(), name,
+                            [](const Key& k, std::string_view n) { return platform::CompareNoCase(k.name, n) < 0; });
+}
+
+Key* FindChild(Key& key, std::string_view name)
+{
+    const auto it = LowerBound(key.subKeys, name);
+    return it != key.subKeys.end() && platform::EqualsNoCase(it->name, name) ? &*it : nullptr;
+}
+
+Key* FindKey(Key& hive, const std::vector<std::string_view>& steps)
+{
+    Key* key = &hive;
+    for (size_t i = 0; key != nullptr && i < steps.size(); ++i)
+        key = FindChild(*key, steps[i]);
+    return key;
+}
+
+Key* FindOrCreateKey(Key& hive, const std::vector<std::string_view>& steps)
+{
+    Key* key = &hive;
+    for (const std::string_view step : steps) {
+        const auto it = LowerBound(key->subKeys, step);
+        if (it != key->subKeys.end() && platform::EqualsNoCase(it->name, step)) {
+            key = &*it;
+        } else {
+            Key child;
+            child.name.assign(step);
+            key = &*key->subKeys.insert(it, std::move(child));
+        }
+    }
+    return key;
+}
+
+std::vector<Value>::iterator FindValue(Key& key, std::string_view name)
+{
+    return std::find_if(key.values.begin(), key.values.end(),
+                        [&](const Value& v) { return platform::EqualsNoCase(v.name, name); });
+}
+
+void SetValue(Key& key, std::string_view name, uint32_t type, std::string data)
+{
+    auto it = FindValue(key, name);
+    if (it == key.values.end()) {
+        key.values.push_back(Value{std::string(name), type, std::move(data)});
+    } else {
+        it->type = type;
+        it->data = std::move(data);
+    }
+}
+
+// ---- text form ----------------------------------------------------------------------------
+//
+//   [HKEY_LOCAL_MACHINE\SOFTWARE\Vendor]
+//   "Count"=dword:00000064
+//   "Digest"=hex:01,02,ff
+//   "Title"="text with \"quotes\", \\ and \x0a"
+//   @="the default value"
+//   "Other"=hex(7):41,00,00
+
+const char kHexDigits[] = "0123456789abcdef";
+
+void AppendQuoted(std::string& out, std::string_view text)
+{
+    out += '"';
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += kHexDigits[u >> 4];
+            out += kHexDigits[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+void AppendHexBytes(std::string& out, std::string_view data)
+{
+    for (size_t i = 0; i < data.size(); ++i) {
+        if (i != 0)
+            out += ',';
+        const unsigned char u = static_cast<unsigned char>(data[i]);
+        out += kHexDigits[u >> 4];
+        out += kHexDigits[u & 15];
+    }
+}
+
+void AppendValue(std::string& out, const Value& value)
+{
+    if (value.name.empty())
+        out += '@';
+    else
+        AppendQuoted(out, value.name);
+    out += '=';
+    const std::string_view data = value.data;
+    if (value.type == REG_SZ && !data.empty() && data.find('\0') == data.size() - 1) {
+        AppendQuoted(out, data.substr(0, data.size() - 1));
+    } else if (value.type == REG_DWORD && data.size() == 4) {
+        uint32_t n = 0;
+        for (int i = 3; i >= 0; --i)
+            n = n << 8 | static_cast<unsigned char>(data[static_cast<size_t>(i)]);
+        char text[16];
+        std::snprintf(text, sizeof text, "dword:%08x", n);
+        out += text;
+    } else {
+        if (value.type == REG_BINARY) {
+            out += "hex:";
+        } else {
+            char text[24];
+            std::snprintf(text, sizeof text, "hex(%x):", value.type);
+            out += text;
+        }
+        AppendHexBytes(out, data);
+    }
+    out += '\n';
+}
+
+void AppendKey(std::string& out, std::string& path, const Key& key, bool isHive)
+{
+    if (!isHive || !key.values.empty()) {
+        out += '[';
+        out += path;
+        out += "]\n";
+        for (const Value& value : key.values)
+            AppendValue(out, value);
+        out += '\n';
+    }
+    for (const Key& child : key.subKeys) {
+        const size_t mark = path.size();
+        path += '\\';
+        path += child.name;
+        AppendKey(out, path, child, false);
+        path.resize(mark);
+    }
+}
+
+// Reads a quoted text at the start of line; advances past the closing quote.
+bool ParseQuoted(std::string_view& line, std::string& out)
+{
+    if (line.empty() || line.front() != '"')
+        return false;
+    out.clear();
+    size_t i = 1;
+    while (i < line.size()) {
+        const char c = line[i++];
+        if (c == '"') {
+            line.remove_prefix(i);
+            return true;
+        }
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (i >= line.size())
+            return false;
+        const char e = line[i++];
+        if (e == '"' || e == '\\') {
+            out += e;
+        } else if (e == 'x' && i + 2 <= line.size() && platform::HexDigitValue(line[i]) >= 0 && platform::HexDigitValue(line[i + 1]) >= 0) {
+            out += static_cast<char>(platform::HexDigitValue(line[i]) << 4 | platform::HexDigitValue(line[i + 1]));
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return false;  // no closing quote
+}
+
+bool ParseHexBytes(std::string_view text, std::string& out)
+{
+    out.clear();
+    if (text.empty())
+        return true;
+    while (true) {
+        if (text.size() < 2 || platform::HexDigitValue(text[0]) < 0 || platform::HexDigitValue(text[1]) < 0)
+            return false;
+        out += static_cast<char>(platform::HexDigitValue(text[0]) << 4 | platform::HexDigitValue(text[1]));
+        text.remove_prefix(2);
+        if (text.empty())
+            return true;
+        if (text.front() != ',')
+            return false;
+        text.remove_prefix(1);
+    }
+}
+
+bool ParseData(std::string_view text, uint32_t& type, std::string& data)
+{
+    if (!text.empty() && text.front() == '"') {
+        if (!ParseQuoted(text, data) || !text.empty())
+            return false;
+        type = REG_SZ;
+        data += '\0';
+        return true;
+    }
+    if (text.substr(0, 6) == "dword:") {
+        text.remove_prefix(6);
+        if (text.size() != 8)
+            return false;
+        uint32_t n = 0;
+        for (const char c : text) {
+            if (platform::HexDigitValue(c) < 0)
+                return false;
+            n = n << 4 | static_cast<uint32_t>(platform::HexDigitValue(c));
+        }
+        type = REG_DWORD;
+        data.assign({static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
+                     static_cast<char>(n >> 24)});
+        return true;
+    }
+    if (text.substr(0, 4) == "hex:") {
+        type = REG_BINARY;
+        return ParseHexBytes(text.substr(4), data);
+    }
+    if (text.substr(0, 4) == "hex(") {
+        text.remove_prefix(4);
+        const size_t close = text.find("):");
+        if (close == std::string_view::npos || close == 0 || close > 8)
+            return false;
+        uint32_t n = 0;
+        for (const char c : text.substr(0, close)) {
+            if (platform::HexDigitValue(c) < 0)
+                return false;
+            n = n << 4 | static_cast<uint32_t>(platform::HexDigitValue(c));
+        }
+        type = n;
+        return ParseHexBytes(text.substr(close + 2), data);
+    }
+    return false;
+}
+
+bool ParseHeader(std::string_view line, Tree& tree, Key*& current)
+{
+    if (line.size() < 2 || line.back() != ']')
+        return false;
+    line = line.substr(1, line.size() - 2);
+    const size_t slash = line.find('\\');
+    const std::string_view hiveName = line.substr(0, slash);
+    int hive = -1;
+    for (size_t i = 0; i < kHives.size(); ++i)
+        if (platform::EqualsNoCase(hiveName, kHives[i].second))
+            hive = static_cast<int>(i);
+    if (hive < 0)
+        return false;
+    std::vector<std::string_view> steps;
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view() : line.substr(slash + 1);
+    if (!SplitKeyPath(rest, steps))
+        return false;
+    current = FindOrCreateKey(tree.hives[static_cast<size_t>(hive)], steps);
+    return true;
+}
+
+bool ParseValueLine(std::string_view line, Key* current)
+{
+    if (current == nullptr)
+        return false;
+    std::string name;
+    if (line.front() == '@')
+        line.remove_prefix(1);
+    else if (!ParseQuoted(line, name))
+        return false;
+    if (line.empty() || line.front() != '=')
+        return false;
+    line.remove_prefix(1);
+    uint32_t type = REG_NONE;
+    std::string data;
+    if (!ParseData(line, type, data))
+        return false;
+    SetValue(*current, name, type, std::move(data));
+    return true;
+}
+
+}  // namespace
+
+int ParseStoreText(std::string_view text, Tree& tree, uint32_t* errorLine)
+{
+    Key* current = nullptr;
+    uint32_t number = 0;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        const std::string_view line = platform::Trim(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++number;
+        if (line.empty() || line.front() == ';')
+            continue;
+        const bool ok = line.front() == '[' ? ParseHeader(line, tree, current)
+                        : (line.front() == '"' || line.front() == '@') ? ParseValueLine(line, current)
+                                                                       : false;
+        if (!ok) {
+            if (errorLine != nullptr)
+                *errorLine = number;
+            return -1;
+        }
+    }
+    return 0;
+}
+
+std::string FormatStoreText(const Tree& tree)
+{
+    std::string out = "; Ruleboard registry store. Key and value names compare without regard to case.\n\n";
+    for (size_t i = 0; i < kHives.size(); ++i) {
+        std::string path = kHives[i].second;
+        AppendKey(out, path, tree.hives[i], true);
+    }
+    return out;
+}
+
+int RoundTripStoreText(const std::string& text, std::string& out, uint32_t* errorLine)
+{
+    Tree tree;
+    if (ParseStoreText(text, tree, errorLine) != 0)
+        return -1;
+    out = FormatStoreText(tree);
+    return 0;
+}
+
+namespace {
+
+// Creates the missing folders of path (mode 0700) and returns the folder that holds the file.
+int MakeParentFolders(const std::string& path, std::string& folder)
+{
+    const size_t slash = path.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    for (size_t pos = 1; pos <= folder.size(); ++pos) {
+        if (pos != folder.size() && folder[pos] != '/')
+            continue;
+        const std::string step = folder.substr(0, pos);
+        if (::mkdir(step.c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+    }
+    return 0;
+}
+
+// Replaces path with text so that a reader sees the old file or the new one, never a part: a
+// temporary file in the same folder, fsync, rename over the target, fsync of the folder.
+int WriteStoreFile(const std::string& path, const std::string& text)
+{
+    std::string folder;
+    if (const int rc = MakeParentFolders(path, folder); rc != 0)
+        return rc;
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int rc = ::fchmod(fd, 0600) == 0 ? 0 : errno;
+    for (size_t done = 0; rc == 0 && done < text.size();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno != EINTR)
+            rc = errno;
+        else if (n > 0)
+            done += static_cast<size_t>(n);
+    }
+    if (rc == 0 && ::fsync(fd) != 0)
+        rc = errno;
+    if (::close(fd) != 0 && rc == 0)
+        rc = errno;
+    if (rc == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
+        rc = errno;
+    if (rc != 0) {
+        ::unlink(temp.c_str());
+        return rc;
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return 0;
+}
+
+struct Store
+{
+    std::mutex lock;
+    std::string override;  // set by SetRegistryStoreFile
+    std::string path;
+    bool loaded = false;
+    bool broken = false;   // the file could not be read or parsed: neither used nor overwritten
+    Tree tree;
+};
+
+Store& TheStore()
+{
+    static Store store;
+    return store;
+}
+
+// Loads the store on first use. Caller holds the lock.
+bool EnsureLoaded(Store& store)
+{
+    if (store.loaded)
+        return !store.broken;
+    store.loaded = true;
+    store.broken = false;
+    store.tree = Tree();
+    store.path = store.override.empty() ? settings::GetRegistryFile().GetText() : store.override;
+    std::string text;
+    const int rc = settings::ReadTextFile(store.path.c_str(), text, kStoreLimit);
+    if (rc == ENOENT)
+        return true;  // an empty store; the file appears with the first write
+    uint32_t line = 0;
+    if (rc != 0) {
+        TraceMessage(s_empty + "Registry: cannot read " + store.path.c_str() + ": " + std::strerror(rc));
+        store.broken = true;
+    } else if (ParseStoreText(text, store.tree, &line) != 0) {
+        TraceMessage(s_empty + "Registry: " + store.path.c_str() + " line " + line +
+                     " is not a registry store line; the store is left untouched");
+        store.tree = Tree();
+        store.broken = true;
+    }
+    return !store.broken;
+}
+
+// Runs a read-only look-up on the loaded store.
+template <typename Fn>
+int Read(Fn&& fn)
+{
+    Store& store = TheStore();
+    const std::lock_guard<std::mutex> guard(store.lock);
+    if (!EnsureLoaded(store))
+        return -1;
+    return fn(store.tree);
+}
+
+// Applies a change to a copy of the store, writes the copy and keeps it only when it is on disk.
+// fn returns -1 (failure), 0 (changed) or 1 (nothing to write).
+template <typename Fn>
+int Change(Fn&& fn)
+{
+    Store& store = TheStore();
+    const std::lock_guard<std::mutex> guard(store.lock);
+    if (!EnsureLoaded(store))
+        return -1;
+    Tree copy = store.tree;
+    const int rc = fn(copy);
+    if (rc < 0)
+        return -1;
+    if (rc == 0) {
+        if (const int err = WriteStoreFile(store.path, FormatStoreText(copy)); err != 0) {
+            TraceMessage(s_empty + "Registry: cannot write " + store.path.c_str() + ": " + std::strerror(err));
+            return -1;
+        }
+        store.tree = std::move(copy);
+    }
+    return 0;
+}
+
+// Finds root\subKey in tree; NULL when it does not exist.
+Key* Lookup(Tree& tree, RegistryRoot root, const char* subKey)
+{
+    const int hive = HiveIndex(root);
+    std::vector<std::string_view> steps;
+    if (hive < 0 || !SplitKeyPath(subKey != nullptr ? subKey : "", steps))
+        return nullptr;
+    return FindKey(tree.hives[static_cast<size_t>(hive)], steps);
+}
+
+Key* LookupOrCreate(Tree& tree, RegistryRoot root, const char* subKey)
+{
+    const int hive = HiveIndex(root);
+    std::vector<std::string_view> steps;
+    if (hive < 0 || !SplitKeyPath(subKey != nullptr ? subKey : "", steps))
+        return nullptr;
+    return FindOrCreateKey(tree.hives[static_cast<size_t>(hive)], steps);
+}
+
+int WriteValue(RegistryRoot root, const char* subKey, const char* name, uint32_t type, const void* data, uint32_t size)
+{
+    if (data == nullptr && size != 0)
+        return -1;
+    std::string bytes(static_cast<const char*>(data), data != nullptr ? size : 0);
+    return Change([&](Tree& tree) {
+        Key* key = LookupOrCreate(tree, root, subKey);
+        if (key == nullptr)
+            return -1;
+        SetValue(*key, name != nullptr ? name : "", type, std::move(bytes));
+        return 0;
+    });
+}
+
+}  // namespace
+
+}  // namespace registry
+
+using namespace registry;
+
+void SetRegistryStoreFile(const char* path)
+{
+    Store& store = TheStore();
+    const std::lock_guard<std::mutex> guard(store.lock);
+    store.override = path != nullptr ? path : "";
+    store.loaded = false;
+    store.broken = false;
+    store.tree = Tree();
+}
+
+int CRegistryKey::Open(RegistryRoot root, const char* subKey, uint32_t /*access*/)
+{
+    Close();
+    const int rc = Read([&](Tree& tree) { return Lookup(tree, root, subKey) != nullptr ? 0 : -1; });
+    if (rc == 0) {
+        m_root = root;
+        m_subKey = subKey != nullptr ? subKey : "";
+        m_open = true;
+    }
+    return rc;
+}
+
+int CRegistryKey::Create(RegistryRoot root, const char* subKey)
+{
+    Close();
+    const int rc = Change([&](Tree& tree) {
+        if (Lookup(tree, root, subKey) != nullptr)
+            return 1;
+        return LookupOrCreate(tree, root, subKey) != nullptr ? 0 : -1;
+    });
+    if (rc == 0) {
+        m_root = root;
+        m_subKey = subKey != nullptr ? subKey : "";
+        m_open = true;
+    }
+    return rc;
+}
+
+int CRegistryKey::QueryValue(const char* name, uint32_t* type, void* data, uint32_t* size) const
+{
+    if (!m_open || (data != nullptr && size == nullptr))
+        return -1;
+    return Read([&](Tree& tree) {
+        Key* key = Lookup(tree, m_root, m_subKey.c_str());
+        if (key == nullptr)
+            return -1;
+        const auto it = FindValue(*key, name != nullptr ? name : "");
+        if (it == key->values.end())
+            return -1;
+        const uint32_t needed = static_cast<uint32_t>(it->data.size());
+        if (type != nullptr)
+            *type = it->type;
+        if (data != nullptr && *size < needed) {
+            *size = needed;
+            return -1;
+        }
+        if (data != nullptr)
+            std::memcpy(data, it->data.data(), needed);
+        if (size != nullptr)
+            *size = needed;
+        return 0;
+    });
+}
+
+int CRegistryKey::SetValue(const char* name, uint32_t type, const void* data, uint32_t size)
+{
+    if (!m_open || (data == nullptr && size != 0))
+        return -1;
+    std::string bytes(static_cast<const char*>(data), data != nullptr ? size : 0);
+    return Change([&](Tree& tree) {
+        Key* key = Lookup(tree, m_root, m_subKey.c_str());
+        if (key == nullptr)
+            return -1;  // deleted since it was opened
+        registry::SetValue(*key, name != nullptr ? name : "", type, std::move(bytes));
+        return 0;
+    });
+}
+
+void CRegistryKey::Close()
+{
+    m_open = false;
+    m_subKey.clear();
+}
+
+int ReadRegistryValue(RegistryRoot root, const char* subKey, const char* valueName, void* buffer, uint32_t bufferSize,
+                      uint32_t* outSize)
+{
+    if (buffer != nullptr)
+        std::memset(buffer, 0, bufferSize);
+    if (outSize != nullptr)
+        *outSize = bufferSize;
+    CRegistryKey key;
+    if (key.Open(root, subKey, KEY_READ) != 0)
+        return -1;
+    uint32_t size = bufferSize;
+    const int rc = key.QueryValue(valueName, nullptr, buffer, &size);
+    if (outSize != nullptr)
+        *outSize = size;
+    return rc;
+}
+
+int ReadRegistryDword(RegistryRoot root, const char* subKey, const char* valueName, uint32_t* value)
+{
+    uint8_t bytes[4] = {};
+    uint32_t size = 0;
+    if (value == nullptr || ReadRegistryValue(root, subKey, valueName, bytes, sizeof bytes, &size) != 0)
+        return -1;
+    *value = uint32_t{bytes[0]} | uint32_t{bytes[1]} << 8 | uint32_t{bytes[2]} << 16 | uint32_t{bytes[3]} << 24;
+    return 0;
+}
+
+int WriteRegistryBinary(RegistryRoot root, const char* subKey, const char* valueName, const void* data, uint32_t size)
+{
+    return WriteValue(root, subKey, valueName, REG_BINARY, data, size);
+}
+
+int WriteRegistryString(RegistryRoot root, const char* subKey, const char* valueName, const char* text)
+{
+    if (text == nullptr)
+        return -1;
+    return WriteValue(root, subKey, valueName, REG_SZ, text, static_cast<uint32_t>(std::strlen(text) + 1));
+}
+
+int WriteRegistryDword(RegistryRoot root, const char* subKey, const char* valueName, uint32_t value)
+{
+    const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
+                              static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
+    return WriteValue(root, subKey, valueName, REG_DWORD, bytes, sizeof bytes);
+}
+
+int DeleteRegistryKey(RegistryRoot root, const char* subKey, const char* valueName, bool recursive)
+{
+    return Change([&](Tree& tree) {
+        if (valueName != nullptr) {
+            Key* key = Lookup(tree, root, subKey);
+            if (key == nullptr)
+                return -1;
+            const auto it = FindValue(*key, valueName);
+            if (it == key->values.end())
+                return -1;
+            key->values.erase(it);
+            return 0;
+        }
+        const int hive = HiveIndex(root);
+        std::vector<std::string_view> steps;
+        if (hive < 0 || !SplitKeyPath(subKey != nullptr ? subKey : "", steps) || steps.empty())
+            return -1;  // a hive itself is never deleted
+        const std::string_view last = steps.back();
+        steps.pop_back();
+        Key* parent = FindKey(tree.hives[static_cast<size_t>(hive)], steps);
+        Key* key = parent != nullptr ? FindChild(*parent, last) : nullptr;
+        if (key == nullptr)
+            return -1;
+        if (recursive) {
+            key->subKeys.clear();
+            key->values.clear();
+        }
+        if (!key->subKeys.empty() || !key->values.empty())
+            return -1;
+        parent->subKeys.erase(parent->subKeys.begin() + (key - parent->subKeys.data()));
+        return 0;
+    });
+}
+
+int CountRegistrySubKeys(RegistryRoot root, const char* subKey)
+{
+    return Read([&](Tree& tree) {
+        const Key* key = Lookup(tree, root, subKey);
+        return key != nullptr ? static_cast<int>(key->subKeys.size()) : -1;
+    });
+}
+
+int CountRegistryValues(RegistryRoot root, const char* subKey)
+{
+    return Read([&](Tree& tree) {
+        const Key* key = Lookup(tree, root, subKey);
+        return key != nullptr ? static_cast<int>(key->values.size()) : -1;
+    });
+}
+
+namespace {
+
+// Copies name with its NUL when it fits in size bytes.
+bool CopyName(const std::string& name, char* out, uint32_t size)
+{
+    if (out == nullptr || name.size() >= size)
+        return false;
+    std::memcpy(out, name.c_str(), name.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+int EnumRegistrySubKey(RegistryRoot root, const char* subKey, uint32_t* index, char* name, uint32_t nameSize)
+{
+    if (index == nullptr)
+        return -1;
+    return Read([&](Tree& tree) {
+        const Key* key = Lookup(tree, root, subKey);
+        if (key == nullptr || *index >= key->subKeys.size() || !CopyName(key->subKeys[*index].name, name, nameSize))
+            return -1;
+        ++*index;
+        return 0;
+    });
+}
+
+int EnumRegistryValue(RegistryRoot root, const char* subKey, uint32_t* index, char* name, uint32_t* nameSize)
+{
+    if (index == nullptr || nameSize == nullptr)
+        return -1;
+    return Read([&](Tree& tree) {
+        const Key* key = Lookup(tree, root, subKey);
+        if (key == nullptr || *index >= key->values.size())
+            return -1;
+        const std::string& found = key->values[*index].name;
+        if (!CopyName(found, name, *nameSize))
+            return -1;
+        *nameSize = static_cast<uint32_t>(found.size());
+        ++*index;
+        return 0;
+    });
+}
+
+int RegistryKeyExists(RegistryRoot root, const char* subKey)
+{
+    return RegistryKeyExists(root, subKey, KEY_ALL_ACCESS);
+}
+
+int RegistryKeyExists(RegistryRoot root, const char* subKey, uint32_t access)
+{
+    CRegistryKey key;
+    return key.Open(root, subKey, access);
+}

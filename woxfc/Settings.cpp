@@ -1,0 +1,248 @@
+#include "Settings.h"
+
+#include "PlatformText.h"
+#include "Trace.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace settings {
+
+namespace {
+
+const CInlineString s_empty;
+
+std::mutex g_configLock;
+std::string g_configOverride;  // empty: beside the executable
+
+// Opens path for reading, refusing anything but a regular file, and reads at most limit bytes.
+int ReadRegularFile(const char* path, std::string& out, size_t limit, struct stat* info)
+{
+    if (path == nullptr || *path == '\0')
+        return ENOENT;
+    // O_NONBLOCK: a FIFO planted under the name must not hang the reader.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    struct stat st {};
+    int rc = 0;
+    if (::fstat(fd, &st) != 0)
+        rc = errno;
+    else if (!S_ISREG(st.st_mode))
+        rc = EINVAL;
+    else if (static_cast<uint64_t>(st.st_size) > limit)
+        rc = EFBIG;
+    std::string text;
+    while (rc == 0) {
+        char block[8192];
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            rc = errno;
+        } else if (n == 0) {
+            break;
+        } else if (text.size() + static_cast<size_t>(n) > limit) {
+            rc = EFBIG;  // grew while being read
+        } else {
+            text.append(block, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    if (rc == 0) {
+        out.swap(text);
+        if (info != nullptr)
+            *info = st;
+    }
+    return rc;
+}
+
+// The text of ruleboard.conf, or nothing. The file names programs and the store of the editor
+// password, so one that others may change is not trusted.
+std::optional<std::string> ReadConfigText()
+{
+    const CInlineString path = GetConfigFile();
+    std::string text;
+    struct stat st {};
+    const int rc = ReadRegularFile(path.GetText(), text, 1u << 20, &st);
+    if (rc != 0) {
+        if (rc != ENOENT)
+            TraceMessage(s_empty + "Settings: cannot read " + path + ": " + std::strerror(rc));
+        return std::nullopt;
+    }
+    if ((st.st_uid != 0 && st.st_uid != ::geteuid()) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        TraceMessage(s_empty + "Settings: ignored " + path + ": it must belong to root and be writable by its owner only");
+        return std::nullopt;
+    }
+    return text;
+}
+
+std::optional<std::string> ConfigValue(std::string_view section, std::string_view key)
+{
+    const std::optional<std::string> text = ReadConfigText();
+    if (!text)
+        return std::nullopt;
+    return FindProfileValue(*text, section, key);
+}
+
+CInlineString ConfigValueOr(std::string_view section, std::string_view key, const char* fallback)
+{
+    const std::optional<std::string> value = ConfigValue(section, key);
+    return CInlineString(value && !value->empty() ? value->c_str() : fallback);
+}
+
+}  // namespace
+
+int ReadTextFile(const char* path, std::string& out, size_t limit)
+{
+    return ReadRegularFile(path, out, limit, nullptr);
+}
+
+std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section,
+                                            std::string_view key)
+{
+    if (content.substr(0, 3) == "\xEF\xBB\xBF")
+        content.remove_prefix(3);
+    section = platform::Trim(section);
+    key = platform::Trim(key);
+    bool inSection = false;
+    while (!content.empty()) {
+        const size_t end = content.find('\n');
+        std::string_view line = platform::Trim(content.substr(0, end));
+        content.remove_prefix(end == std::string_view::npos ? content.size() : end + 1);
+        if (line.empty() || line.front() == ';')
+            continue;
+        if (line.front() == '[') {
+            const size_t close = line.rfind(']');
+            if (close == std::string_view::npos)
+                continue;  // not a section header
+            inSection = platform::EqualsNoCase(platform::Trim(line.substr(1, close - 1)), section);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const size_t eq = line.find('=');
+        if (!platform::EqualsNoCase(platform::Trim(line.substr(0, eq)), key))
+            continue;
+        std::string_view value = eq == std::string_view::npos ? std::string_view() : platform::Trim(line.substr(eq + 1));
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        return std::string(value);
+    }
+    return std::nullopt;
+}
+
+uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                          uint32_t size, const char* file)
+{
+    if (buffer == nullptr || size == 0)
+        return 0;
+    std::string value;
+    std::string text;
+    const int rc = ReadTextFile(file, text);
+    std::optional<std::string> found;
+    if (rc == 0 && section != nullptr && key != nullptr)
+        found = FindProfileValue(text, section, key);
+    else if (rc != 0 && rc != ENOENT)
+        TraceMessage(s_empty + "Settings: cannot read " + (file ? file : "") + ": " + std::strerror(rc));
+    if (found) {
+        value = std::move(*found);
+    } else {
+        std::string_view fallback = defaultValue ? defaultValue : "";
+        while (!fallback.empty() && fallback.back() == ' ')
+            fallback.remove_suffix(1);
+        value.assign(fallback);
+    }
+    const uint32_t n = value.size() < size ? static_cast<uint32_t>(value.size()) : size - 1;
+    std::memcpy(buffer, value.data(), n);
+    buffer[n] = '\0';
+    return n;
+}
+
+CInlineString GetProgramFolder()
+{
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) {
+        TraceMessage(s_empty + "Settings: cannot find the program folder: " + std::strerror(errno));
+        return CInlineString(".");
+    }
+    std::string_view exe(path, static_cast<size_t>(n));
+    const size_t slash = exe.rfind('/');
+    if (slash == std::string_view::npos)
+        return CInlineString(".");
+    path[slash == 0 ? 1 : slash] = '\0';
+    return CInlineString(path);
+}
+
+CInlineString GetConfigFile()
+{
+    {
+        const std::lock_guard<std::mutex> guard(g_configLock);
+        if (!g_configOverride.empty())
+            return CInlineString(g_configOverride.c_str());
+    }
+    return GetProgramFolder() + "/ruleboard.conf";
+}
+
+void SetConfigFile(const char* path)
+{
+    const std::lock_guard<std::mutex> guard(g_configLock);
+    g_configOverride = path != nullptr ? path : "";
+}
+
+int GetContainerPassPhrase(CInlineString& out)
+{
+    const std::optional<std::string> value = ConfigValue("Container", "PassPhrase");
+    if (!value || value->empty())
+        return -1;
+    out.Assign(value->c_str());
+    return 0;
+}
+
+int GetContainerDefaultKey(uint8_t key[16])
+{
+    const std::optional<std::string> value = ConfigValue("Container", "DefaultKey");
+    if (!value || value->empty())
+        return -1;
+    uint8_t bytes[16];
+    bool valid = value->size() == 32;
+    for (size_t i = 0; valid && i < 16; ++i) {
+        const int high = platform::HexDigitValue((*value)[2 * i]);
+        const int low = platform::HexDigitValue((*value)[2 * i + 1]);
+        valid = high >= 0 && low >= 0;
+        bytes[i] = static_cast<uint8_t>(high << 4 | low);
+    }
+    if (!valid) {
+        TraceMessage(s_empty + "Settings: [Container] DefaultKey must be 32 hexadecimal digits");
+        return -1;
+    }
+    std::memcpy(key, bytes, sizeof bytes);
+    return 0;
+}
+
+CInlineString GetRegistryFile()
+{
+    return ConfigValueOr("Registry", "File", "/var/lib/ruleboard/registry");
+}
+
+CInlineString GetHelpViewer()
+{
+    return ConfigValueOr("Help", "Viewer", "xdg-open");
+}
+
+CInlineString GetWindowsVersion()
+{
+    return ConfigValueOr("Windows", "Version", "5.1.2600");
+}
+
+CInlineString GetWindowsDirectory()
+{
+    return ConfigValueOr("Windows", "Directory", "C:\\WINDOWS");
+}
+
+}  // namespace settings

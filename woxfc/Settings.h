@@ -1,0 +1,50 @@
+// Settings files: the profile-string reader behind policycfg.ini and ruleboard.conf, the program
+// folder, and one accessor for each Linux setting of ruleboard.conf.
+#pragma once
+
+#include "InlineString.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace settings {
+
+// Reads a whole small file into out. 0, or the errno value of the failure (EFBIG past the limit).
+int ReadTextFile(const char* path, std::string& out, size_t limit = 1u << 20);
+
+// The value of key in section of INI text: names compared without regard to case, ";" lines are
+// comments, the value trimmed and stripped of one pair of matching surrounding quotes.
+std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section,
+                                            std::string_view key);
+
+// Profile-string read: copies the value (or the default, trailing blanks removed; NULL reads as
+// "") into buffer, cut to size - 1 characters and terminated; returns the characters copied.
+// A missing or unreadable file gives the default.
+uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
+                          uint32_t size, const char* file);
+
+// The folder of the running executable (/proc/self/exe), without a trailing slash.
+CInlineString GetProgramFolder();
+
+// ruleboard.conf beside the executable, unless SetConfigFile pointed the settings elsewhere.
+CInlineString GetConfigFile();
+// Points the settings at another file; NULL returns to the default.
+void SetConfigFile(const char* path);
+
+// [Container] PassPhrase: 0 with the phrase, -1 when it is not set (there is no default).
+int GetContainerPassPhrase(CInlineString& out);
+// [Container] DefaultKey, 32 hexadecimal digits: 0 with the key, -1 when absent or malformed.
+int GetContainerDefaultKey(uint8_t key[16]);
+// [Registry] File, default /var/lib/ruleboard/registry.
+CInlineString GetRegistryFile();
+// [Help] Viewer, default xdg-open: one program name or path, started without a shell.
+CInlineString GetHelpViewer();
+// [Windows] Version, default 5.1.2600: the Windows version the profiles are made for.
+CInlineString GetWindowsVersion();
+// [Windows] Directory, default C:\WINDOWS.
+CInlineString GetWindowsDirectory();
+
+}  // namespace settings
