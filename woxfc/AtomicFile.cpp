@@ -11,6 +11,7 @@
 namespace {
 
 AtomicFileWriteFunction g_write = nullptr;
+AtomicFileLinkFunction g_link = nullptr;
 
 ssize_t WriteSome(int fd, const void* data, size_t size)
 {
@@ -50,21 +51,28 @@ bool SyncFolder(const std::string& folder)
     return ok;
 }
 
-// Creates a new file with a hidden random name beside the target (the rename then stays within one file
-// system) and returns its descriptor, or -1.
-int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPath)
+// A hidden random name beside the target (a rename then stays within one file system), or "".
+std::string TemporaryName(const std::string& target)
 {
     const size_t slash = target.rfind('/');
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const std::string prefix = target.substr(0, nameStart) + "." + target.substr(nameStart) + ".";
+    std::string name = target.substr(0, nameStart) + "." + target.substr(nameStart) + ".";
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    uint8_t random[8];
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+        return {};
+    for (uint8_t r : random)
+        name += kDigits[r % 36];
+    return name;
+}
+
+// Makes a new file under a temporary name (see TemporaryName) and returns its descriptor, or -1.
+int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPath)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        uint8_t random[8];
-        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+        std::string name = TemporaryName(target);
+        if (name.empty())
             return -1;
-        std::string name = prefix;
-        for (uint8_t r : random)
-            name += kDigits[r % 36];
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
             tempPath = std::move(name);
@@ -74,6 +82,41 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPat
             return -1;
     }
     return -1;
+}
+
+// Gives the source a second, temporary name beside the target; false when the file system refuses.
+bool LinkTemporary(const std::string& source, const std::string& target, std::string& tempPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = TemporaryName(target);
+        if (name.empty())
+            return false;
+        const int linked = g_link != nullptr ? g_link(source.c_str(), name.c_str()) : ::link(source.c_str(), name.c_str());
+        if (linked == 0) {
+            tempPath = std::move(name);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
+}
+
+bool ReadAll(int fd, std::string& bytes)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    bytes.resize(static_cast<size_t>(info.st_size));
+    for (size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 }  // namespace
@@ -87,13 +130,16 @@ CAtomicFile::~CAtomicFile()
 
 void CAtomicFile::Discard()
 {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
     if (!m_tempPath.empty())
         ::unlink(m_tempPath.c_str());
     m_tempPath.clear();
     m_written = false;
 }
 
-CAtomicFile::Result CAtomicFile::Write(const void* data, size_t size)
+CAtomicFile::Result CAtomicFile::Create()
 {
     Discard();
     if (m_path.empty() || m_path.back() == '/')
@@ -104,26 +150,82 @@ CAtomicFile::Result CAtomicFile::Write(const void* data, size_t size)
     struct stat old;
     const bool keepOld = m_mode == kKeepMode && ::stat(m_path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const mode_t createMode = m_mode != kKeepMode ? 0600 : (keepOld ? 0600 : 0666);
-    const int fd = CreateTemporary(m_path, createMode, m_tempPath);
-    if (fd < 0)
+    m_fd = CreateTemporary(m_path, createMode, m_tempPath);
+    if (m_fd < 0)
         return kNotCreated;
     if (keepOld) {
         // Only root may hand the file to another owner; otherwise it stays ours.
-        const bool handedOver = ::fchown(fd, old.st_uid, old.st_gid) == 0;
+        const bool handedOver = ::fchown(m_fd, old.st_uid, old.st_gid) == 0;
         (void)handedOver;
-        ::fchmod(fd, old.st_mode & 07777);
+        ::fchmod(m_fd, old.st_mode & 07777);
     } else if (m_mode != kKeepMode) {
-        ::fchmod(fd, static_cast<mode_t>(m_mode) & 07777);
+        ::fchmod(m_fd, static_cast<mode_t>(m_mode) & 07777);
     }
+    m_appended = 0;
+    return kOk;
+}
 
-    const bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!ok || !closed) {
+CAtomicFile::Result CAtomicFile::Append(const void* data, size_t size)
+{
+    if (m_fd < 0)
+        return kNotWritten;
+    if (!WriteAll(m_fd, data, size)) {
+        Discard();
+        return kNotWritten;
+    }
+    // Start writing back what is there, so that the final flush has little left to wait for.
+    ::sync_file_range(m_fd, static_cast<off_t>(m_appended), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+    m_appended += size;
+    return kOk;
+}
+
+CAtomicFile::Result CAtomicFile::Finish()
+{
+    if (m_fd < 0)
+        return kNotWritten;
+    const bool synced = ::fsync(m_fd) == 0;
+    const bool closed = ::close(m_fd) == 0;
+    m_fd = -1;
+    if (!synced || !closed) {
         Discard();
         return kNotWritten;
     }
     m_written = true;
     return kOk;
+}
+
+CAtomicFile::Result CAtomicFile::Write(const void* data, size_t size)
+{
+    Result result = Create();
+    if (result == kOk)
+        result = Append(data, size);
+    return result == kOk ? Finish() : result;
+}
+
+CAtomicFile::Result CAtomicFile::CopyFrom(const std::string& source)
+{
+    Discard();
+    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return kNotCreated;
+    struct stat info;
+    // The bytes under the second name must be on disk before that name replaces anything.
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fsync(fd) == 0;
+    if (ok && LinkTemporary(source, m_path, m_tempPath)) {
+        ::close(fd);
+        m_written = true;
+        return kOk;
+    }
+    std::string bytes;
+    ok = ok && ReadAll(fd, bytes);
+    ::close(fd);
+    if (!ok)
+        return kNotWritten;
+    const int mode = m_mode;
+    m_mode = static_cast<int>(info.st_mode & 07777);
+    const Result written = Write(bytes.data(), bytes.size());
+    m_mode = mode;
+    return written;
 }
 
 CAtomicFile::Result CAtomicFile::Commit()
@@ -150,4 +252,9 @@ CAtomicFile::Result WriteFileAtomically(const std::string& path, const void* dat
 void SetAtomicFileWriteFunction(AtomicFileWriteFunction fn)
 {
     g_write = fn;
+}
+
+void SetAtomicFileLinkFunction(AtomicFileLinkFunction fn)
+{
+    g_link = fn;
 }

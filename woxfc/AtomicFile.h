@@ -29,8 +29,16 @@ public:
     CAtomicFile(const CAtomicFile&) = delete;
     CAtomicFile& operator=(const CAtomicFile&) = delete;
 
-    // Writes all bytes to a new temporary file beside the target and flushes them to disk.
+    // Writes all bytes to a new temporary file beside the target and flushes them to disk: Create,
+    // Append and Finish in one step.
     Result Write(const void* data, size_t size);
+    // The same in pieces, for bytes that are produced while the earlier ones go to disk.
+    Result Create();
+    Result Append(const void* data, size_t size);
+    Result Finish();
+    // Stages the current content of another file in the same folder: a second name for the same bytes
+    // where the file system allows it, else a written copy with the source's permission bits.
+    Result CopyFrom(const std::string& source);
     // Renames the written temporary file over the target and flushes the folder.
     Result Commit();
 
@@ -42,7 +50,9 @@ private:
     std::string m_path;
     std::string m_tempPath;
     int m_mode;
-    bool m_written = false;
+    int m_fd = -1;
+    size_t m_appended = 0;
+    bool m_written = false;  // finished, ready to commit
 };
 
 // Write and Commit in one step.
@@ -53,3 +63,6 @@ CAtomicFile::Result WriteFileAtomically(const std::string& path, const void* dat
 // restores the default.
 using AtomicFileWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
 void SetAtomicFileWriteFunction(AtomicFileWriteFunction fn);
+// Test seam: the function that gives a file a second name, link(2) by default. nullptr restores it.
+using AtomicFileLinkFunction = int (*)(const char* existing, const char* newName);
+void SetAtomicFileLinkFunction(AtomicFileLinkFunction fn);

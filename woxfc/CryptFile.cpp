@@ -25,6 +25,8 @@ constexpr uint8_t kSignature[16] = {0x2D, 0x5C, 0x3E, 0x05, 0xA8, 0x5C, 0x2C, 0x
 constexpr size_t kBlock = CTwofishCipher::kBlockSize;
 constexpr size_t kSevenBitSpan = 128;
 constexpr char kBackupSuffix[] = ".bak";
+// Save enciphers and writes this much at a time (whole blocks).
+constexpr size_t kPieceSize = 1 << 20;
 
 // A whole file in memory, with one spare byte for the NUL that deciphering in place appends.
 struct FileBytes
@@ -113,6 +115,39 @@ bool DecipherCopy(const char* passPhrase, const CryptDefaultKey* defaultKey, con
     return true;
 }
 
+constexpr size_t kTail = 2 * kBlock;
+// Bodies this long are judged by their ends alone where possible.
+constexpr size_t kLongBody = kSevenBitSpan + kTail;
+
+enum class Verdict
+{
+    kValid,
+    kInvalid,
+    kUndecided,  // the whole body has to be deciphered
+};
+
+// A long body from its first 128 and last 32 bytes: the start decides the seven-bit test, and the
+// terminating NUL lies in the last two blocks unless the file holds something after it.
+Verdict CheckLongBody(const CTwofishCipher& cipher, const uint8_t* head, const uint8_t* tail)
+{
+    uint8_t headPlain[kSevenBitSpan + 1];
+    uint8_t tailPlain[kTail + 1];
+    size_t headLength = 0;
+    size_t tailLength = 0;
+    if (cipher.Decrypt(head, kSevenBitSpan, headPlain, sizeof headPlain, &headLength) != 0 ||
+        cipher.Decrypt(tail, kTail, tailPlain, sizeof tailPlain, &tailLength) != 0)
+        return Verdict::kInvalid;
+    // Deciphering the head may put a NUL over a pad-count byte; both are seven-bit, so the test holds.
+    if (!CryptFile::IsSevenBitText(headPlain, kSevenBitSpan))
+        return Verdict::kInvalid;
+    // Unless the tail is all filler, its padding is the padding of the whole body.
+    const bool allFiller =
+        tailLength == kTail && std::all_of(tailPlain, tailPlain + kTail, [](uint8_t b) { return b == 0xFF; });
+    if (!allFiller && std::memchr(tailPlain, 0, tailLength) != nullptr)
+        return Verdict::kValid;
+    return Verdict::kUndecided;
+}
+
 bool CheckContainer(const char* passPhrase, const CryptDefaultKey* defaultKey, const uint8_t* data,
                     size_t size)
 {
@@ -122,28 +157,55 @@ bool CheckContainer(const char* passPhrase, const CryptDefaultKey* defaultKey, c
     const size_t bodySize = size - CryptFile::kHeaderSize;
     if (bodySize % kBlock != 0)
         return false;
-    constexpr size_t kTail = 2 * kBlock;
-    if (bodySize < kSevenBitSpan + kTail)
-        return DecipherCopy(passPhrase, defaultKey, data, size, nullptr);
-
-    // A long body: the start decides the seven-bit test, and the terminating NUL lies in the last two
-    // blocks unless the file holds something after it. Anything unusual takes the full path.
-    const uint8_t* body = data + CryptFile::kHeaderSize;
-    uint8_t head[kSevenBitSpan + 1];
-    uint8_t tail[kTail + 1];
-    size_t headLength = 0;
-    size_t tailLength = 0;
-    if (cipher.Decrypt(body, kSevenBitSpan, head, sizeof head, &headLength) != 0 ||
-        cipher.Decrypt(body + bodySize - kTail, kTail, tail, sizeof tail, &tailLength) != 0)
-        return false;
-    // Deciphering the head may put a NUL over a pad-count byte; both are seven-bit, so the test holds.
-    if (!CryptFile::IsSevenBitText(head, kSevenBitSpan))
-        return false;
-    // Unless the tail is all filler, its padding is the padding of the whole body.
-    const bool allFiller = tailLength == kTail && std::all_of(tail, tail + kTail, [](uint8_t b) { return b == 0xFF; });
-    if (!allFiller && std::memchr(tail, 0, tailLength) != nullptr)
-        return true;
+    if (bodySize >= kLongBody) {
+        const uint8_t* body = data + CryptFile::kHeaderSize;
+        const Verdict verdict = CheckLongBody(cipher, body, body + bodySize - kTail);
+        if (verdict != Verdict::kUndecided)
+            return verdict == Verdict::kValid;
+    }
     return DecipherCopy(passPhrase, defaultKey, data, size, nullptr);
+}
+
+bool ReadAt(int fd, uint8_t* buffer, size_t size, off_t offset)
+{
+    while (size != 0) {
+        const ssize_t n = ::pread(fd, buffer, size, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        buffer += n;
+        size -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+// CheckContainer on a file, reading only the header and the ends of a long body where they suffice.
+bool CheckContainerFile(const char* passPhrase, const CryptDefaultKey* defaultKey, const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const size_t size = regular ? static_cast<size_t>(info.st_size) : 0;
+    Verdict verdict = Verdict::kUndecided;
+    if (regular && size >= CryptFile::kHeaderSize + kLongBody) {
+        uint8_t start[CryptFile::kHeaderSize + kSevenBitSpan];
+        uint8_t tail[kTail];
+        CTwofishCipher cipher;
+        const bool ok = ReadAt(fd, start, sizeof start, 0) &&
+                        ReadAt(fd, tail, sizeof tail, static_cast<off_t>(size - kTail)) &&
+                        KeyFromHeader(cipher, start, size, passPhrase, defaultKey) &&
+                        (size - CryptFile::kHeaderSize) % kBlock == 0;
+        verdict = ok ? CheckLongBody(cipher, start + CryptFile::kHeaderSize, tail) : Verdict::kInvalid;
+    }
+    ::close(fd);
+    if (verdict != Verdict::kUndecided)
+        return verdict == Verdict::kValid;
+    FileBytes file;
+    return ReadWholeFile(path, file) && CheckContainer(passPhrase, defaultKey, file.data.get(), file.size);
 }
 
 }  // namespace
@@ -227,56 +289,66 @@ int Save(const char* passPhrase, const char* fileName, const CInlineString& text
     if (fileName == nullptr || fileName[0] == '\0' || passPhrase == nullptr || passPhrase[0] == '\0')
         return -1;
     try {
-        // The whole container is built before anything on disk changes.
-        const size_t textSize = size_t{text.GetLength()} + 1;
-        const size_t capacity = kHeaderSize + CTwofishCipher::GetEncryptedSize(textSize);
-        std::unique_ptr<uint8_t[]> container(new (std::nothrow) uint8_t[capacity]);
-        if (container == nullptr)
-            return -1;
-        CryptFileHeader header;
-        MakeHeader(&header, 1);
-        std::memcpy(container.get(), &header, kHeaderSize);
         CTwofishCipher cipher;
-        size_t cipherSize = 0;
-        if (cipher.SetKey(passPhrase) != 0 ||
-            cipher.Encrypt(reinterpret_cast<const uint8_t*>(text.GetText()), textSize, container.get() + kHeaderSize,
-                           capacity - kHeaderSize, &cipherSize) != 0)
+        if (cipher.SetKey(passPhrase) != 0)
             return -1;
+        const size_t textSize = size_t{text.GetLength()} + 1;  // with its NUL
+        const size_t encryptedSize = CTwofishCipher::GetEncryptedSize(textSize);
 
         // The backup is staged now and put in place only after the new file: a failed save then leaves
         // the ".bak" as it was.
         const std::string name(fileName);
-        std::unique_ptr<CAtomicFile> backup;
-        {
-            FileBytes old;
-            if (ReadWholeFile(name, old) && CheckContainer(passPhrase, defaultKey, old.data.get(), old.size)) {
-                backup = std::make_unique<CAtomicFile>(name + kBackupSuffix, static_cast<int>(old.mode));
-                if (backup->Write(old.data.get(), old.size) != CAtomicFile::kOk) {
-                    backup.reset();
-                    TraceMessage(s_empty + "backup " + fileName + " failed");
-                }
-            } else {
-                TraceMessage(s_empty + "The file :" + fileName +
-                             " does not seems to valid encrypted file. It is not backedup");
-            }
+        CAtomicFile backup(name + kBackupSuffix);
+        bool staged = false;
+        if (CheckContainerFile(passPhrase, defaultKey, name)) {
+            staged = backup.CopyFrom(name) == CAtomicFile::kOk;
+            if (!staged)
+                TraceMessage(s_empty + "backup " + fileName + " failed");
+        } else {
+            TraceMessage(s_empty + "The file :" + fileName +
+                         " does not seems to valid encrypted file. It is not backedup");
         }
 
-        if (cipherSize == 0) {
+        if (encryptedSize == 0) {
             TraceMessage(s_empty + "CryptFile::Encryp return size 0 for file " + fileName);
             return -1;
         }
 
+        // The new container goes to a temporary file that replaces the target only when it is whole.
+        // It is enciphered a piece at a time, each piece written while the disk takes the previous one.
+        // Encrypt pads every piece; only the last piece's padding belongs to the file.
         CAtomicFile target(name);
-        const CAtomicFile::Result written = target.Write(container.get(), kHeaderSize + cipherSize);
+        CryptFileHeader header;
+        MakeHeader(&header, 1);
+        const size_t bufferSize = CTwofishCipher::GetEncryptedSize(kPieceSize);
+        std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bufferSize]);
+        if (buffer == nullptr || target.Create() != CAtomicFile::kOk)
+            return -1;
+        CAtomicFile::Result written = target.Append(&header, kHeaderSize);
+        const uint8_t* source = reinterpret_cast<const uint8_t*>(text.GetText());
+        for (size_t left = textSize; written == CAtomicFile::kOk;) {
+            const bool last = left <= kPieceSize;
+            const size_t piece = last ? left : kPieceSize;
+            size_t length = 0;
+            if (cipher.Encrypt(source, piece, buffer.get(), bufferSize, &length) != 0)
+                return -1;
+            written = target.Append(buffer.get(), last ? length : piece);
+            if (last)
+                break;
+            source += piece;
+            left -= piece;
+        }
+        if (written == CAtomicFile::kOk)
+            written = target.Finish();
         if (written != CAtomicFile::kOk) {
-            if (written == CAtomicFile::kNotWritten)
-                TraceMessage(s_empty + "CryptFile::Fail to write to file " + fileName);
+            TraceMessage(s_empty + "CryptFile::Fail to write to file " + fileName);
             return -1;
         }
+
         const CAtomicFile::Result committed = target.Commit();
         if (committed != CAtomicFile::kOk && committed != CAtomicFile::kFolderNotSynced)
             return -1;
-        if (backup != nullptr && backup->Commit() != CAtomicFile::kOk)
+        if (staged && backup.Commit() != CAtomicFile::kOk)
             TraceMessage(s_empty + "backup " + fileName + " failed");
         return committed == CAtomicFile::kOk ? 0 : -1;
     } catch (const std::bad_alloc&) {

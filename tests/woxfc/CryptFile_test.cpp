@@ -83,6 +83,12 @@ ssize_t ScriptedWrite(int fd, const void* data, size_t size)
     return ::write(fd, data, step == WriteStep::kPart ? std::min<size_t>(size, 100) : size);
 }
 
+int NoHardLinks(const char*, const char*)
+{
+    errno = EPERM;
+    return -1;
+}
+
 class CryptFileTest : public ::testing::Test
 {
 protected:
@@ -101,6 +107,7 @@ protected:
     {
         SetTraceFunction(nullptr);
         SetAtomicFileWriteFunction(nullptr);
+        SetAtomicFileLinkFunction(nullptr);
         std::string command = "rm -rf '" + m_dir + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
@@ -338,25 +345,28 @@ TEST_F(CryptFileTest, RefusesMissingNamesAndPassPhrases)
 
 TEST_F(CryptFileTest, SaveOverAValidContainerMakesItTheBackup)
 {
-    const Bytes old = Container("old text");
-    WriteBytes(m_path, old);
-    WriteBytes(m_bak, Container("older text"));
-    ::chmod(m_path.c_str(), 0640);
+    for (const bool hardLinks : {true, false}) {
+        SetAtomicFileLinkFunction(hardLinks ? nullptr : NoHardLinks);
+        const Bytes old = Container(hardLinks ? "old text" : Text(1000));
+        WriteBytes(m_path, old);
+        WriteBytes(m_bak, Container("older text"));
+        ::chmod(m_path.c_str(), 0640);
 
-    ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text")), 0);
-    EXPECT_EQ(ReadBytes(m_bak), old);
-    CInlineString out;
-    ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out), 0);
-    EXPECT_EQ(out, "new text");
-    EXPECT_TRUE(g_traced.empty());
-    EXPECT_EQ(FolderEntries(), (std::set<std::string>{"stddef.dat", "stddef.dat.bak"}));
+        ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text")), 0);
+        EXPECT_EQ(ReadBytes(m_bak), old);
+        CInlineString out;
+        ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out), 0);
+        EXPECT_EQ(out, "new text");
+        EXPECT_TRUE(g_traced.empty());
+        EXPECT_EQ(FolderEntries(), (std::set<std::string>{"stddef.dat", "stddef.dat.bak"}));
 
-    // The replaced file and its copy keep the old file's permissions.
-    struct stat info;
-    ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-    ASSERT_EQ(::stat(m_bak.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
+        // The replaced file and its copy keep the old file's permissions.
+        struct stat info;
+        ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        ASSERT_EQ(::stat(m_bak.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+    }
 }
 
 TEST_F(CryptFileTest, SaveOverAnythingElseLeavesTheBackupAlone)
@@ -388,17 +398,19 @@ TEST_F(CryptFileTest, AFailedWriteLeavesTargetBackupAndFolderAsTheyWere)
     const std::string newText = Text(500);
     const std::string failed = "CryptFile::Fail to write to file " + m_path + "\n";
     const std::string backupFailed = "backup " + m_path + " failed\n";
-    // The backup copy is written first, the new file second.
+    // Where the file system has no hard links the backup is a copy, written before the new file.
     const struct
     {
         const char* what;
+        bool hardLinks;
         std::vector<WriteStep> script;
         int result;
         std::vector<std::string> traces;
     } cases[] = {
-        {"both writes fail part-way", {kPart, kFail, kPart, kFail}, -1, {backupFailed, failed}},
-        {"the new file's write fails part-way", {kWhole, kPart, kFail}, -1, {failed}},
-        {"only the backup copy fails", {kPart, kFail}, 0, {backupFailed}},
+        {"the new file's write fails part-way", true, {kPart, kFail}, -1, {failed}},
+        {"both writes fail part-way", false, {kPart, kFail, kPart, kFail}, -1, {backupFailed, failed}},
+        {"the new file's write fails after the copy", false, {kWhole, kPart, kFail}, -1, {failed}},
+        {"only the backup copy fails", false, {kPart, kFail}, 0, {backupFailed}},
     };
     for (const auto& c : cases) {
         WriteBytes(m_path, old);
@@ -407,6 +419,7 @@ TEST_F(CryptFileTest, AFailedWriteLeavesTargetBackupAndFolderAsTheyWere)
         g_writeScript = c.script;
         g_writeCalls = 0;
         SetAtomicFileWriteFunction(ScriptedWrite);
+        SetAtomicFileLinkFunction(c.hardLinks ? nullptr : NoHardLinks);
         EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString(newText.c_str())), c.result) << c.what;
         SetAtomicFileWriteFunction(nullptr);
 
