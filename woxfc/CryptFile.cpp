@@ -63,10 +63,13 @@ bool ReadWholeFile(const std::string& path, FileBytes& file)
     return ok;
 }
 
-// Keys the cipher for the variant the header names; false for any other header or a missing key.
+// Keys the cipher for the variant the header names. False for any other header, a missing key, or a
+// body that is not whole blocks (a cut-off file).
 bool KeyFromHeader(CTwofishCipher& cipher, const uint8_t* data, size_t size, const char* passPhrase,
                    const CryptDefaultKey* defaultKey)
 {
+    if (size <= CryptFile::kHeaderSize || (size - CryptFile::kHeaderSize) % kBlock != 0)
+        return false;
     if (CryptFile::IsHeader(data, size, 1))
         return passPhrase[0] != '\0' && cipher.SetKey(passPhrase) == 0;
     if (CryptFile::IsHeader(data, size, 0))
@@ -89,8 +92,6 @@ const char* DecipherInPlace(const char* passPhrase, const CryptDefaultKey* defau
     if (!KeyFromHeader(cipher, data, size, passPhrase, defaultKey))
         return nullptr;
     const size_t bodySize = size - CryptFile::kHeaderSize;
-    if (bodySize % kBlock != 0)
-        return nullptr;
     uint8_t* body = data + CryptFile::kHeaderSize;
     size_t length = 0;
     if (cipher.Decrypt(body, bodySize, body, bodySize + 1, &length) != 0 || !IsPlainText(body, length))
@@ -155,8 +156,6 @@ bool CheckContainer(const char* passPhrase, const CryptDefaultKey* defaultKey, c
     if (!KeyFromHeader(cipher, data, size, passPhrase, defaultKey))
         return false;
     const size_t bodySize = size - CryptFile::kHeaderSize;
-    if (bodySize % kBlock != 0)
-        return false;
     if (bodySize >= kLongBody) {
         const uint8_t* body = data + CryptFile::kHeaderSize;
         const Verdict verdict = CheckLongBody(cipher, body, body + bodySize - kTail);
@@ -197,8 +196,7 @@ bool CheckContainerFile(const char* passPhrase, const CryptDefaultKey* defaultKe
         CTwofishCipher cipher;
         const bool ok = ReadAt(fd, start, sizeof start, 0) &&
                         ReadAt(fd, tail, sizeof tail, static_cast<off_t>(size - kTail)) &&
-                        KeyFromHeader(cipher, start, size, passPhrase, defaultKey) &&
-                        (size - CryptFile::kHeaderSize) % kBlock == 0;
+                        KeyFromHeader(cipher, start, size, passPhrase, defaultKey);
         verdict = ok ? CheckLongBody(cipher, start + CryptFile::kHeaderSize, tail) : Verdict::kInvalid;
     }
     ::close(fd);

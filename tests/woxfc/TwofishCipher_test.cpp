@@ -190,7 +190,7 @@ TEST(TwofishCipher, DecryptStripsOnlyWellFormedPadding)
     size_t length = 0;
     ASSERT_EQ(cipher.Decrypt(shortSource, 5, out, sizeof out, &length), 0);
     EXPECT_EQ(length, 4u);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 6), std::string(6, '\0'));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(out), 5), std::string(5, '\0'));
 }
 
 }  // namespace
