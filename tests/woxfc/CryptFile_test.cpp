@@ -1,0 +1,439 @@
+#include "AtomicFile.h"
+#include "CryptFile.h"
+#include "Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The tests' own pass phrases; no real file is enciphered under them.
+constexpr char kPhrase[] = "test-pass";
+constexpr char kOtherPhrase[] = "other-test-pass";
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes operator+(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes FromHex(const std::string& hex)
+{
+    Bytes bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+Bytes HeaderBytes(uint32_t keyVariant)
+{
+    Bytes bytes = FromHex("2D5C3E05A85C2C4BAC953BF4F2E1BBB5");
+    const Bytes fields = FromHex(keyVariant == 0 ? "0000200002000000" : "0100200002000000");
+    bytes.insert(bytes.end(), fields.begin(), fields.end());
+    bytes.resize(144, 0);
+    return bytes;
+}
+
+std::string Text(size_t length, size_t shift = 0)
+{
+    std::string text;
+    for (size_t i = 0; i < length; ++i)
+        text += static_cast<char>('a' + (i + shift) % 26);
+    return text;
+}
+
+std::vector<std::string> g_traced;
+int CaptureTrace(const char* text)
+{
+    g_traced.emplace_back(text);
+    return 0;
+}
+
+// Write-failure injection: each call to the write function follows the script, then writes whole.
+enum class WriteStep
+{
+    kWhole,
+    kPart,  // stores 100 bytes
+    kFail,  // a full disk
+};
+std::vector<WriteStep> g_writeScript;
+size_t g_writeCalls = 0;
+ssize_t ScriptedWrite(int fd, const void* data, size_t size)
+{
+    const WriteStep step = g_writeCalls < g_writeScript.size() ? g_writeScript[g_writeCalls] : WriteStep::kWhole;
+    ++g_writeCalls;
+    if (step == WriteStep::kFail) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, step == WriteStep::kPart ? std::min<size_t>(size, 100) : size);
+}
+
+int NoHardLinks(const char*, const char*)
+{
+    errno = EPERM;
+    return -1;
+}
+
+class CryptFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/cryptfile_test.XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        m_path = m_dir + "/stddef.dat";
+        m_bak = m_path + ".bak";
+        g_traced.clear();
+        SetTraceFunction(CaptureTrace);
+    }
+
+    void TearDown() override
+    {
+        SetTraceFunction(nullptr);
+        SetAtomicFileWriteFunction(nullptr);
+        SetAtomicFileLinkFunction(nullptr);
+        std::string command = "rm -rf '" + m_dir + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    static Bytes ReadBytes(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    }
+    static void WriteBytes(const std::string& path, const Bytes& bytes)
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    static bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+    // A container of the text under a phrase, written through Save into a scratch name.
+    Bytes Container(const std::string& text, const char* phrase = kPhrase)
+    {
+        const std::string scratch = m_dir + "/scratch";
+        EXPECT_EQ(CryptFile::Save(phrase, scratch.c_str(), CInlineString(text.c_str())), 0);
+        Bytes bytes = ReadBytes(scratch);
+        ::unlink(scratch.c_str());
+        g_traced.clear();
+        return bytes;
+    }
+
+    // A container whose deciphered body is exactly the given bytes (whole blocks), padding or not.
+    static Bytes RawContainer(Bytes plain)
+    {
+        plain.resize((plain.size() + 15) / 16 * 16, 0xFF);
+        CTwofishCipher cipher;
+        EXPECT_EQ(cipher.SetKey(kPhrase), 0);
+        Bytes file = HeaderBytes(1);
+        file.resize(144 + plain.size() + 17);
+        size_t length = 0;
+        EXPECT_EQ(cipher.Encrypt(plain.data(), plain.size(), file.data() + 144, plain.size() + 17, &length), 0);
+        file.resize(144 + plain.size());  // without the padding block Encrypt adds
+        return file;
+    }
+
+    std::set<std::string> FolderEntries() const
+    {
+        std::set<std::string> names;
+        DIR* dir = ::opendir(m_dir.c_str());
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.insert(name);
+        }
+        ::closedir(dir);
+        return names;
+    }
+
+    std::string m_dir;
+    std::string m_path;
+    std::string m_bak;
+};
+
+TEST(CryptFileHeader, LayoutAndExactMatch)
+{
+    CryptFileHeader header;
+    std::memset(&header, 0x77, sizeof header);
+    CryptFile::MakeHeader(&header, 1);
+    const Bytes expected = HeaderBytes(1);
+    EXPECT_EQ(std::memcmp(&header, expected.data(), 144), 0);
+    CryptFile::MakeHeader(&header, 0);
+    EXPECT_EQ(std::memcmp(&header, HeaderBytes(0).data(), 144), 0);
+    CryptFile::MakeHeader(nullptr, 1);  // does nothing
+
+    Bytes file = expected;
+    EXPECT_EQ(CryptFile::IsHeader(file.data(), file.size(), 1), 0);  // a header alone is not a container
+    file.push_back('x');
+    EXPECT_EQ(CryptFile::IsHeader(file.data(), file.size(), 1), 1);
+    EXPECT_EQ(CryptFile::IsHeader(file.data(), file.size(), 0), 0);
+    EXPECT_EQ(CryptFile::IsHeader(nullptr, 500, 1), 0);
+    for (size_t i = 0; i < 144; ++i) {
+        Bytes changed = file;
+        changed[i] ^= 0x01;
+        EXPECT_EQ(CryptFile::IsHeader(changed.data(), changed.size(), 1), 0) << "byte " << i;
+    }
+}
+
+TEST(CryptFileHeader, SevenBitTestLooksAtTheFirst128BytesOnly)
+{
+    std::string text = Text(200);
+    EXPECT_EQ(CryptFile::IsSevenBitText(text.data(), text.size()), 1);
+    text[127] = '\xE9';
+    EXPECT_EQ(CryptFile::IsSevenBitText(text.data(), text.size()), 0);
+    EXPECT_EQ(CryptFile::IsSevenBitText(text.data(), 127), 1);
+    text[127] = 'a';
+    text[128] = '\xE9';
+    EXPECT_EQ(CryptFile::IsSevenBitText(text.data(), text.size()), 1);
+}
+
+TEST_F(CryptFileTest, GoldenBytesOfASavedFile)
+{
+    // The body was enciphered with another Twofish implementation under the key text "test-pass".
+    ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("<Profile Version=\"2\"/>")), 0);
+    Bytes expected = HeaderBytes(1);
+    const Bytes body = FromHex("AF8FC9CE7BD785CAA9F5ED6E542219C3801CDE358DC07DD6BF785FD3B7C65D94");
+    expected.insert(expected.end(), body.begin(), body.end());
+    EXPECT_EQ(ReadBytes(m_path), expected);
+}
+
+TEST_F(CryptFileTest, SavedTextsReadBackUnchanged)
+{
+    for (size_t length : {0, 1, 14, 15, 16, 17, 127, 128, 143, 144, 159, 160, 5000}) {
+        const std::string text = Text(length);
+        ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString(text.c_str())), 0) << length;
+        EXPECT_EQ(ReadBytes(m_path).size(), 144 + (length + 1) / 16 * 16 + 16) << length;
+        CInlineString out("previous");
+        ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out), 0) << length;
+        EXPECT_EQ(out.View(), text) << length;
+    }
+    // Characters after the sixteenth do not take part in the key.
+    ASSERT_EQ(CryptFile::Save("0123456789abcdefXY", m_path.c_str(), CInlineString("long phrase")), 0);
+    CInlineString out;
+    ASSERT_EQ(CryptFile::Load("0123456789abcdefZZZ", m_path.c_str(), out), 0);
+    EXPECT_EQ(out, "long phrase");
+}
+
+TEST_F(CryptFileTest, LoadFallsBackToTheBackupWhenTheFileIsNotAGoodContainer)
+{
+    const Bytes good = Container("backup text");
+    const Bytes current = Container(Text(300));  // the NUL lies in the last block
+    auto changedAt = [&](size_t offset) {
+        Bytes b = current;
+        b[offset] ^= 0x20;
+        return b;
+    };
+    auto cut = [&](size_t size) { return Bytes(current.begin(), current.begin() + static_cast<long>(size)); };
+    Bytes nonAscii = Container(Text(120) + "\xE9" + Text(20));
+    Bytes lateNonAscii = Container(Text(128) + "\xE9");
+
+    const struct
+    {
+        const char* what;
+        std::function<Bytes()> file;  // empty: no file
+        bool loads;                   // the file itself, not the backup, is read
+    } cases[] = {
+        {"good file", [&] { return current; }, true},
+        {"missing file", nullptr, false},
+        {"empty file", [] { return Bytes(); }, false},
+        {"other pass phrase", [&] { return Container(Text(300), kOtherPhrase); }, false},
+        {"short other pass phrase", [&] { return Container("<a/>", kOtherPhrase); }, false},
+        {"signature changed", [&] { return changedAt(0); }, false},
+        {"key variant changed", [&] { return changedAt(16); }, false},
+        {"version changed", [&] { return changedAt(20); }, false},
+        {"reserved byte changed", [&] { return changedAt(100); }, false},
+        {"last reserved byte changed", [&] { return changedAt(143); }, false},
+        {"header only", [&] { return cut(144); }, false},
+        {"cut at a block boundary", [&] { return cut(current.size() - 16); }, false},
+        {"cut between block boundaries", [&] { return cut(current.size() - 5); }, false},
+        {"one byte too many", [&] { Bytes b = current; b.push_back(0); return b; }, false},
+        {"non-ASCII in the first 128 bytes", [&] { return nonAscii; }, false},
+        {"non-ASCII after the first 128 bytes", [&] { return lateNonAscii; }, true},
+        {"more bytes after the NUL", [&] { return RawContainer(Bytes(200, 'a') + Bytes(1, 0) + Bytes(70, 'z')); }, true},
+        {"filler after the NUL", [&] { return RawContainer(Bytes(200, 'a') + Bytes(1, 0) + Bytes(55, 0xFF)); }, true},
+        {"no NUL at all", [&] { return RawContainer(Bytes(256, 'a')); }, false},
+    };
+    for (bool withBackup : {true, false}) {
+        for (const auto& c : cases) {
+            ::unlink(m_path.c_str());
+            ::unlink(m_bak.c_str());
+            if (c.file)
+                WriteBytes(m_path, c.file());
+            if (withBackup)
+                WriteBytes(m_bak, good);
+            CInlineString out("unchanged");
+            const int result = CryptFile::Load(kPhrase, m_path.c_str(), out);
+            if (c.loads) {
+                EXPECT_EQ(result, 0) << c.what;
+                EXPECT_NE(out, "unchanged") << c.what;
+                EXPECT_NE(out, "backup text") << c.what;
+            } else if (withBackup) {
+                EXPECT_EQ(result, 0) << c.what;
+                EXPECT_EQ(out, "backup text") << c.what;
+            } else {
+                EXPECT_EQ(result, -1) << c.what;
+                EXPECT_EQ(out, "unchanged") << c.what;
+            }
+            // Save treats the same files as valid or not when deciding on the backup.
+            if (c.file) {
+                const Bytes file = c.file();
+                EXPECT_EQ(CryptFile::IsValidContainer(kPhrase, file.data(), file.size()), c.loads ? 1 : 0) << c.what;
+            }
+        }
+    }
+}
+
+TEST_F(CryptFileTest, DefaultKeyFilesNeedTheSuppliedKey)
+{
+    CryptDefaultKey key;
+    for (int i = 0; i < 16; ++i)
+        key.bytes[i] = static_cast<uint8_t>(0xA0 + i);
+    CTwofishCipher cipher;
+    ASSERT_EQ(cipher.SetKey("", &key), 0);
+    const char text[] = "<Profile/>";
+    Bytes file = HeaderBytes(0);
+    file.resize(144 + 17);
+    size_t length = 0;
+    ASSERT_EQ(cipher.Encrypt(reinterpret_cast<const uint8_t*>(text), sizeof text, file.data() + 144, 17, &length), 0);
+    file.resize(144 + length);
+    WriteBytes(m_path, file);
+
+    CInlineString out;
+    EXPECT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out), -1);
+    ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, &key), 0);
+    EXPECT_EQ(out, text);
+
+    // Saving over it keeps it as the backup only when it can be read.
+    ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new"), &key), 0);
+    EXPECT_EQ(ReadBytes(m_bak), file);
+}
+
+TEST_F(CryptFileTest, RefusesMissingNamesAndPassPhrases)
+{
+    const CInlineString text("x");
+    CInlineString out("unchanged");
+    EXPECT_EQ(CryptFile::Save(kPhrase, nullptr, text), -1);
+    EXPECT_EQ(CryptFile::Save(kPhrase, "", text), -1);
+    EXPECT_EQ(CryptFile::Save(nullptr, m_path.c_str(), text), -1);
+    EXPECT_EQ(CryptFile::Save("", m_path.c_str(), text), -1);
+    EXPECT_EQ(CryptFile::Save(kPhrase, (m_dir + "/missing/stddef.dat").c_str(), text), -1);
+    EXPECT_FALSE(Exists(m_path));
+
+    WriteBytes(m_path, Container("x"));
+    EXPECT_EQ(CryptFile::Load(kPhrase, nullptr, out), -1);
+    EXPECT_EQ(CryptFile::Load(kPhrase, "", out), -1);
+    EXPECT_EQ(CryptFile::Load(nullptr, m_path.c_str(), out), -1);
+    EXPECT_EQ(CryptFile::Load("", m_path.c_str(), out), -1);
+    EXPECT_EQ(out, "unchanged");
+}
+
+TEST_F(CryptFileTest, SaveOverAValidContainerMakesItTheBackup)
+{
+    for (const bool hardLinks : {true, false}) {
+        SetAtomicFileLinkFunction(hardLinks ? nullptr : NoHardLinks);
+        const Bytes old = Container(hardLinks ? "old text" : Text(1000));
+        WriteBytes(m_path, old);
+        WriteBytes(m_bak, Container("older text"));
+        ::chmod(m_path.c_str(), 0640);
+
+        ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text")), 0);
+        EXPECT_EQ(ReadBytes(m_bak), old);
+        CInlineString out;
+        ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out), 0);
+        EXPECT_EQ(out, "new text");
+        EXPECT_TRUE(g_traced.empty());
+        EXPECT_EQ(FolderEntries(), (std::set<std::string>{"stddef.dat", "stddef.dat.bak"}));
+
+        // The replaced file and its copy keep the old file's permissions.
+        struct stat info;
+        ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        ASSERT_EQ(::stat(m_bak.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+    }
+}
+
+TEST_F(CryptFileTest, SaveOverAnythingElseLeavesTheBackupAlone)
+{
+    const Bytes older = Container("older text");
+    const std::string notBackedUp =
+        "The file :" + m_path + " does not seems to valid encrypted file. It is not backedup\n";
+    for (const bool exists : {true, false}) {
+        ::unlink(m_path.c_str());
+        if (exists)
+            WriteBytes(m_path, Container("other key", kOtherPhrase));
+        WriteBytes(m_bak, older);
+        g_traced.clear();
+        ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text")), 0);
+        EXPECT_EQ(ReadBytes(m_bak), older);
+        EXPECT_EQ(g_traced, std::vector<std::string>{notBackedUp});
+        CInlineString out;
+        ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out), 0);
+        EXPECT_EQ(out, "new text");
+    }
+}
+
+TEST_F(CryptFileTest, AFailedWriteLeavesTargetBackupAndFolderAsTheyWere)
+{
+    using enum WriteStep;
+    const std::string oldText = Text(300, 1);
+    const Bytes old = Container(oldText);
+    const Bytes older = Container(Text(300, 2));
+    const std::string newText = Text(500);
+    const std::string failed = "CryptFile::Fail to write to file " + m_path + "\n";
+    const std::string backupFailed = "backup " + m_path + " failed\n";
+    // Where the file system has no hard links the backup is a copy, written before the new file.
+    const struct
+    {
+        const char* what;
+        bool hardLinks;
+        std::vector<WriteStep> script;
+        int result;
+        std::vector<std::string> traces;
+    } cases[] = {
+        {"the new file's write fails part-way", true, {kPart, kFail}, -1, {failed}},
+        {"both writes fail part-way", false, {kPart, kFail, kPart, kFail}, -1, {backupFailed, failed}},
+        {"the new file's write fails after the copy", false, {kWhole, kPart, kFail}, -1, {failed}},
+        {"only the backup copy fails", false, {kPart, kFail}, 0, {backupFailed}},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(m_path, old);
+        WriteBytes(m_bak, older);
+        g_traced.clear();
+        g_writeScript = c.script;
+        g_writeCalls = 0;
+        SetAtomicFileWriteFunction(ScriptedWrite);
+        SetAtomicFileLinkFunction(c.hardLinks ? nullptr : NoHardLinks);
+        EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString(newText.c_str())), c.result) << c.what;
+        SetAtomicFileWriteFunction(nullptr);
+
+        EXPECT_EQ(g_traced, c.traces) << c.what;
+        EXPECT_EQ(ReadBytes(m_bak), older) << c.what;
+        EXPECT_EQ(FolderEntries(), (std::set<std::string>{"stddef.dat", "stddef.dat.bak"})) << c.what;
+        if (c.result == -1) {
+            EXPECT_EQ(ReadBytes(m_path), old) << c.what;
+        } else {
+            CInlineString out;
+            ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out), 0);
+            EXPECT_EQ(out.View(), newText) << c.what;
+        }
+    }
+}
+
+}  // namespace

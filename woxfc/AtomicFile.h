@@ -1,0 +1,68 @@
+// Replaces a file so that readers see either the old or the new bytes, never a mixture, even after a
+// crash: the bytes go to a temporary file in the same folder, are flushed to disk, and the temporary
+// file is renamed over the target before the folder itself is flushed.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <string>
+
+class CAtomicFile
+{
+public:
+    // Keeps the permission bits and owner of an existing target; a new file gets 0666 less the umask.
+    static constexpr int kKeepMode = -1;
+
+    enum Result
+    {
+        kOk = 0,
+        kNotCreated = -1,  // the temporary file could not be created
+        kNotWritten = -2,  // not every byte reached the disk
+        kNotRenamed = -3,  // the temporary file could not replace the target
+        kFolderNotSynced = -4,  // replaced, but the folder could not be flushed: the change may not last
+    };
+
+    explicit CAtomicFile(std::string path, int mode = kKeepMode);
+    // Removes the temporary file unless it was committed.
+    ~CAtomicFile();
+    CAtomicFile(const CAtomicFile&) = delete;
+    CAtomicFile& operator=(const CAtomicFile&) = delete;
+
+    // Writes all bytes to a new temporary file beside the target and flushes them to disk: Create,
+    // Append and Finish in one step.
+    Result Write(const void* data, size_t size);
+    // The same in pieces, for bytes that are produced while the earlier ones go to disk.
+    Result Create();
+    Result Append(const void* data, size_t size);
+    Result Finish();
+    // Stages the current content of another file in the same folder: a second name for the same bytes
+    // where the file system allows it, else a written copy with the source's permission bits.
+    Result CopyFrom(const std::string& source);
+    // Renames the written temporary file over the target and flushes the folder.
+    Result Commit();
+
+    const std::string& GetPath() const { return m_path; }
+
+private:
+    void Discard();
+
+    std::string m_path;
+    std::string m_tempPath;
+    int m_mode;
+    int m_fd = -1;
+    size_t m_appended = 0;
+    bool m_written = false;  // finished, ready to commit
+};
+
+// Write and Commit in one step.
+CAtomicFile::Result WriteFileAtomically(const std::string& path, const void* data, size_t size,
+                                        int mode = CAtomicFile::kKeepMode);
+
+// Test seam: the function that stores bytes into the temporary file, write(2) by default. nullptr
+// restores the default.
+using AtomicFileWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
+void SetAtomicFileWriteFunction(AtomicFileWriteFunction fn);
+// Test seam: the function that gives a file a second name, link(2) by default. nullptr restores it.
+using AtomicFileLinkFunction = int (*)(const char* existing, const char* newName);
+void SetAtomicFileLinkFunction(AtomicFileLinkFunction fn);
