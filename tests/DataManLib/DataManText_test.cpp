@@ -87,6 +87,7 @@ TEST(DataManText, ParseKeepsElementsTextsAndCData)
     const Case cases[] = {
         {"<a>\n  <b/>\n  <!-- c -->\n  <b/>\n</a>", "<a><b/><b/></a>"},
         {"<a>x<!--c-->y<?pi?>z</a>", "<a>xyz</a>"},               // neighbours joined once the comment goes
+        {"<a>x <!--c--> <b/> y</a>", "<a>x <b/> y</a>"},          // a blank run between markup is no text
         {"<a> x </a>", "<a> x </a>"},                             // text with content keeps its blanks
         {"<a><![CDATA[ ]]></a>", "<a><![CDATA[ ]]></a>"},         // a blank CDATA section stays
         {"<a>&#233;&amp;&#x41;</a>", "<a>&#233;&amp;A</a>"},
