@@ -224,6 +224,11 @@ CDataMan::ChildIndex& CDataMan::Children(xmlNode* element)
 {
     auto [it, inserted] = m_childIndex.try_emplace(element);
     if (inserted) {
+        size_t nodes = 0, elements = 0;
+        for (const xmlNode* child = element->children; child != nullptr; child = child->next, ++nodes)
+            elements += child->type == XML_ELEMENT_NODE;
+        it->second.nodes.reserve(nodes);
+        it->second.elements.reserve(elements);
         for (xmlNode* child = element->children; child != nullptr; child = child->next) {
             it->second.nodes.push_back(child);
             if (child->type == XML_ELEMENT_NODE)

@@ -97,11 +97,13 @@ void DeclarationsToAttributes(xmlNode* element)
     element->nsDef = nullptr;
 }
 
-// Keeps elements, texts and CDATA sections; joins neighbours of one kind; drops blank texts.
+// Keeps elements, texts and CDATA sections. Whitespace-only texts go first, as separate nodes, and
+// then neighbours of one kind are joined (a comment between two texts no longer separates them).
 void TrimChildren(xmlNode* element)
 {
     const auto droppable = [](const xmlNode* n) {
-        return n->type != XML_ELEMENT_NODE && n->type != XML_TEXT_NODE && n->type != XML_CDATA_SECTION_NODE;
+        return (n->type == XML_TEXT_NODE && IsWhitespaceOnly(n->content)) ||
+               (n->type != XML_ELEMENT_NODE && n->type != XML_TEXT_NODE && n->type != XML_CDATA_SECTION_NODE);
     };
     for (xmlNode* child = element->children; child != nullptr;) {
         xmlNode* next = child->next;
@@ -115,7 +117,7 @@ void TrimChildren(xmlNode* element)
             bool join = false;
             while (next != nullptr && (droppable(next) || next->type == child->type)) {
                 xmlNode* after = next->next;
-                if (next->type == child->type) {
+                if (!droppable(next)) {
                     if (!join)
                         joined = TextOf(child->content);
                     join = true;
@@ -127,8 +129,6 @@ void TrimChildren(xmlNode* element)
             if (join)
                 xmlNodeSetContentLen(child, reinterpret_cast<const xmlChar*>(joined.data()),
                                      static_cast<int>(joined.size()));
-            if (child->type == XML_TEXT_NODE && IsWhitespaceOnly(child->content))
-                RemoveNode(child);
         }
         child = next;
     }
@@ -174,8 +174,10 @@ xmlDoc* ParseDocument(const char* text, size_t length, const char* url, ParseRep
     void* const savedContext = xmlStructuredErrorContext;
     xmlSetStructuredErrorFunc(nullptr, IgnoreError);
     t_sawDoctype = false;
+    // NOBLANKS spares building most of the blank texts that are dropped below anyway.
     xmlDoc* doc = xmlCtxtReadMemory(context, text, static_cast<int>(length), url, nullptr,
-                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
+                                        XML_PARSE_NOBLANKS);
     xmlSetStructuredErrorFunc(savedContext, savedHandler);
 
     if (report != nullptr) {

@@ -1,0 +1,201 @@
+// The document text: what a parse keeps, the seven-bit writer, and the file forms.
+#include "DmTestUtil.h"
+#include "Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string TempPath(const char* name)
+{
+    return (std::filesystem::temp_directory_path() /
+            (std::string("datamanlib_") + std::to_string(::getpid()) + "_" + name))
+        .string();
+}
+
+bool SevenBit(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+TEST(DataManText, ProfileFixtureRoundTripsToTheExpectedBytes)
+{
+    const std::string indented = ReadFile(DATAMANLIB_FIXTURES "/profile_indented.xml");
+    const std::string expected = ReadFile(DATAMANLIB_FIXTURES "/profile_expected.xml");
+    ASSERT_FALSE(indented.empty());
+    DataManPtr dm = Load(indented);
+    const std::string exported = Export(*dm);
+    EXPECT_EQ(exported, expected);
+    // Outside CDATA every character is seven-bit.
+    const size_t cdata = exported.find("<![CDATA[");
+    EXPECT_TRUE(SevenBit(exported.substr(0, cdata)));
+    // Blank text, the comment and the processing instruction are gone, so the children count true.
+    uint32_t count = 0;
+    EXPECT_EQ(dm->CountChildElements(100, "HalberdProfile/GlobalGroups", &count), DM_NO_MORE_ITEMS);
+    EXPECT_EQ(count, 3u);
+    EXPECT_EQ(Attr(*dm, 100, "HalberdProfile/GlobalGroups/SecurityRule", "Name"), "R\xC3\xA8gle 1");
+    EXPECT_EQ(Attr(*dm, 100, "HalberdProfile/GlobalGroups/HostGroup", "Description"),
+              "Zugriff <intern> \"alle\"\tTab");
+    // And the written text reads back to the same document.
+    DataManPtr again = Load(exported);
+    EXPECT_EQ(Export(*again), expected);
+}
+
+TEST(DataManText, EscapingOfAttributesAndText)
+{
+    DataManPtr dm = NewDataMan();
+    ASSERT_EQ(dm->CreateEmpty("R"), DM_OK);
+    const char value[] = "a&b<c>d\"e'f\tg\nh\ri \xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\x92";
+    ASSERT_EQ(dm->setAttributeValue(100, nullptr, "v", DM_TYPE_TEXT, 0, value), DM_OK);
+    ASSERT_EQ(dm->SetElementValue(100, nullptr, DM_TYPE_TEXT, sizeof value - 1, value), DM_OK);
+    EXPECT_EQ(Body(*dm), "<R v=\"a&amp;b&lt;c>d&quot;e'f&#9;g&#10;h&#13;i &#233; &#8364; &#128274;\">"
+                         "a&amp;b&lt;c&gt;d\"e'f\tg\nh&#13;i &#233; &#8364; &#128274;</R>");
+    DataManPtr again = Load(Export(*dm));
+    EXPECT_EQ(Attr(*again, 100, nullptr, "v"), value);
+    char text[64];
+    uint32_t length = sizeof text;
+    ASSERT_EQ(again->GetElementValue(100, nullptr, DM_TYPE_TEXT, &length, text), DM_OK);
+    EXPECT_STREQ(text, value);
+}
+
+TEST(DataManText, ParseKeepsElementsTextsAndCData)
+{
+    struct Case
+    {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"<a>\n  <b/>\n  <!-- c -->\n  <b/>\n</a>", "<a><b/><b/></a>"},
+        {"<a>x<!--c-->y<?pi?>z</a>", "<a>xyz</a>"},               // neighbours joined once the comment goes
+        {"<a>x <!--c--> <b/> y</a>", "<a>x <b/> y</a>"},          // a blank run between markup is no text
+        {"<a> x </a>", "<a> x </a>"},                             // text with content keeps its blanks
+        {"<a><![CDATA[ ]]></a>", "<a><![CDATA[ ]]></a>"},         // a blank CDATA section stays
+        {"<a>&#233;&amp;&#x41;</a>", "<a>&#233;&amp;A</a>"},
+        {"<?xml version='1.0' encoding='ISO-8859-1'?><a v='\xE9'/>", "<a v=\"&#233;\"/>"},
+        {"<p:a xmlns:p='urn:x' p:b='1'><p:c/></p:a>", "<p:a xmlns:p=\"urn:x\" p:b=\"1\"><p:c/></p:a>"},
+        {"<a xmlns='urn:d' v='1'><b/></a>", "<a xmlns=\"urn:d\" v=\"1\"><b/></a>"},
+        {"<a xml:lang='de'/>", "<a xml:lang=\"de\"/>"},
+    };
+    for (const Case& c : cases) {
+        DataManPtr dm = Load(c.in);
+        EXPECT_EQ(Body(*dm), c.out) << c.in;
+        DataManPtr again = Load(Export(*dm));
+        EXPECT_EQ(Body(*again), c.out) << "second pass of " << c.in;
+    }
+    DataManPtr dm = Load("<p:a xmlns:p='urn:x' p:b='1'><p:c/></p:a>");
+    EXPECT_EQ(Name(*dm, 100), "p:a");
+    EXPECT_EQ(Attr(*dm, 100, nullptr, "p:b"), "1");
+    EXPECT_EQ(Attr(*dm, 100, nullptr, "xmlns:p"), "urn:x");
+    EXPECT_EQ(dm->OpenElement("p:a/p:c"), 101);
+}
+
+TEST(DataManText, DeepTreesAreWrittenWithoutRecursion)
+{
+    DataManPtr dm = NewDataMan();
+    ASSERT_EQ(dm->CreateEmpty("D"), DM_OK);
+    uint32_t h = 100;
+    for (int i = 0; i < 200000; ++i) {
+        int32_t child = 0;
+        ASSERT_EQ(dm->CreateElement(h, "D", &child), DM_OK);
+        if (h != 100) {
+            ASSERT_EQ(dm->CloseElement(h), DM_OK);
+        }
+        h = static_cast<uint32_t>(child);
+    }
+    CInlineString out;
+    ASSERT_EQ(dm->ExportToStream(out), DM_OK);
+    EXPECT_EQ(out.GetLength(), 40u + 200000u * 7u + 4u);
+}
+
+std::vector<std::string> g_traces;
+int CaptureTrace(const char* text)
+{
+    g_traces.emplace_back(text);
+    return 0;
+}
+
+TEST(DataManFiles, ExportWritesTextModeLinesAndImportReadsThemBack)
+{
+    const std::string path = TempPath("export.xml");
+    DataManPtr dm = Load("<Profile a='1'><Rule/></Profile>");
+    ASSERT_EQ(dm->ExportToFile(path.c_str()), DM_OK);
+    EXPECT_EQ(ReadFile(path),
+              "<?xml version='1.0' encoding='UTF-8' ?>\r\n<Profile a=\"1\"><Rule/></Profile>\r\r\n");
+    const int32_t rule = dm->OpenElement("Rule");
+    const std::string subPath = TempPath("sub.xml");
+    ASSERT_EQ(dm->ExportSubTreeToFile(static_cast<uint32_t>(rule), subPath.c_str()), DM_OK);
+    EXPECT_EQ(ReadFile(subPath), "<?xml version='1.0' encoding='UTF-8' ?>\r\n<Rule/>\r\r\n");
+
+    DataManPtr loaded = NewDataMan();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(loaded->ImportFromFile(path.c_str()), DM_OK);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "XML document loaded successfully\n");
+    EXPECT_EQ(Body(*loaded), "<Profile a=\"1\"><Rule/></Profile>");
+    // A loaded document is refused before anything is parsed.
+    EXPECT_EQ(loaded->ImportFromFile(subPath.c_str()), DM_ERROR);
+    EXPECT_EQ(Body(*loaded), "<Profile a=\"1\"><Rule/></Profile>");
+    std::remove(path.c_str());
+    std::remove(subPath.c_str());
+}
+
+TEST(DataManFiles, FileFailures)
+{
+    DataManPtr none = NewDataMan();
+    EXPECT_EQ(none->ImportFromFile(nullptr), DM_INVALID_FILE_NAME);
+    EXPECT_EQ(none->ImportFromFile(""), DM_INVALID_FILE_NAME);
+    EXPECT_EQ(none->ImportFromFile("/nonexistent/profile.xml"), DM_INVALID_FILE_NAME);
+
+    const std::string bad = TempPath("bad.xml");
+    std::ofstream(bad) << "<a>\n<b></a>";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(none->ImportFromFile(bad.c_str()), DM_ERROR);
+    const std::string report = testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("Error on line 2, position"), std::string::npos) << report;
+    EXPECT_NE(report.find(bad), std::string::npos) << report;
+    std::remove(bad.c_str());
+
+    // Nothing to export: an existing file is left as it was.
+    const std::string keep = TempPath("keep.xml");
+    std::ofstream(keep) << "old";
+    EXPECT_EQ(none->ExportToFile(keep.c_str()), DM_INVALID_FILE_NAME);
+    EXPECT_EQ(none->ExportSubTreeToFile(100, keep.c_str()), DM_INVALID_FILE_NAME);
+    EXPECT_EQ(ReadFile(keep), "old");
+    std::remove(keep.c_str());
+
+    DataManPtr dm = Load("<Profile Digest='0123456789abcdef'/>");
+    EXPECT_EQ(dm->ExportToFile(nullptr), DM_INVALID_FILE_NAME);
+    EXPECT_EQ(dm->ExportSubTreeToFile(100, ""), DM_INVALID_FILE_NAME);
+    EXPECT_EQ(dm->ExportToFile("/nonexistent/dir/out.xml"), DM_EXPORT_NOT_WRITTEN);
+    EXPECT_FALSE(std::filesystem::exists("/nonexistent/dir/out.xml"));
+    if (std::filesystem::exists("/dev/full")) {
+        // A failed write reports the file, never the document's text.
+        g_traces.clear();
+        SetTraceFunction(CaptureTrace);
+        EXPECT_EQ(dm->ExportToFile("/dev/full"), DM_EXPORT_NOT_WRITTEN);
+        SetTraceFunction(nullptr);
+        ASSERT_EQ(g_traces.size(), 1u);
+        EXPECT_EQ(g_traces[0], "Error!!! : Failed to Export the file, Name  /dev/full\n");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// Typed values: attributes, element text, CDATA and the value codecs.
+#include "DmTestUtil.h"
+#include "DmText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kUntouched = 0xDEADBEEF;
+
+struct NumberCase
+{
+    const char* text;
+    int32_t result;
+    uint32_t value;
+};
+
+TEST(DataManValues, IntegerAttributes)
+{
+    const NumberCase cases[] = {
+        {"80", DM_OK, 80},          {"080", DM_OK, 80},         {"0", DM_OK, 0},
+        {"99999999999", DM_OK, 4294967295u}, {"4294967295", DM_OK, 4294967295u},
+        {"-1", DM_BAD_VALUE_FORMAT, kUntouched}, {"0x10", DM_BAD_VALUE_FORMAT, kUntouched},
+        {" 80", DM_BAD_VALUE_FORMAT, kUntouched}, {"8 0", DM_BAD_VALUE_FORMAT, kUntouched},
+        {"+8", DM_BAD_VALUE_FORMAT, kUntouched},  {"", DM_EMPTY_VALUE, kUntouched},
+    };
+    for (const NumberCase& c : cases) {
+        DataManPtr dm = Load(std::string("<A v='") + c.text + "'/>");
+        uint32_t value = kUntouched, length = 4;
+        EXPECT_EQ(dm->GetAttributeValue(100, nullptr, "v", DM_TYPE_UINT32, &length, &value), c.result) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(length, 4u);
+    }
+    DataManPtr dm = Load("<A v='80'/>");
+    uint32_t value = 0, length = 3;
+    EXPECT_EQ(dm->GetAttributeValue(100, nullptr, "v", DM_TYPE_UINT32, &length, &value), DM_BUFFER_TOO_SMALL);
+    EXPECT_EQ(length, 4u);
+    length = 4;
+    EXPECT_EQ(dm->GetAttributeValue(100, nullptr, "v", DM_TYPE_UINT32, &length, nullptr), DM_BUFFER_TOO_SMALL);
+}
+
+TEST(DataManValues, ByteAttributes)
+{
+    DataManPtr dm = Load("<A a='0a0B' b='abc' c='0g' d='' e='a'/>");
+    uint8_t bytes[4] = {0, 0, 0, 0};
+    uint32_t length = 2;
+    EXPECT_EQ(dm->GetAttributeValue(100, nullptr, "a", DM_TYPE_BYTES, &length, bytes), DM_OK);
+    EXPECT_EQ(length, 2u);
+    EXPECT_EQ(bytes[0], 0x0A);
+    EXPECT_EQ(bytes[1], 0x0B);
+    length = 4;
+    EXPECT_EQ(dm->GetAttributeValue(100, nullptr, "b", DM_TYPE_BYTES, &length, bytes), DM_OK);
+    EXPECT_EQ(length, 2u);
+    EXPECT_EQ(bytes[0], 0xAB);
+    EXPECT_EQ(bytes[1], 0xC0);
+    length = 4;
+    EXPECT_EQ(dm->GetAttributeValue(100, nullptr, "c", DM_TYPE_BYTES, &length, bytes), DM_BAD_VALUE_FORMAT);
+    length = 4;
+    EXPECT_EQ(dm->GetAttributeValue(100, nullptr, "d", DM_TYPE_BYTES, &length, bytes), DM_OK);
+    EXPECT_EQ(length, 0u);
+    length = 1;
+    EXPECT_EQ(dm->GetAttributeValue(100, nullptr, "a", DM_TYPE_BYTES, &length, bytes), DM_BUFFER_TOO_SMALL);
+    EXPECT_EQ(length, 2u);
+    length = 1;
+    EXPECT_EQ(dm->GetAttributeValue(100, nullptr, "e", DM_TYPE_BYTES, &length, bytes), DM_OK);
+    EXPECT_EQ(bytes[0], 0xA0);  // a lone digit is the high half
+}
+
+TEST(DataManValues, TextAttributesAndMissingOnes)
+{
+    DataManPtr dm = Load("<A t='abc' e=''/>");
+    char buffer[8];
+    uint32_t length = 3;
+    EXPECT_EQ(dm->GetAttributeValue(100, nullptr, "t", DM_TYPE_TEXT, &length, buffer), DM_BUFFER_TOO_SMALL);
+    EXPECT_EQ(length, 4u);
+    EXPECT_EQ(dm->GetAttributeValue(100, nullptr, "t", DM_TYPE_TEXT, &length, buffer), DM_OK);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(length, 4u);
+    length = 1;
+    buffer[0] = 'x';
+    EXPECT_EQ(dm->GetAttributeValue(100, nullptr, "e", 7, &length, buffer), DM_OK);  // any other type is text
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(length, 1u);
+    for (int32_t type : {0, 1, 2}) {
+        length = 5;
+        EXPECT_EQ(dm->GetAttributeValue(100, nullptr, "missing", type, &length, buffer), DM_ERROR);
+        EXPECT_EQ(length, 5u);
+    }
+    EXPECT_EQ(dm->GetAttributeValue(100, "Nowhere", "t", DM_TYPE_TEXT, &length, buffer), DM_INVALID_PATH);
+
+    CInlineString out("unchanged");
+    EXPECT_EQ(dm->GetAttributeString(100, nullptr, "missing", out), DM_ERROR);
+    EXPECT_STREQ(out.GetText(), "unchanged");
+    const std::string longText(1000, 'q');
+    ASSERT_EQ(dm->setAttributeValue(100, nullptr, "long", DM_TYPE_TEXT, 0, longText.c_str()), DM_OK);
+    EXPECT_EQ(Attr(*dm, 100, nullptr, "long"), longText);
+}
+
+TEST(DataManValues, SetAttributeForms)
+{
+    DataManPtr dm = Load("<A><B/></A>");
+    const uint32_t zero = 0, all = 0xFFFFFFFF, negative = static_cast<uint32_t>(-2);
+    const uint8_t bytes[] = {0xAB, 0x01};
+    EXPECT_EQ(dm->setAttributeValue(100, nullptr, "z", DM_TYPE_UINT32, 4, &zero), DM_OK);
+    EXPECT_EQ(dm->setAttributeValue(100, nullptr, "m", DM_TYPE_UINT32, 4, &all), DM_OK);
+    EXPECT_EQ(dm->setAttributeValue(100, nullptr, "b", DM_TYPE_BYTES, 2, bytes), DM_OK);
+    EXPECT_EQ(dm->setAttributeValue(100, nullptr, "t", DM_TYPE_TEXT, 0, nullptr), DM_OK);
+    EXPECT_EQ(dm->setAttributeValue(100, "B", "n", DM_TYPE_UINT32, 4, &negative), DM_OK);
+    EXPECT_EQ(dm->setAttributeValue(100, nullptr, "z", DM_TYPE_TEXT, 0, "second"), DM_OK);  // replaced in place
+    EXPECT_EQ(Body(*dm), "<A z=\"second\" m=\"4294967295\" b=\"ab01\" t=\"\"><B n=\"4294967294\"/></A>");
+
+    // Values and names the document cannot hold are refused, and nothing changes.
+    EXPECT_EQ(dm->setAttributeValue(100, nullptr, "bad name", DM_TYPE_TEXT, 0, "x"), DM_ERROR);
+    EXPECT_EQ(dm->setAttributeValue(100, nullptr, nullptr, DM_TYPE_TEXT, 0, "x"), DM_ERROR);
+    EXPECT_EQ(dm->setAttributeValue(100, nullptr, "c", DM_TYPE_TEXT, 0, "bell\x07"), DM_ERROR);
+    EXPECT_EQ(dm->setAttributeValue(100, nullptr, "c", DM_TYPE_TEXT, 0, "half \xC3"), DM_ERROR);
+    EXPECT_EQ(dm->setAttributeValue(100, nullptr, "c", DM_TYPE_TEXT, 0, "\xED\xA0\x80"), DM_ERROR);  // a surrogate
+    EXPECT_EQ(dm->setAttributeValue(100, nullptr, "c", DM_TYPE_UINT32, 4, nullptr), DM_ERROR);
+    EXPECT_EQ(dm->setAttributeValue(100, "Nowhere", "c", DM_TYPE_TEXT, 0, "x"), DM_INVALID_PATH);
+    EXPECT_EQ(Body(*dm), "<A z=\"second\" m=\"4294967295\" b=\"ab01\" t=\"\"><B n=\"4294967294\"/></A>");
+}
+
+TEST(DataManValues, DeleteAndEnumerateAttributes)
+{
+    DataManPtr dm = Load("<A first='x' second='yy'><E/></A>");
+    uint32_t index = 0, length = 8;
+    char buffer[8];
+    EXPECT_EQ(dm->EnumAttribute(100, nullptr, &index, buffer, &length), DM_OK);
+    EXPECT_STREQ(buffer, "x");
+    EXPECT_EQ(index, 2u);
+    EXPECT_EQ(length, 8u);
+    index = 1;
+    length = 2;
+    EXPECT_EQ(dm->EnumAttribute(100, nullptr, &index, buffer, &length), DM_BUFFER_TOO_SMALL);
+    EXPECT_EQ(length, 3u);
+    EXPECT_EQ(index, 2u);
+    EXPECT_EQ(dm->EnumAttribute(100, nullptr, &index, buffer, &length), DM_NO_MORE_ITEMS);
+    EXPECT_EQ(index, 2u);
+    index = 5;
+    EXPECT_EQ(dm->EnumAttribute(100, "E", &index, buffer, &length), DM_NO_MORE_ITEMS);
+    EXPECT_EQ(index, 0u);
+
+    EXPECT_EQ(dm->DeleteAttribute(100, nullptr, "missing"), DM_ERROR);
+    EXPECT_EQ(dm->DeleteAttribute(100, nullptr, nullptr), DM_INVALID_ATTRIBUTE_NAME);
+    EXPECT_EQ(dm->DeleteAttribute(100, "Nowhere", "first"), DM_INVALID_PATH);
+    EXPECT_EQ(dm->DeleteAttribute(100, nullptr, "first"), DM_OK);
+    EXPECT_EQ(Body(*dm), "<A second=\"yy\"><E/></A>");
+}
+
+TEST(DataManValues, ElementText)
+{
+    DataManPtr dm = Load("<A><Empty/><Parent><C/></Parent><N>12</N><Bad>1x</Bad><Hex>0A0b</Hex><NoHex>zz</NoHex>"
+                         "<Mixed>first<C/>second</Mixed></A>");
+    uint32_t value = kUntouched, length = 4;
+    char text[16];
+    EXPECT_EQ(dm->GetElementValue(100, "Empty", DM_TYPE_TEXT, &length, text), DM_NO_CHILD_NODES);
+    EXPECT_EQ(dm->GetElementValue(100, "Parent", DM_TYPE_TEXT, &length, text), DM_ERROR);
+    EXPECT_EQ(dm->GetElementValue(100, "Missing", DM_TYPE_TEXT, &length, text), DM_INVALID_PATH);
+    EXPECT_EQ(dm->GetElementValue(100, "N", DM_TYPE_UINT32, &length, &value), DM_OK);
+    EXPECT_EQ(value, 12u);
+    // Malformed numbers and hexadecimal text fail as attributes do.
+    value = kUntouched;
+    EXPECT_EQ(dm->GetElementValue(100, "Bad", DM_TYPE_UINT32, &length, &value), DM_BAD_VALUE_FORMAT);
+    EXPECT_EQ(value, kUntouched);
+    uint8_t bytes[2];
+    length = 2;
+    EXPECT_EQ(dm->GetElementValue(100, "Hex", DM_TYPE_BYTES, &length, bytes), DM_OK);
+    EXPECT_EQ(bytes[0], 0x0A);
+    EXPECT_EQ(bytes[1], 0x0B);
+    EXPECT_EQ(dm->GetElementValue(100, "NoHex", DM_TYPE_BYTES, &length, bytes), DM_BAD_VALUE_FORMAT);
+    // The first text node is read: the one the setter writes.
+    length = sizeof text;
+    EXPECT_EQ(dm->GetElementValue(100, "Mixed", DM_TYPE_TEXT, &length, text), DM_OK);
+    EXPECT_STREQ(text, "first");
+
+    int32_t h = 0;
+    ASSERT_EQ(dm->CreateElement(100, "New", &h), DM_OK);
+    ASSERT_EQ(dm->SetElementValue(static_cast<uint32_t>(h), nullptr, DM_TYPE_TEXT, 3, "abcdef"), DM_OK);
+    ASSERT_EQ(dm->SetElementValue(100, "Mixed", DM_TYPE_TEXT, 3, "new"), DM_OK);
+    const uint8_t digest[] = {0xFE, 0x01};
+    ASSERT_EQ(dm->SetElementValue(100, "Parent", DM_TYPE_BYTES, 2, digest), DM_OK);
+    const uint32_t number = 7;
+    ASSERT_EQ(dm->SetElementValue(100, "N", DM_TYPE_UINT32, 4, &number), DM_OK);
+    ASSERT_EQ(dm->SetElementValue(static_cast<uint32_t>(h), nullptr, DM_TYPE_TEXT, 2, "xy"), DM_OK);
+    EXPECT_EQ(dm->OpenElement(static_cast<uint32_t>(h), 1), 0) << "still one text child";
+    EXPECT_EQ(Body(*dm), "<A><Empty/><Parent><C/>fe01</Parent><N>7</N><Bad>1x</Bad><Hex>0A0b</Hex><NoHex>zz</NoHex>"
+                         "<Mixed>new<C/>second</Mixed><New>xy</New></A>");
+    EXPECT_EQ(dm->SetElementValue(100, "New", DM_TYPE_TEXT, 4, "a\x01" "bc"), DM_ERROR);
+
+    ASSERT_EQ(dm->SetElementValue(100, "Empty", DM_TYPE_TEXT, 0, ""), DM_OK);
+    length = 4;
+    EXPECT_EQ(dm->GetElementValue(100, "Empty", DM_TYPE_UINT32, &length, &value), DM_NO_CHILD_NODES);
+}
+
+TEST(DataManValues, CDataSections)
+{
+    DataManPtr dm = Load("<A><T>text</T><C><![CDATA[one]]><![CDATA[ two]]></C></A>");
+    char buffer[32];
+    uint32_t length = sizeof buffer;
+    EXPECT_EQ(dm->GetElementCDATAValue(100, "C", DM_TYPE_TEXT, &length, buffer), DM_OK);
+    EXPECT_STREQ(buffer, "one two");  // adjacent sections read as one text
+    length = sizeof buffer;
+    EXPECT_EQ(dm->GetElementCDATAValue(100, "T", DM_TYPE_TEXT, &length, buffer), DM_ERROR);
+    EXPECT_EQ(length, sizeof buffer);
+
+    const char script[] = "if (a[b[0]]>1) x = \"<&>\";";
+    ASSERT_EQ(dm->SetElementCDATAValue(100, "T", DM_TYPE_TEXT, sizeof script - 1, script), DM_OK);
+    ASSERT_EQ(dm->SetElementCDATAValue(100, "C", DM_TYPE_TEXT, 2, "\xC3\xA9"), DM_OK);
+    const std::string body = Body(*dm);
+    EXPECT_EQ(body, "<A><T>text<![CDATA[if (a[b[0]]]]><![CDATA[>1) x = \"<&>\";]]></T>"
+                    "<C><![CDATA[\xC3\xA9]]></C></A>");
+    DataManPtr again = Load(Export(*dm));
+    length = sizeof buffer;
+    EXPECT_EQ(again->GetElementCDATAValue(100, "T", DM_TYPE_TEXT, &length, buffer), DM_OK);
+    EXPECT_STREQ(buffer, script);
+}
+
+TEST(DataManCodecs, DecimalHexAndUtf8)
+{
+    EXPECT_TRUE(dataman::IsDecimalText(""));
+    EXPECT_TRUE(dataman::IsDecimalText("0123456789"));
+    EXPECT_FALSE(dataman::IsDecimalText("12a"));
+    EXPECT_EQ(dataman::DecimalTextToUint32("4294967296"), 4294967295u);
+    std::string hex;
+    const uint8_t bytes[] = {0x0A, 0xFF, 0x00};
+    dataman::BytesToHexText(bytes, 3, hex);
+    EXPECT_EQ(hex, "0aff00");
+    uint8_t byte = 0;
+    EXPECT_TRUE(dataman::HexPairToByte("A", &byte));
+    EXPECT_EQ(byte, 0xA0);
+    EXPECT_FALSE(dataman::HexPairToByte("g0", &byte));
+
+    struct Utf8Case
+    {
+        std::u16string text;
+        int32_t count;
+        std::vector<uint8_t> bytes;
+    };
+    const Utf8Case cases[] = {
+        {u"\u00E9", 1, {0xC3, 0xA9}},
+        {u"\u20AC", 1, {0xE2, 0x82, 0xAC}},
+        {u"A", -1, {0x41, 0x00}},
+        {u"\xD83D", 1, {0xED, 0xA0, 0xBD}},  // surrogates one by one
+    };
+    for (const Utf8Case& c : cases) {
+        const auto size = static_cast<int32_t>(c.bytes.size());
+        EXPECT_EQ(dataman::Ucs2ToUtf8(c.text.c_str(), c.count, nullptr, 0), size);
+        std::vector<uint8_t> out(c.bytes.size());
+        EXPECT_EQ(dataman::Ucs2ToUtf8(c.text.c_str(), c.count, reinterpret_cast<char*>(out.data()),
+                                      static_cast<uint32_t>(out.size())),
+                  size);
+        EXPECT_EQ(out, c.bytes);
+        EXPECT_EQ(dataman::Ucs2ToUtf8(c.text.c_str(), c.count, reinterpret_cast<char*>(out.data()),
+                                      static_cast<uint32_t>(out.size() - 1)),
+                  -1);
+    }
+}
+
+}  // namespace
