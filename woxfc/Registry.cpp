@@ -1,5 +1,7 @@
 #include "Registry.h"
 
+#include "AtomicFile.h"
+
 #include "PlatformText.h"
 #include "Settings.h"
 #include "Trace.h"
@@ -414,41 +416,17 @@ int MakeParentFolders(const std::string& path, std::string& folder)
     return 0;
 }
 
-// Replaces path with text so that a reader sees the old file or the new one, never a part: a
-// temporary file in the same folder, fsync, rename over the target, fsync of the folder.
+// Replaces path with text so that a reader sees the old file or the new one, never a part.
 int WriteStoreFile(const std::string& path, const std::string& text)
 {
     std::string folder;
     if (const int rc = MakeParentFolders(path, folder); rc != 0)
         return rc;
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int rc = ::fchmod(fd, 0600) == 0 ? 0 : errno;
-    for (size_t done = 0; rc == 0 && done < text.size();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno != EINTR)
-            rc = errno;
-        else if (n > 0)
-            done += static_cast<size_t>(n);
-    }
-    if (rc == 0 && ::fsync(fd) != 0)
-        rc = errno;
-    if (::close(fd) != 0 && rc == 0)
-        rc = errno;
-    if (rc == 0 && ::rename(temp.c_str(), path.c_str()) != 0)
-        rc = errno;
-    if (rc != 0) {
-        ::unlink(temp.c_str());
-        return rc;
-    }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return 0;
+    errno = 0;
+    const CAtomicFile::Result rc = WriteFileAtomically(path, text.data(), text.size(), 0600);
+    if (rc == CAtomicFile::kOk || rc == CAtomicFile::kFolderNotSynced)
+        return 0;  // replaced; a folder that could not be flushed does not undo the change
+    return errno != 0 ? errno : EIO;
 }
 
 struct Store
