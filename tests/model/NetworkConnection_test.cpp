@@ -152,12 +152,7 @@ TEST(NetworkConnection, CopiesStatusAndLink)
 
 TEST(NetworkConnection, FailedExportThrowsAndLeavesTheObject)
 {
-    struct Case
-    {
-        Op op;
-        const char* name;
-        const char* message;
-    } const cases[] = {
+    const FailingCall calls[] = {
         {Op::kCreateElement, "NetworkConnection", "create NetworkConnection element failed"},
         {Op::kSetAttribute, "ConnectionStatus", "set ConnectionStatus attribute failed"},
         {Op::kCreateElement, "NetworkInterfaceGroupLink", "create NetworkInterfaceGroupLink element failed"},
@@ -165,15 +160,7 @@ TEST(NetworkConnection, FailedExportThrowsAndLeavesTheObject)
     };
     CNetworkConnection connection;
     ImportText(connection, kFull);
-    for (const Case& c : cases)
-    {
-        DmPtr real = NewDocument();
-        FailingDataMan dm(real.get());
-        dm.FailOn(c.op, c.name, -1);
-        EXPECT_EQ(MessageOf([&] { connection.ExportToDm(&dm, DM_ROOT_HANDLE); }), c.message);
-        EXPECT_EQ(dm.OpenHandles(), 0);
-    }
-    EXPECT_EQ(ExportText(connection), kFull);
+    ExpectExportFailures(connection, calls);
 }
 
 }  // namespace

@@ -121,12 +121,7 @@ TEST(NetworkInterfaceGroupLink, CopiesNeedANameThatFits)
 
 TEST(NetworkInterfaceGroupLink, FailedExportThrowsAndLeavesTheLink)
 {
-    struct Case
-    {
-        Op op;
-        const char* name;
-        const char* message;
-    } const cases[] = {
+    const FailingCall calls[] = {
         {Op::kCreateElement, "NetworkInterfaceGroupLink", "create NetworkInterfaceGroupLink element failed"},
         {Op::kSetElementValue, "NetworkInterfaceGroupLink", "set NetworkInterfaceGroupLink character data failed"},
         {Op::kSetAttribute, "Enable", "set NetworkInterfaceGroupLink attribute Enable failed"},
@@ -134,15 +129,7 @@ TEST(NetworkInterfaceGroupLink, FailedExportThrowsAndLeavesTheLink)
     };
     CNetworkInterfaceGroupLink link;
     ImportText(link, kFull);
-    for (const Case& c : cases)
-    {
-        DmPtr real = NewDocument();
-        FailingDataMan dm(real.get());
-        dm.FailOn(c.op, c.name, -1);
-        EXPECT_EQ(MessageOf([&] { link.ExportToDm(&dm, DM_ROOT_HANDLE); }), c.message);
-        EXPECT_EQ(dm.OpenHandles(), 0);
-    }
-    EXPECT_EQ(ExportText(link), kFull);
+    ExpectExportFailures(link, calls);
 }
 
 }  // namespace

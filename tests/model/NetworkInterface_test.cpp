@@ -229,12 +229,7 @@ TEST(NetworkInterface, ImportFailuresResetAndCloseEveryHandle)
 
 TEST(NetworkInterface, FailedExportThrowsAndLeavesTheObject)
 {
-    struct Case
-    {
-        Op op;
-        const char* name;
-        const char* message;
-    } const cases[] = {
+    const FailingCall calls[] = {
         {Op::kCreateElement, "NetworkInterface", "create network interface element failed"},
         {Op::kSetAttribute, "Include", "set networkinterface_attribute_include failed"},
         {Op::kSetAttribute, "Enable", "set networkinterface Enable attribute failed"},
@@ -250,15 +245,7 @@ TEST(NetworkInterface, FailedExportThrowsAndLeavesTheObject)
     };
     CNetworkInterface ni;
     ImportText(ni, kFull);
-    for (const Case& c : cases)
-    {
-        DmPtr real = NewDocument();
-        FailingDataMan dm(real.get());
-        dm.FailOn(c.op, c.name, -1);
-        EXPECT_EQ(MessageOf([&] { ni.ExportToDm(&dm, DM_ROOT_HANDLE); }), c.message);
-        EXPECT_EQ(dm.OpenHandles(), 0) << c.message;
-    }
-    EXPECT_EQ(ExportText(ni), kFull);
+    ExpectExportFailures(ni, calls);
     // The message of each kind names it as the table does.
     const int32_t checkpoint = 8;
     ni.SetNetworkInterfaceType(&checkpoint);
