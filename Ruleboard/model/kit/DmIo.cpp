@@ -1,5 +1,7 @@
 #include "DmIo.h"
 
+#include "AddressText.h"
+
 #include <cstring>
 #include <vector>
 
@@ -173,6 +175,11 @@ ElementOut& ElementOut::ElementText(const char* text, const char* failed, Site w
     return *this;
 }
 
+ElementOut& ElementOut::ElementTextIfSet(const CInlineString& text, const char* failed, Site where)
+{
+    return text.GetLength() != 0 ? ElementText(text, failed, where) : *this;
+}
+
 // ElementIn
 
 void ElementIn::Fail(const char* message, Site where) const
@@ -193,7 +200,7 @@ Got ElementIn::Int(const char* attribute, Opt<int32_t>* out, const char* badValu
 Got ElementIn::Int(const char* attribute, int32_t* out, const char* badValue, Site where)
 {
     uint32_t value = 0;
-    const Got got = ReadUInt(m_dm, m_handle, attribute, &value);
+    const Got got = ReadUInt(m_dm, m_handle, attribute, &value, &m_lastResult);
     if (got == Got::kValue)
         *out = static_cast<int32_t>(value);
     else if (got == Got::kBadValue && badValue != nullptr)
@@ -217,6 +224,45 @@ Got ElementIn::Bytes(const char* attribute, void* out, uint32_t size, const char
     if (got == Got::kBadValue && badValue != nullptr)
         Fail(badValue, where);
     return got;
+}
+
+Got ElementIn::ElementText(Opt<CInlineString>* out, TextRule rule, Site where)
+{
+    CInlineString text;
+    const Got got = ElementText(&text, rule, where);
+    if (got == Got::kValue)
+        out->Set(text);
+    return got;
+}
+
+void ElementIn::ElementText(LinkName* out, const char* noText, Site where)
+{
+    char buffer[LinkName::kSize] = {};
+    uint32_t length = sizeof buffer;
+    if (m_dm->GetElementValue(m_handle, nullptr, DM_TYPE_TEXT, &length, buffer) != DM_OK)
+        Fail(noText, where);
+    buffer[sizeof buffer - 1] = '\0';
+    out->Set(buffer);
+}
+
+uint32_t ElementIn::Address(const char* attribute, TextRule rule, Site where)
+{
+    CInlineString text;
+    return Text(attribute, &text, rule, where) == Got::kValue ? ParseDottedQuad(text.GetText()) : 0;
+}
+
+uint32_t ElementIn::ElementAddress(TextRule rule, Site where)
+{
+    CInlineString text;
+    return ElementText(&text, rule, where) == Got::kValue ? ParseDottedQuad(text.GetText()) : 0;
+}
+
+ChildIn::Found ChildIn::Find(const ElementIn& holder, const char* name)
+{
+    uint32_t index = 0;
+    int32_t child = 0;
+    const int32_t result = holder.Dm()->EnumElement(holder.Handle(), nullptr, name, &index, &child);
+    return {result == DM_OK && child > 0 ? static_cast<DmHandle>(child) : 0, result};
 }
 
 Got ElementIn::Finish(Got got, TextRule rule, Site where) const

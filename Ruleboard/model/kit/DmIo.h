@@ -5,7 +5,9 @@
 
 #include "Failure.h"
 #include "IDataMan.h"
+#include "LinkName.h"
 #include "Opt.h"
+#include "OwnedList.h"
 
 #include <cstdint>
 #include <memory>
@@ -107,6 +109,14 @@ public:
                       Site where = Site::current());
     ElementOut& ElementText(const CInlineString& text, const char* failed, Site where = Site::current());
     ElementOut& ElementText(const char* text, const char* failed, Site where = Site::current());
+    ElementOut& ElementTextIfSet(const CInlineString& text, const char* failed, Site where = Site::current());
+
+    // A child element that holds values of this one ("IpAddress", "SubNet"): created inside this
+    // element, written through the writer returned, closed when that writer goes (also on a failure).
+    ElementOut SubElement(const char* element, const char* createFailed, Site where = Site::current()) const
+    {
+        return ElementOut(m_dm, Handle(), element, createFailed, where);
+    }
 
     // Each child writes itself inside this element; a failure is answered by `how` (never by a reset:
     // a failed export leaves the object as it was).
@@ -134,6 +144,8 @@ private:
     IDataMan* m_dm;
     HandleGuard m_handle;
 };
+
+class ChildIn;
 
 // Reads one element of an object. A failure that the rules turn into an exception resets the object
 // first, when the class resets on import failures.
@@ -164,6 +176,32 @@ public:
     Got ElementText(CInlineString* out, TextRule rule, Site where = Site::current());
     Got Bytes(const char* attribute, void* out, uint32_t size, const char* badValue = nullptr,
               Site where = Site::current());
+    // A text with its own presence: present (even when empty) once read.
+    Got ElementText(Opt<CInlineString>* out, TextRule rule, Site where = Site::current());
+    // A link's name: the element text read into a zeroed field of LinkName::kSize bytes in one call;
+    // any failure (no text among them) resets the object and throws noText.
+    void ElementText(LinkName* out, const char* noText, Site where = Site::current());
+    // A dotted address (ParseDottedQuad); a missing text reads as 0.
+    uint32_t Address(const char* attribute, TextRule rule, Site where = Site::current());
+    uint32_t ElementAddress(TextRule rule, Site where = Site::current());
+    // The data manager's result of the last Int read.
+    int32_t LastResult() const { return m_lastResult; }
+
+    // The first child element of that name (see ChildIn).
+    ChildIn FirstChild(const char* name) const;
+
+    // A single child from the child element at h: a new child made by make() is held and imports
+    // itself. NULL from make() (no memory) resets the object and throws createFailed; a failing import
+    // is answered by how, the child staying held as its import left it.
+    template <class I, class Make>
+    void Child(OwnedChild<I>& child, Make&& make, DmHandle h, const char* createFailed, ChildFailure how,
+               Site where = Site::current())
+    {
+        I* held = child.Emplace(make);
+        if (held == nullptr)
+            Fail(createFailed, where);
+        RunChildStep(how, [&] { held->ImportFromDm(m_dm, h); }, NoReset, [this] { ResetOwner(); }, where);
+    }
 
     // Throws message after resetting the object.
     [[noreturn]] void Fail(const char* message, Site where = Site::current()) const;
@@ -204,6 +242,13 @@ public:
         }
     }
 
+protected:
+    // Another element read for the same object.
+    ElementIn(const ElementIn& holder, DmHandle h)
+        : m_dm(holder.m_dm), m_handle(h), m_owner(holder.m_owner), m_reset(holder.m_reset)
+    {
+    }
+
 private:
     Got Finish(Got got, TextRule rule, Site where) const;
 
@@ -211,6 +256,44 @@ private:
     DmHandle m_handle;
     void* m_owner = nullptr;
     void (*m_reset)(void*) = nullptr;
+    int32_t m_lastResult = DM_OK;
 };
+
+// The first child element of one name (EnumElement by name, index 0) of an element being read, for
+// values held in child elements. It reads with the rules of its holder (a failure resets the holder's
+// object) and closes its handle when it goes, or on Close.
+class ChildIn : public ElementIn
+{
+public:
+    ChildIn(const ElementIn& holder, const char* name) : ChildIn(holder, Find(holder, name)) {}
+    ChildIn(const ChildIn&) = delete;
+    ChildIn& operator=(const ChildIn&) = delete;
+
+    // Whether the child is there (and not closed yet).
+    explicit operator bool() const { return m_guard.Get() != 0; }
+    // What looking for it gave: 0 when found.
+    int32_t Result() const { return m_result; }
+    int32_t Close() { return m_guard.Close(); }
+
+private:
+    struct Found
+    {
+        DmHandle handle;
+        int32_t result;
+    };
+    static Found Find(const ElementIn& holder, const char* name);
+    ChildIn(const ElementIn& holder, Found found)
+        : ElementIn(holder, found.handle), m_guard(holder.Dm(), found.handle), m_result(found.result)
+    {
+    }
+
+    HandleGuard m_guard;
+    int32_t m_result;
+};
+
+inline ChildIn ElementIn::FirstChild(const char* name) const
+{
+    return ChildIn(*this, name);
+}
 
 }  // namespace rbkit

@@ -1,6 +1,7 @@
 // Small pieces of the dump texts.
 #pragma once
 
+#include "Address.h"
 #include "InlineString.h"
 #include "Opt.h"
 
@@ -13,6 +14,20 @@ inline CInlineString DumpValue(const CInlineString& text, const char* label, con
                                const char* absentText)
 {
     return value.IsPresent() ? text + label + static_cast<int>(value.Value()) : text + label + absentText;
+}
+
+// label and the text, or label and absentText when the text is absent.
+inline CInlineString DumpValue(const CInlineString& text, const char* label, const Opt<CInlineString>& value,
+                               const char* absentText)
+{
+    return value.IsPresent() ? text + label + value.Value() : text + label + absentText;
+}
+
+// label and the address as dotted text, or label and absentText when the address is absent.
+inline CInlineString DumpAddress(const CInlineString& text, const char* label, const Opt<uint32_t>& address,
+                                 const char* absentText)
+{
+    return address.IsPresent() ? AppendDotted(text + label, address.Value()) : text + label + absentText;
 }
 
 // Each child's dump in list order, each followed by after.

@@ -17,8 +17,8 @@ public:
     constexpr explicit Opt(T defaultValue) : m_default(defaultValue), m_value(defaultValue) {}
 
     bool IsPresent() const { return m_present; }
-    T Value() const { return m_value; }
-    T Default() const { return m_default; }
+    const T& Value() const { return m_value; }
+    const T& Default() const { return m_default; }
 
     void Set(T value)
     {
@@ -51,13 +51,15 @@ public:
         *out = m_value;
         return 0;
     }
-    // strict, storing the default when absent.
-    int32_t GetStrictOrDefault(T* out, const char* nullMessage = nullptr, Site where = Site::current()) const
+    // strict, storing what the value holds when absent (its default, unless only the presence went);
+    // absentResult is -2 in most classes, -1 in a few.
+    int32_t GetStrictOrDefault(T* out, const char* nullMessage = nullptr, int32_t absentResult = -2,
+                               Site where = Site::current()) const
     {
         if (out == nullptr)
             return NullOut(nullMessage, where);
         *out = m_value;
-        return m_present ? 0 : -2;
+        return m_present ? 0 : absentResult;
     }
     // quiet: -1 when absent or for a NULL out.
     int32_t GetQuiet(T* out) const
@@ -93,6 +95,20 @@ int32_t GetGuarded(const T& value, T* out)
 
 // text: an empty text is absent (-2, out unchanged); otherwise out receives it. A NULL out gives -1.
 int32_t GetText(const CInlineString& text, CInlineString* out);
+
+// text with its own presence (an empty text can be present): out is emptied, then receives the text
+// when present (0); absent gives -2. A NULL out throws nullMessage.
+int32_t GetPresentText(const Opt<CInlineString>& text, CInlineString* out, const char* nullMessage,
+                       Site where = Site::current());
+
+// Copies one value: read with the source's getter, set with the target's setter, and NULL when the
+// getter reports it absent (any result but 0).
+template <class I, class T>
+void CopyValue(const I& from, I& to, int32_t (I::*get)(T*) const, void (I::*set)(const T*))
+{
+    T value{};
+    (to.*set)((from.*get)(&value) == 0 ? &value : nullptr);
+}
 
 // The text of a setter argument: NULL reads as the empty text.
 inline const char* TextOf(const CInlineString* text) { return text != nullptr ? text->GetText() : ""; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace rbkit {
@@ -22,6 +23,12 @@ template <class C>
 C* New()
 {
     return new C;
+}
+// The same, giving NULL when memory runs out, for the classes that answer that with their own message.
+template <class C>
+C* TryNew()
+{
+    return new (std::nothrow) C;
 }
 
 template <class I>
@@ -147,8 +154,9 @@ public:
     }
     // The setter: copies source first (a failing copy is deleted and leaves the held child), then
     // replaces the held child. NULL leaves no child. Safe when source is the held child itself.
+    // When make() gives NULL (no memory) no child is left and createFailed is thrown.
     template <class Make>
-    void SetCopyOf(const I* source, Make&& make)
+    void SetCopyOf(const I* source, Make&& make, const char* createFailed = nullptr, Site where = Site::current())
     {
         if (source == nullptr)
         {
@@ -156,8 +164,21 @@ public:
             return;
         }
         std::unique_ptr<I, typename OwnedList<I>::Deleter> copy(make());
+        if (copy == nullptr)
+        {
+            Clear();
+            Fail(createFailed != nullptr ? createFailed : "out of memory", where);
+        }
         copy->ImportFromConfig(source);
         Adopt(copy.release());
+    }
+    // An import's child: a new child made by make() replaces the held one and is returned for the
+    // import to fill; NULL (no memory) leaves no child.
+    template <class Make>
+    I* Emplace(Make&& make)
+    {
+        Adopt(make());
+        return m_child;
     }
 
 private:

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -213,5 +214,30 @@ private:
     std::vector<Rule> m_rules;
     int m_open = 0;
 };
+
+// A data-manager call made to fail (with -1), and the message the element must throw for it.
+struct FailingCall
+{
+    FailingDataMan::Op op;
+    const char* name;
+    const char* message;
+};
+
+// Each failing call makes element's export throw its message with every handle closed, and leaves the
+// element exporting what it did before.
+template <class Element, size_t N>
+void ExpectExportFailures(const Element& element, const FailingCall (&calls)[N])
+{
+    const std::string before = ExportText(element);
+    for (const FailingCall& call : calls)
+    {
+        DmPtr real = NewDocument();
+        FailingDataMan dm(real.get());
+        dm.FailOn(call.op, call.name, -1);
+        EXPECT_EQ(MessageOf([&] { element.ExportToDm(&dm, DM_ROOT_HANDLE); }), call.message);
+        EXPECT_EQ(dm.OpenHandles(), 0) << call.message;
+    }
+    EXPECT_EQ(ExportText(element), before);
+}
 
 }  // namespace rbtest
