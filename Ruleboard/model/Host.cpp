@@ -30,11 +30,6 @@ const HostKind& KindOf(int32_t type)
     return kKinds[type >= 0 && type < 6 ? type : HOST_TYPE_IPADDRESS];
 }
 
-CInlineString Dotted(uint32_t address)
-{
-    return AppendDotted(CInlineString(), address);
-}
-
 void Store(uint32_t value, uint32_t* out)
 {
     if (out != nullptr)
@@ -59,14 +54,14 @@ void CHost::ExportToDm(IDataMan* dm, DmHandle parent) const
     switch (m_type)
     {
     case HOST_TYPE_IPADDRESS:
-        out.ElementText(Dotted(m_ipAddress), "set host value failed");
+        out.ElementText(DottedText(m_ipAddress), "set host value failed");
         break;
     case HOST_TYPE_MACADDRESS:
         out.ElementText(AppendMac(CInlineString(), m_mac), "set host value failed");
         break;
     case HOST_TYPE_SUBNET:
-        out.Text("NetAddr", Dotted(m_netAddr), "set host attribute failed")
-            .Text("NetMask", Dotted(m_netMask), "set host attribute failed");
+        out.Text("NetAddr", DottedText(m_netAddr), "set host attribute failed")
+            .Text("NetMask", DottedText(m_netMask), "set host attribute failed");
         break;
     case HOST_TYPE_DNSHOST:
         out.ElementText(m_dnsHost, "set host value failed");
@@ -75,8 +70,8 @@ void CHost::ExportToDm(IDataMan* dm, DmHandle parent) const
         out.ElementText(m_dnsDomain, "set host value failed");
         break;
     case HOST_TYPE_IPRANGE:
-        out.Text("Start", Dotted(m_rangeStart), "set iprange attribute failed")
-            .Text("End", Dotted(m_rangeEnd), "set iprange attribute failed");
+        out.Text("Start", DottedText(m_rangeStart), "set iprange attribute failed")
+            .Text("End", DottedText(m_rangeEnd), "set iprange attribute failed");
         break;
     }
     out.Close();
