@@ -41,6 +41,7 @@ void CInlineString::AppendBytes(const char* text, uint32_t n)
     if (n == 0)
         return;
     const uint64_t needed = uint64_t{m_length} + n + 1;
+    char* released = nullptr;
     if (needed > m_capacity) {
         // Past the inline buffer the block is the next multiple of 256 above what is needed.
         const uint64_t capacity = needed <= kInlineSize ? kInlineSize : (needed / 256 + 1) * 256;
@@ -51,14 +52,15 @@ void CInlineString::AppendBytes(const char* text, uint32_t n)
             throw std::bad_alloc();
         std::memcpy(block, m_text, m_length);
         if (m_text != m_inline)
-            std::free(m_text);
+            released = m_text;
         m_text = block;
         m_capacity = static_cast<uint32_t>(capacity);
     }
-    // memmove: the text may be a part of this very string.
+    // memmove, and the old block freed only afterwards: the text may be a part of this very string.
     std::memmove(m_text + m_length, text, n);
     m_length += n;
     m_text[m_length] = '\0';
+    std::free(released);
 }
 
 void CInlineString::Empty()

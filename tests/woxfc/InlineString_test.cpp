@@ -60,6 +60,10 @@ TEST(InlineString, CopyAndAssignmentOwnTheirBuffers)
     EXPECT_STREQ(b.GetText(), "aaaaaaaaaa");
     b.Append(b);  // appending itself
     EXPECT_EQ(b.GetLength(), 20u);
+    CInlineString c(std::string(200, 'c').c_str());
+    c.Append(c);  // its own heap text, into a larger block
+    EXPECT_EQ(std::string(c.GetText()), std::string(400, 'c'));
+    EXPECT_EQ(c.GetCapacity(), 512u);
 }
 
 TEST(InlineString, ConcatenationRenderings)
