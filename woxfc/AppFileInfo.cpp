@@ -385,11 +385,9 @@ CInlineString AppFileInfo::CorrectFileVersionFormat(const char* version)
         if (c == ',')
             c = '.';
         if (c == ' ' && dropping) {
-            // The blanks of ", " separators go; the first blank after the fourth number stays.
-            if (dots >= 3 && !out.empty() && out.back() != '.') {
+            // Blanks go up to and including the first one after the third dot; later ones stay.
+            if (dots >= 3)
                 dropping = false;
-                out += ' ';
-            }
             continue;
         }
         out += c;

@@ -27,7 +27,8 @@ public:
     static int GetDescriptionAndVersion(const uint8_t* image, size_t size, const char* path, Record& record);
 
     // "2, 10, 0, 7 (build 12)" becomes "2.10.0.7 (build 12)": commas become dots and blanks are
-    // dropped up to the fourth number; the text from the "(" on is kept as it is.
+    // dropped up to and including the first one after the third dot; the text from the "(" on is
+    // kept as it is.
     static CInlineString CorrectFileVersionFormat(const char* version);
 };
 

@@ -246,6 +246,10 @@ TEST(AppFileInfo, CorrectFileVersionFormat)
         {"1, 0, 0, 1", "1.0.0.1"},
         {"1, 2, 3, 4 5", "1.2.3.4 5"},
         {"1, 2, 3, 4  5 6", "1.2.3.4  5 6"},
+        // The first blank after the third dot is the last one dropped, wherever it stands.
+        {"1,2,3,4 5", "1.2.3.45"},
+        {"1, 2, 3,  4", "1.2.3. 4"},
+        {"1.2.3.4  (x)", "1.2.3.4 (x)"},
         {"5.1.2600.2180 (xpsp_sp2_rtm.040803-2158)", "5.1.2600.2180 (xpsp_sp2_rtm.040803-2158)"},
         {"1 , 2", "1.2"},
         {"(only a tail, 1)", "(only a tail, 1)"},
