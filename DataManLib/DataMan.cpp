@@ -385,7 +385,8 @@ int32_t CDataMan::ImportFromFile(const char* fileName)
     xmlDoc* doc = readError ? nullptr : ParseDocument(text.data(), text.size(), fileName, &report);
     if (doc == nullptr) {
         Trace("ImportFromFile : load failed");
-        std::fprintf(stderr, "%s\n", report.message.c_str());
+        if (!report.message.empty())
+            std::fprintf(stderr, "%s\n", report.message.c_str());
         if (report.line > 0)
             std::fprintf(stderr, "Error on line %d, position %d in \"%s\".\n", report.line, report.column, fileName);
         return DM_ERROR;
