@@ -12,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <strings.h>
+#include <sys/stat.h>
 
 using namespace dataman;
 
@@ -356,6 +357,12 @@ int32_t CDataMan::ImportFromFile(const char* fileName)
         return DM_INVALID_FILE_NAME;
     }
     FILE* file = std::fopen(fileName, "rb");
+    struct stat info;
+    // A folder opens here but is no file to read.
+    if (file != nullptr && (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode))) {
+        std::fclose(file);
+        file = nullptr;
+    }
     if (file == nullptr) {
         Trace("ImportFromFile:  file open failed");
         return DM_INVALID_FILE_NAME;
@@ -378,7 +385,8 @@ int32_t CDataMan::ImportFromFile(const char* fileName)
     xmlDoc* doc = readError ? nullptr : ParseDocument(text.data(), text.size(), fileName, &report);
     if (doc == nullptr) {
         Trace("ImportFromFile : load failed");
-        std::fprintf(stderr, "%s", report.message.c_str());
+        if (!report.message.empty())
+            std::fprintf(stderr, "%s\n", report.message.c_str());
         if (report.line > 0)
             std::fprintf(stderr, "Error on line %d, position %d in \"%s\".\n", report.line, report.column, fileName);
         return DM_ERROR;
@@ -404,15 +412,15 @@ int32_t CDataMan::ImportFromStream(const char* text, uint32_t length, const char
     }
     if (sourceName != nullptr && *sourceName != '\0')
         m_sourceName = sourceName;
-    // The text ends at its first NUL, and never beyond the length given.
-    xmlDoc* doc = text == nullptr ? nullptr
-                                  : ParseDocument(text, strnlen(text, length),
-                                                  m_sourceName.empty() ? nullptr : m_sourceName.c_str(), nullptr);
-    if (doc == nullptr) {
+    if (text == nullptr) {
         Trace("ImportFromStream :  loadXML failed");
         return DM_ERROR;
     }
-    if (xmlDocGetRootElement(doc) == nullptr) {
+    // The text ends at its first NUL, and never beyond the length given.
+    xmlDoc* doc = ParseDocument(text, strnlen(text, length), m_sourceName.empty() ? nullptr : m_sourceName.c_str(),
+                                nullptr);
+    // A text that does not parse leaves no document element.
+    if (doc == nullptr || xmlDocGetRootElement(doc) == nullptr) {
         xmlFreeDoc(doc);
         return DM_NO_DOCUMENT_ELEMENT;
     }
@@ -696,7 +704,8 @@ int32_t CDataMan::setAttributeValue(uint32_t h, const char* path, const char* at
     return xmlNewProp(found.node, Xml(attributeName), Xml(text.c_str())) != nullptr ? DM_OK : DM_ERROR;
 }
 
-int32_t CDataMan::Enumerate(uint32_t h, const char* path, const char* name, uint32_t* index, int32_t* childHandle)
+int32_t CDataMan::Enumerate(uint32_t h, const char* path, bool named, const char* name, uint32_t* index,
+                            int32_t* childHandle)
 {
     CScopedLock lock(&m_lock);
     if (!InRange(h))
@@ -720,7 +729,7 @@ int32_t CDataMan::Enumerate(uint32_t h, const char* path, const char* name, uint
     const auto count = static_cast<uint32_t>(matches.size());
     if (childHandle == nullptr) {
         *index = count;
-        return name != nullptr ? DM_OK : DM_NO_MORE_ITEMS;
+        return named ? DM_OK : DM_NO_MORE_ITEMS;
     }
     if (*index > count) {
         *index = count;
@@ -735,17 +744,18 @@ int32_t CDataMan::Enumerate(uint32_t h, const char* path, const char* name, uint
 
 int32_t CDataMan::EnumElement(uint32_t h, const char* path, uint32_t* index, int32_t* childHandle)
 {
-    return Enumerate(h, path, nullptr, index, childHandle);
+    return Enumerate(h, path, false, nullptr, index, childHandle);
 }
 
 int32_t CDataMan::EnumElement(uint32_t h, const char* path, const char* name, uint32_t* index, int32_t* childHandle)
 {
-    return Enumerate(h, path, name != nullptr ? name : "", index, childHandle);
+    // A NULL name counts the child elements of every name.
+    return Enumerate(h, path, true, name, index, childHandle);
 }
 
 int32_t CDataMan::CountChildElements(uint32_t h, const char* path, uint32_t* count)
 {
-    return Enumerate(h, path, nullptr, count, nullptr);
+    return Enumerate(h, path, false, nullptr, count, nullptr);
 }
 
 int32_t CDataMan::OpenChildElement(uint32_t h, uint32_t childIndex, int32_t* childHandle)

@@ -85,7 +85,9 @@ private:
     const std::vector<xmlNode*>& ChildrenNamed(xmlNode* element, std::string_view name);
     void ChildrenChanged(xmlNode* element) { m_childIndex.erase(element); }
 
-    int32_t Enumerate(uint32_t h, const char* path, const char* name, uint32_t* index, int32_t* childHandle);
+    // named: the named form (its count mode returns 0); name NULL matches every child element.
+    int32_t Enumerate(uint32_t h, const char* path, bool named, const char* name, uint32_t* index,
+                      int32_t* childHandle);
     int32_t ReadText(uint32_t h, const char* path, int32_t type, uint32_t* length, void* buffer,
                      xmlElementType kind);
     int32_t WriteText(uint32_t h, const char* path, int32_t type, uint32_t length, const void* value,

@@ -72,7 +72,8 @@ public:
     // The index-th child element of any name. A successful call stores the count in *index; with a
     // NULL handle pointer only the count is stored, and the result is -110.
     virtual int32_t EnumElement(uint32_t h, const char* path, uint32_t* index, int32_t* childHandle) = 0;
-    // The same over the child elements of that name; the count mode returns 0.
+    // The same over the child elements of that name (of every name when name is NULL); the count mode
+    // returns 0.
     virtual int32_t EnumElement(uint32_t h, const char* path, const char* name, uint32_t* index,
                                 int32_t* childHandle) = 0;
     // OpenElement by child index with a result code: -102 when no element was opened.

@@ -192,6 +192,15 @@ TEST(DataManDocument, EnumElementByNameAndOverAllChildren)
     uint32_t count = 0;
     EXPECT_EQ(dm->CountChildElements(100, nullptr, &count), DM_NO_MORE_ITEMS);
     EXPECT_EQ(count, 4u);
+    // The named form without a name takes every child element and keeps its own count-mode result.
+    const char* const anyName = nullptr;
+    index = 9;
+    EXPECT_EQ(dm->EnumElement(100, nullptr, anyName, &index, nullptr), DM_OK);
+    EXPECT_EQ(index, 4u);
+    index = 1;
+    EXPECT_EQ(dm->EnumElement(100, nullptr, anyName, &index, &h), DM_OK);
+    EXPECT_EQ(Name(*dm, h), "X");
+    EXPECT_EQ(index, 4u);
 
     index = 3;
     EXPECT_EQ(dm->EnumElement(100, nullptr, &index, &h), DM_OK);
@@ -286,7 +295,8 @@ TEST(DataManDocument, ImportFromStreamRules)
     for (const char* bad : {"", "<a>", "<a></b>", "text", "<?xml version='1.0'?>", "<a>&undefined;</a>", "<a/><b/>"}) {
         DataManPtr fails = NewDataMan();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(fails->ImportFromStream(bad, static_cast<uint32_t>(std::strlen(bad) + 1), "bad.xml"), DM_ERROR)
+        EXPECT_EQ(fails->ImportFromStream(bad, static_cast<uint32_t>(std::strlen(bad) + 1), "bad.xml"),
+                  DM_NO_DOCUMENT_ELEMENT)
             << bad;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // the parser prints nothing
         EXPECT_EQ(fails->CreateEmpty("Fresh"), DM_OK) << "a failed import leaves no document";
@@ -302,7 +312,8 @@ TEST(DataManDocument, DocumentTypesAndEntitiesAreRefused)
              "<!DOCTYPE a [<!ENTITY a '&#38;b;&#38;b;'><!ENTITY b 'bbbbbbbb'>]><a>&a;</a>",
          }) {
         DataManPtr dm = NewDataMan();
-        EXPECT_EQ(dm->ImportFromStream(text, static_cast<uint32_t>(std::strlen(text)), "t"), DM_ERROR) << text;
+        EXPECT_EQ(dm->ImportFromStream(text, static_cast<uint32_t>(std::strlen(text)), "t"), DM_NO_DOCUMENT_ELEMENT)
+            << text;
         EXPECT_EQ(dm->OpenElement("a"), 0);
     }
 }

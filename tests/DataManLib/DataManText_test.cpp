@@ -164,13 +164,14 @@ TEST(DataManFiles, FileFailures)
     EXPECT_EQ(none->ImportFromFile(nullptr), DM_INVALID_FILE_NAME);
     EXPECT_EQ(none->ImportFromFile(""), DM_INVALID_FILE_NAME);
     EXPECT_EQ(none->ImportFromFile("/nonexistent/profile.xml"), DM_INVALID_FILE_NAME);
+    EXPECT_EQ(none->ImportFromFile(std::filesystem::temp_directory_path().c_str()), DM_INVALID_FILE_NAME);
 
     const std::string bad = TempPath("bad.xml");
     std::ofstream(bad) << "<a>\n<b></a>";
     testing::internal::CaptureStderr();
     EXPECT_EQ(none->ImportFromFile(bad.c_str()), DM_ERROR);
     const std::string report = testing::internal::GetCapturedStderr();
-    EXPECT_NE(report.find("Error on line 2, position"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nError on line 2, position"), std::string::npos) << report;  // after the reason
     EXPECT_NE(report.find(bad), std::string::npos) << report;
     std::remove(bad.c_str());
 
