@@ -84,6 +84,10 @@ TEST(NetworkInterfaceGroupLink, NameAndFlags)
     // A longer name is cut to the field.
     link.SetCharacterData(std::string(2000, 'a').c_str());
     EXPECT_EQ(std::string(link.GetCharacterData()), std::string(1023, 'a'));
+    // ... never inside a character, so the name can still be written.
+    link.SetCharacterData((std::string(1022, 'a') + "\xc3\xa9").c_str());
+    EXPECT_EQ(std::string(link.GetCharacterData()), std::string(1022, 'a'));
+    EXPECT_EQ(ExportText(link), "<NetworkInterfaceGroupLink>" + std::string(1022, 'a') + "</NetworkInterfaceGroupLink>");
     link.SetCharacterData(nullptr);
     EXPECT_STREQ(link.GetCharacterData(), "");
     EXPECT_EQ(ExportText(link), "<NetworkInterfaceGroupLink></NetworkInterfaceGroupLink>");
