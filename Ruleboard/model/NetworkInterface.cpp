@@ -90,7 +90,7 @@ int32_t CNetworkInterface::ExportToDm(IDataMan* dm, DmHandle parent) const
     return out.Close();
 }
 
-void CNetworkInterface::ImportFromDm(IDataMan* dm, DmHandle h)
+int32_t CNetworkInterface::ImportFromDm(IDataMan* dm, DmHandle h)
 {
     Reset();
     ElementIn in(dm, h, this);
@@ -128,8 +128,12 @@ void CNetworkInterface::ImportFromDm(IDataMan* dm, DmHandle h)
     if (ChildIn subNet = in.FirstChild("SubNet"))
         m_subNet.Set({subNet.Address("NetAddr", IfFailed(kGetSubNetFailed)),
                       subNet.Address("NetMask", IfFailed(kGetSubNetFailed))});
-    if (ChildIn name = in.FirstChild("NpNiName"))
-        name.ElementText(&m_npNiName, IfFailed("Get NpNiName element failed"));
+    // The result is that of closing the name's element, 0 when there is none.
+    ChildIn name = in.FirstChild("NpNiName");
+    if (!name)
+        return 0;
+    name.ElementText(&m_npNiName, IfFailed("Get NpNiName element failed"));
+    return name.Close();
 }
 
 INetworkInterface* CNetworkInterface::CreateNew() const

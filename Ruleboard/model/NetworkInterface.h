@@ -12,7 +12,7 @@ public:
     virtual ~INetworkInterface() = default;
     virtual void Reset() = 0;
     virtual int32_t ExportToDm(IDataMan* dm, rbkit::DmHandle parent) const = 0;
-    virtual void ImportFromDm(IDataMan* dm, rbkit::DmHandle h) = 0;
+    virtual int32_t ImportFromDm(IDataMan* dm, rbkit::DmHandle h) = 0;
     virtual INetworkInterface* CreateNew() const = 0;
     virtual void ImportFromConfig(const INetworkInterface* other) = 0;
     virtual CInlineString Dump() const = 0;
@@ -55,7 +55,7 @@ public:
 
     void Reset() override;
     int32_t ExportToDm(IDataMan* dm, rbkit::DmHandle parent) const override;
-    void ImportFromDm(IDataMan* dm, rbkit::DmHandle h) override;
+    int32_t ImportFromDm(IDataMan* dm, rbkit::DmHandle h) override;
     INetworkInterface* CreateNew() const override;
     void ImportFromConfig(const INetworkInterface* other) override;
     CInlineString Dump() const override;

@@ -125,6 +125,19 @@ TEST(NetworkInterface, KindReadFailures)
     EXPECT_EQ(type, 3);
 }
 
+TEST(NetworkInterface, ImportGivesTheResultOfClosingTheName)
+{
+    CNetworkInterface ni;
+    DmPtr bare = Parse("<NetworkInterface Include=\"1\"/>");
+    EXPECT_EQ(ni.ImportFromDm(bare.get(), DM_ROOT_HANDLE), 0);
+
+    DmPtr real = Parse("<NetworkInterface Include=\"1\"><NpNiName>lan</NpNiName></NetworkInterface>");
+    FailingDataMan dm(real.get());
+    dm.FailOn(Op::kCloseElement, "NpNiName", -6);
+    EXPECT_EQ(ni.ImportFromDm(&dm, DM_ROOT_HANDLE), -6);
+    EXPECT_EQ(dm.OpenHandles(), 0);
+}
+
 TEST(NetworkInterface, DottedAddressesAreReadAsStored)
 {
     struct Case

@@ -114,9 +114,10 @@ int32_t FailingDataMan::OpenElement(uint32_t h, uint32_t childIndex)
 
 int32_t FailingDataMan::CloseElement(uint32_t h)
 {
+    const auto code = Failing(Op::kCloseElement, NameOf(h));
     const int32_t result = m_real->CloseElement(h);
     m_open -= result == DM_OK ? 1 : 0;
-    return result;
+    return code ? *code : result;
 }
 
 int32_t FailingDataMan::CreateElement(uint32_t parent, const char* path, int32_t* newHandle)

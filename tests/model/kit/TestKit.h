@@ -131,6 +131,7 @@ public:
         kGetElementValue,  // matched on the element's name
         kGetElementName,   // matched on the element's name
         kOpenChild,        // OpenElement by index and EnumElement: matched on the parent's name
+        kCloseElement,     // matched on the element's name; the handle is closed all the same
     };
 
     explicit FailingDataMan(IDataMan* real) : m_real(real) {}
