@@ -11,7 +11,7 @@ CMd5::CMd5(const char* text, char* hexOut) : CMd5(text, text != nullptr ? static
 {
 }
 
-CMd5::CMd5(const void* text, uint32_t length, char* hexOut) : m_text(text), m_hexOut(hexOut)
+CMd5::CMd5(const void* text, uint32_t length, char* hexOut) : m_hexOut(hexOut)
 {
     md5_init(&m_context);
     Update(text, length);

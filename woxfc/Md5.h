@@ -23,7 +23,6 @@ public:
     int FinalHex();
 
 private:
-    const void* m_text = nullptr;
     char* m_hexOut = nullptr;
     md5_ctx m_context;
 };
