@@ -1,5 +1,7 @@
 #include "DmText.h"
 
+#include "HexText.h"
+
 #include <libxml/tree.h>
 
 #include <array>
@@ -15,16 +17,6 @@ std::string_view Content(const xmlChar* text)
     return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Decodes one well-formed UTF-8 sequence at text[i]; returns its length (0 when malformed).
 size_t DecodeUtf8(std::string_view text, size_t i, uint32_t* codePoint)
@@ -182,20 +174,17 @@ void AppendDecimal(uint32_t value, std::string& out)
 
 void BytesToHexText(const uint8_t* bytes, size_t count, std::string& out)
 {
-    static const char kDigits[] = "0123456789abcdef";
-    out.reserve(out.size() + 2 * count);
-    for (size_t i = 0; i < count; ++i) {
-        out += kDigits[bytes[i] >> 4];
-        out += kDigits[bytes[i] & 0x0F];
-    }
+    const size_t start = out.size();
+    out.resize(start + 2 * count);
+    WriteHexDigits(bytes, count, out.data() + start, false);
 }
 
 bool HexPairToByte(std::string_view pair, uint8_t* byte)
 {
     if (pair.empty())
         return false;
-    const int high = HexDigit(pair[0]);
-    const int low = pair.size() > 1 ? HexDigit(pair[1]) : 0;
+    const int high = HexDigitValue(pair[0]);
+    const int low = pair.size() > 1 ? HexDigitValue(pair[1]) : 0;
     if (high < 0 || low < 0)
         return false;
     *byte = static_cast<uint8_t>(high << 4 | low);

@@ -1,5 +1,7 @@
 #include "Md5.h"
 
+#include "HexText.h"
+
 #include <cstring>
 
 CMd5::CMd5()
@@ -34,11 +36,7 @@ int CMd5::FinalHex()
     if (m_hexOut == nullptr)
         return 0;
     Final(s_digest);
-    static const char kDigits[] = "0123456789abcdef";
-    for (int i = 0; i < 16; ++i) {
-        m_hexOut[2 * i] = kDigits[s_digest[i] >> 4];
-        m_hexOut[2 * i + 1] = kDigits[s_digest[i] & 15];
-    }
+    WriteHexDigits(s_digest, 16, m_hexOut, false);
     m_hexOut[32] = '\0';
     return 1;
 }

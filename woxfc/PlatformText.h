@@ -1,6 +1,8 @@
 // Small text helpers of the Linux platform layer: ASCII case folding and trimming, as the settings
-// files and the registry store compare their names.
+// files and the registry store compare their names (hexadecimal digits come from HexText.h).
 #pragma once
+
+#include "HexText.h"
 
 #include <cstddef>
 #include <string_view>
@@ -36,16 +38,6 @@ constexpr int CompareNoCase(std::string_view a, std::string_view b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// The value of a hexadecimal digit of either case, or -1.
-constexpr int HexDigitValue(char c)
-{
-    c = FoldCase(c);
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 constexpr bool IsBlank(char c)
 {

@@ -1,6 +1,7 @@
 #include "Registry.h"
 
 #include "AtomicFile.h"
+#include "HexText.h"
 
 #include "PlatformText.h"
 #include "Settings.h"
@@ -138,7 +139,13 @@ void SetValue(Key& key, std::string_view name, uint32_t type, std::string data)
 //   @="the default value"
 //   "Other"=hex(7):41,00,00
 
-const char kHexDigits[] = "0123456789abcdef";
+// Appends the two lower-case digits of one byte.
+void AppendHexByte(std::string& out, unsigned char byte)
+{
+    char digits[2];
+    WriteHexDigits(&byte, 1, digits, false);
+    out.append(digits, 2);
+}
 
 void AppendQuoted(std::string& out, std::string_view text)
 {
@@ -150,8 +157,7 @@ void AppendQuoted(std::string& out, std::string_view text)
             out += c;
         } else if (u < 0x20 || u == 0x7f) {
             out += "\\x";
-            out += kHexDigits[u >> 4];
-            out += kHexDigits[u & 15];
+            AppendHexByte(out, u);
         } else {
             out += c;
         }
@@ -164,9 +170,7 @@ void AppendHexBytes(std::string& out, std::string_view data)
     for (size_t i = 0; i < data.size(); ++i) {
         if (i != 0)
             out += ',';
-        const unsigned char u = static_cast<unsigned char>(data[i]);
-        out += kHexDigits[u >> 4];
-        out += kHexDigits[u & 15];
+        AppendHexByte(out, static_cast<unsigned char>(data[i]));
     }
 }
 
@@ -241,8 +245,8 @@ bool ParseQuoted(std::string_view& line, std::string& out)
         const char e = line[i++];
         if (e == '"' || e == '\\') {
             out += e;
-        } else if (e == 'x' && i + 2 <= line.size() && platform::HexDigitValue(line[i]) >= 0 && platform::HexDigitValue(line[i + 1]) >= 0) {
-            out += static_cast<char>(platform::HexDigitValue(line[i]) << 4 | platform::HexDigitValue(line[i + 1]));
+        } else if (e == 'x' && i + 2 <= line.size() && HexDigitValue(line[i]) >= 0 && HexDigitValue(line[i + 1]) >= 0) {
+            out += static_cast<char>(HexDigitValue(line[i]) << 4 | HexDigitValue(line[i + 1]));
             i += 2;
         } else {
             return false;
@@ -257,9 +261,9 @@ bool ParseHexBytes(std::string_view text, std::string& out)
     if (text.empty())
         return true;
     while (true) {
-        if (text.size() < 2 || platform::HexDigitValue(text[0]) < 0 || platform::HexDigitValue(text[1]) < 0)
+        if (text.size() < 2 || HexDigitValue(text[0]) < 0 || HexDigitValue(text[1]) < 0)
             return false;
-        out += static_cast<char>(platform::HexDigitValue(text[0]) << 4 | platform::HexDigitValue(text[1]));
+        out += static_cast<char>(HexDigitValue(text[0]) << 4 | HexDigitValue(text[1]));
         text.remove_prefix(2);
         if (text.empty())
             return true;
@@ -284,9 +288,9 @@ bool ParseData(std::string_view text, uint32_t& type, std::string& data)
             return false;
         uint32_t n = 0;
         for (const char c : text) {
-            if (platform::HexDigitValue(c) < 0)
+            if (HexDigitValue(c) < 0)
                 return false;
-            n = n << 4 | static_cast<uint32_t>(platform::HexDigitValue(c));
+            n = n << 4 | static_cast<uint32_t>(HexDigitValue(c));
         }
         type = REG_DWORD;
         data.assign({static_cast<char>(n), static_cast<char>(n >> 8), static_cast<char>(n >> 16),
@@ -304,9 +308,9 @@ bool ParseData(std::string_view text, uint32_t& type, std::string& data)
             return false;
         uint32_t n = 0;
         for (const char c : text.substr(0, close)) {
-            if (platform::HexDigitValue(c) < 0)
+            if (HexDigitValue(c) < 0)
                 return false;
-            n = n << 4 | static_cast<uint32_t>(platform::HexDigitValue(c));
+            n = n << 4 | static_cast<uint32_t>(HexDigitValue(c));
         }
         type = n;
         return ParseHexBytes(text.substr(close + 2), data);

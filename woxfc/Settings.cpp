@@ -212,8 +212,8 @@ int GetContainerDefaultKey(uint8_t key[16])
     uint8_t bytes[16];
     bool valid = value->size() == 32;
     for (size_t i = 0; valid && i < 16; ++i) {
-        const int high = platform::HexDigitValue((*value)[2 * i]);
-        const int low = platform::HexDigitValue((*value)[2 * i + 1]);
+        const int high = HexDigitValue((*value)[2 * i]);
+        const int low = HexDigitValue((*value)[2 * i + 1]);
         valid = high >= 0 && low >= 0;
         bytes[i] = static_cast<uint8_t>(high << 4 | low);
     }
