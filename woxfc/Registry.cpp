@@ -558,7 +558,7 @@ void SetRegistryStoreFile(const char* path)
     store.tree = Tree();
 }
 
-int CRegistryKey::Open(RegistryRoot root, const char* subKey, uint32_t /*access*/)
+int RegistryStoreKey::Open(RegistryRoot root, const char* subKey, uint32_t /*access*/)
 {
     Close();
     const int rc = Read([&](Tree& tree) { return Lookup(tree, root, subKey) != nullptr ? 0 : -1; });
@@ -570,7 +570,7 @@ int CRegistryKey::Open(RegistryRoot root, const char* subKey, uint32_t /*access*
     return rc;
 }
 
-int CRegistryKey::Create(RegistryRoot root, const char* subKey)
+int RegistryStoreKey::Create(RegistryRoot root, const char* subKey)
 {
     Close();
     const int rc = Change([&](Tree& tree) {
@@ -586,7 +586,7 @@ int CRegistryKey::Create(RegistryRoot root, const char* subKey)
     return rc;
 }
 
-int CRegistryKey::QueryValue(const char* name, uint32_t* type, void* data, uint32_t* size) const
+int RegistryStoreKey::QueryValue(const char* name, uint32_t* type, void* data, uint32_t* size) const
 {
     if (!m_open || (data != nullptr && size == nullptr))
         return -1;
@@ -612,7 +612,7 @@ int CRegistryKey::QueryValue(const char* name, uint32_t* type, void* data, uint3
     });
 }
 
-int CRegistryKey::SetValue(const char* name, uint32_t type, const void* data, uint32_t size)
+int RegistryStoreKey::SetValue(const char* name, uint32_t type, const void* data, uint32_t size)
 {
     if (!m_open || (data == nullptr && size != 0))
         return -1;
@@ -626,7 +626,7 @@ int CRegistryKey::SetValue(const char* name, uint32_t type, const void* data, ui
     });
 }
 
-void CRegistryKey::Close()
+void RegistryStoreKey::Close()
 {
     m_open = false;
     m_subKey.clear();
@@ -639,7 +639,7 @@ int ReadRegistryValue(RegistryRoot root, const char* subKey, const char* valueNa
         std::memset(buffer, 0, bufferSize);
     if (outSize != nullptr)
         *outSize = bufferSize;
-    CRegistryKey key;
+    RegistryStoreKey key;
     if (key.Open(root, subKey, KEY_READ) != 0)
         return -1;
     uint32_t size = bufferSize;
@@ -778,6 +778,6 @@ int RegistryKeyExists(RegistryRoot root, const char* subKey)
 
 int RegistryKeyExists(RegistryRoot root, const char* subKey, uint32_t access)
 {
-    CRegistryKey key;
+    RegistryStoreKey key;
     return key.Open(root, subKey, access);
 }

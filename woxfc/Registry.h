@@ -27,13 +27,13 @@ constexpr uint32_t KEY_WRITE = 0x20006;
 constexpr uint32_t KEY_ALL_ACCESS = 0xF003F;
 
 // An open key, for callers that read or write values directly. Closing is automatic.
-class CRegistryKey
+class RegistryStoreKey
 {
 public:
-    CRegistryKey() = default;
-    CRegistryKey(const CRegistryKey&) = delete;
-    CRegistryKey& operator=(const CRegistryKey&) = delete;
-    ~CRegistryKey() { Close(); }
+    RegistryStoreKey() = default;
+    RegistryStoreKey(const RegistryStoreKey&) = delete;
+    RegistryStoreKey& operator=(const RegistryStoreKey&) = delete;
+    ~RegistryStoreKey() { Close(); }
 
     // Opens an existing key: 0, or -1 when it does not exist or the store cannot be read.
     int Open(RegistryRoot root, const char* subKey, uint32_t access = KEY_READ);

@@ -49,7 +49,7 @@ TEST_F(RegistryStore, ValuesSurviveAReloadWithTheirTypes)
     ASSERT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, kProduct, "PolicyRefNum", &number), 0);
     EXPECT_EQ(number, 103u);
 
-    CRegistryKey key;
+    RegistryStoreKey key;
     ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, "software\\VELMOR TECHNOLOGIES, INC.\\velmor personal firewall", KEY_ALL_ACCESS), 0);
     uint32_t type = 0;
     char text[64];
@@ -76,7 +76,7 @@ TEST_F(RegistryStore, ReadsFailAsTheCallersExpect)
     EXPECT_EQ(size, 18u);  // longer than the buffer: the size it needs
 
     // A direct 4-byte read of a missing value leaves the preset 0.
-    CRegistryKey key;
+    RegistryStoreKey key;
     ASSERT_EQ(key.Create(HKEY_LOCAL_MACHINE, kProduct), 0);
     uint32_t reverseDns = 0, four = 4;
     EXPECT_EQ(key.QueryValue("ReverseDNS", nullptr, &reverseDns, &four), -1);
