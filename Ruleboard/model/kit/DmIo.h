@@ -68,6 +68,13 @@ enum class ChildBy : uint8_t
 };
 DmHandle OpenChild(IDataMan* dm, DmHandle h, ChildBy by, uint32_t index);
 
+// What a child without a handle does to the object being read.
+enum class OnNoHandle : uint8_t
+{
+    kReset,     // the object is reset
+    kKeepRead,  // the children read before it stay
+};
+
 // When a text read throws.
 struct TextRule
 {
@@ -219,6 +226,13 @@ public:
     void Children(List& list, Make&& make, ChildBy by, const char* handleFailed, ChildFailure how,
                   Site where = Site::current())
     {
+        Children(list, make, by, handleFailed, OnNoHandle::kReset, how, where);
+    }
+    // The same, choosing what a missing handle does to the object.
+    template <class List, class Make>
+    void Children(List& list, Make&& make, ChildBy by, const char* handleFailed, OnNoHandle onNoHandle,
+                  ChildFailure how, Site where = Site::current())
+    {
         const uint32_t count = CountChildren(m_dm, m_handle);
         for (uint32_t i = 0; i < count; ++i)
         {
@@ -227,6 +241,8 @@ public:
             if (h == 0)
             {
                 child.reset();
+                if (onNoHandle == OnNoHandle::kKeepRead)
+                    rbkit::Fail(handleFailed, where);
                 Fail(handleFailed, where);
             }
             HandleGuard guard(m_dm, h);
