@@ -79,41 +79,24 @@ TEST(ActionGroup, SettersTakeAtMost1023Bytes)
 
 TEST(ActionGroup, ImportFailuresResetTheGroup)
 {
-    struct Case
-    {
-        Op op;
-        const char* name;
-        int32_t code;
-        const char* message;  // nullptr: no failure, the description is left absent
-    } const cases[] = {
+    const FailingRead reads[] = {
         {Op::kGetAttribute, "Name", -1, "get action group name failed"},
         {Op::kGetAttribute, "Description", -104, "get action group description failed due to bad group description value"},
         {Op::kGetAttribute, "Description", -108, "get action group description failed due to bad group description value"},
-        {Op::kGetAttribute, "Description", -1, nullptr},
         {Op::kOpenChild, "ActionGroup", 0, "get action handle failed"},
         {Op::kGetAttribute, "LogRawTraffic", -104, "Fail to import from profile"},
     };
-    for (const Case& c : cases)
-    {
-        DmPtr real = Parse(kGroup);
-        FailingDataMan dm(real.get());
-        dm.FailOn(c.op, c.name, c.code);
-        CActionGroup group;
-        TraceCapture trace;
-        const auto thrown = Catch([&] { group.ImportFromDm(&dm, DM_ROOT_HANDLE); });
-        EXPECT_EQ(dm.OpenHandles(), 0) << c.name;
-        if (c.message == nullptr)
-        {
-            EXPECT_FALSE(thrown);
-            EXPECT_EQ(ExportText(group),
-                      "<ActionGroup Name=\"GUI%GUICONFIG#ACTIONGROUP#BLOCKALL\"><Action Enable=\"1\" "
-                      "PacketProcess=\"DROP\"/><Action LogRawTraffic=\"1\"/></ActionGroup>");
-            continue;
-        }
-        ASSERT_TRUE(thrown) << c.message;
-        EXPECT_EQ(thrown->message, c.message);
-        EXPECT_EQ(ExportText(group), "<ActionGroup Name=\"\"/>") << c.message;
-    }
+    ExpectImportFailures<CActionGroup>(kGroup, reads, "<ActionGroup Name=\"\"/>");
+
+    // Any other failure leaves the description absent.
+    DmPtr real = Parse(kGroup);
+    FailingDataMan dm(real.get());
+    dm.FailOn(Op::kGetAttribute, "Description", -1);
+    CActionGroup read;
+    read.ImportFromDm(&dm, DM_ROOT_HANDLE);
+    EXPECT_EQ(ExportText(read),
+              "<ActionGroup Name=\"GUI%GUICONFIG#ACTIONGROUP#BLOCKALL\"><Action Enable=\"1\" "
+              "PacketProcess=\"DROP\"/><Action LogRawTraffic=\"1\"/></ActionGroup>");
 
     // The failing action's own message goes to the trace.
     TraceCapture trace;
@@ -257,28 +240,11 @@ TEST(ActionGroupZone, ListHoldsCopiesAndFailedCopiesChangeNothing)
 
 TEST(ActionGroupZone, ImportAndCopyFailuresLeaveTheZoneEmpty)
 {
-    struct Case
-    {
-        Op op;
-        const char* name;
-        int32_t code;
-        const char* message;
-    } const cases[] = {
+    const FailingRead reads[] = {
         {Op::kOpenChild, "ActionGroupZone", -1, "failed to enum element"},
         {Op::kGetAttribute, "Alert", -108, "failed to import from DM"},
     };
-    for (const Case& c : cases)
-    {
-        DmPtr real = Parse(kZone);
-        FailingDataMan dm(real.get());
-        dm.FailOn(c.op, c.name, c.code);
-        CActionGroupZone zone;
-        ImportText(zone, kZone);
-        TraceCapture trace;
-        EXPECT_EQ(MessageOf([&] { zone.ImportFromDm(&dm, DM_ROOT_HANDLE); }), c.message);
-        EXPECT_EQ(dm.OpenHandles(), 0);
-        EXPECT_EQ(zone.GetCount(), 0u);
-    }
+    ExpectImportFailures<CActionGroupZone>(kZone, reads, "<ActionGroupZone/>");
 
     CActionGroupZone zone;
     ImportText(zone, kZone);

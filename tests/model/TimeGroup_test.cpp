@@ -208,27 +208,11 @@ TEST(TimeGroupZone, ListEdges)
 
 TEST(TimeGroupZone, ImportAndCopyFailures)
 {
-    struct Case
-    {
-        Op op;
-        const char* name;
-        int32_t code;
-        const char* message;
-    } const cases[] = {
+    const FailingRead reads[] = {
         {Op::kOpenChild, "TimeGroupZone", -1, "failed to enum element"},
         {Op::kGetAttribute, "Enable", -1, "failed to import from DM"},
     };
-    for (const Case& c : cases)
-    {
-        DmPtr real = Parse(kZone);
-        FailingDataMan dm(real.get());
-        dm.FailOn(c.op, c.name, c.code);
-        CTimeGroupZone zone;
-        TraceCapture trace;
-        EXPECT_EQ(MessageOf([&] { zone.ImportFromDm(&dm, DM_ROOT_HANDLE); }), c.message);
-        EXPECT_EQ(dm.OpenHandles(), 0);
-        EXPECT_EQ(zone.GetCount(), 0u);
-    }
+    ExpectImportFailures<CTimeGroupZone>(kZone, reads, "<TimeGroupZone/>");
 
     CTimeGroupZone zone;
     ImportText(zone, kZone);

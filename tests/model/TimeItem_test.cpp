@@ -185,26 +185,13 @@ TEST(TimeItem, ImportFailuresResetTheItem)
         EXPECT_EQ(ExportText(item), kNewItem) << c.xml;
     }
 
-    struct Failing
-    {
-        const char* attribute;
-        int32_t code;
-        const char* message;
-    } const failing[] = {
-        {"StartDate", -1, "get time attribute value failed"},
-        {"StartTime", -104, "get time attribute value failed"},
-        {"StartDayOfWeek", -1, "Fail to import time attribute StartDayOfWeek"},
-        {"StartDayOfWeek", -108, "Fail to import time attribute StartDayOfWeek"},
+    const FailingRead reads[] = {
+        {Op::kGetAttribute, "StartDate", -1, "get time attribute value failed"},
+        {Op::kGetAttribute, "StartTime", -104, "get time attribute value failed"},
+        {Op::kGetAttribute, "StartDayOfWeek", -1, "Fail to import time attribute StartDayOfWeek"},
+        {Op::kGetAttribute, "StartDayOfWeek", -108, "Fail to import time attribute StartDayOfWeek"},
     };
-    for (const Failing& f : failing)
-    {
-        DmPtr real = Parse(kItem);
-        FailingDataMan dm(real.get());
-        dm.FailOn(Op::kGetAttribute, f.attribute, f.code);
-        CTimeItem item;
-        EXPECT_EQ(MessageOf([&] { item.ImportFromDm(&dm, DM_ROOT_HANDLE); }), f.message) << f.attribute;
-        EXPECT_EQ(ExportText(item), kNewItem) << f.attribute;
-    }
+    ExpectImportFailures<CTimeItem>(kItem, reads, kNewItem);
 }
 
 TEST(TimeItem, FailedExportLeavesTheItemAsItWas)
