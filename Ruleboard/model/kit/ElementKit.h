@@ -10,4 +10,5 @@
 #include "LinkName.h"
 #include "Opt.h"
 #include "OwnedList.h"
+#include "PresentText.h"
 #include "Zone.h"
