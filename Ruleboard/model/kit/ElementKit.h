@@ -11,3 +11,4 @@
 #include "OwnedList.h"
 #include "Zone.h"
 #include "SwitchPair.h"
+#include "OptText.h"
