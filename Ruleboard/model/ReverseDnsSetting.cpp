@@ -155,7 +155,10 @@ int32_t EngineValue(const IReverseDnsSetting* setting, CReverseDnsSetting::Value
 {
     int32_t number = kValues[value].initial;
     if (setting != nullptr)
-        (setting->*kAccessors[value].get)(&number);
+    {
+        const Getter get = kAccessors[value].get;
+        (setting->*get)(&number);
+    }
     return number;
 }
 
