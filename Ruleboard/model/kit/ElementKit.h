@@ -12,3 +12,4 @@
 #include "OwnedList.h"
 #include "PresentText.h"
 #include "Zone.h"
+#include "SwitchPair.h"
