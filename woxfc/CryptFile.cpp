@@ -279,8 +279,12 @@ int Decode(const char* passPhrase, const void* data, size_t size, CInlineString&
     const char* text = DecipherInPlace(passPhrase, defaultKey, copy.get(), size);
     if (text == nullptr)
         return -1;
-    out.Empty();
-    out.Append(text);
+    try {
+        out.Empty();
+        out.Append(text);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
     return 0;
 }
 

@@ -92,18 +92,19 @@ int CTwofishCipher::Decrypt(const uint8_t* source, size_t sourceLength, uint8_t*
 
 int CTwofishCipher::EncryptBlocks(const uint8_t* source, size_t size, uint8_t* output) const
 {
-    if (!m_hasKey || size % kBlockSize != 0 || (size != 0 && (source == nullptr || output == nullptr)))
-        return -1;
-    if (size != 0)
-        twofish_encrypt(&m_context, size, output, source);
-    return 0;
+    return EachBlock(twofish_encrypt, source, size, output);
 }
 
 int CTwofishCipher::DecryptBlocks(const uint8_t* source, size_t size, uint8_t* output) const
 {
+    return EachBlock(twofish_decrypt, source, size, output);
+}
+
+int CTwofishCipher::EachBlock(BlockFunction function, const uint8_t* source, size_t size, uint8_t* output) const
+{
     if (!m_hasKey || size % kBlockSize != 0 || (size != 0 && (source == nullptr || output == nullptr)))
         return -1;
     if (size != 0)
-        twofish_decrypt(&m_context, size, output, source);
+        function(&m_context, size, output, source);
     return 0;
 }

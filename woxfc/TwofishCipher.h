@@ -50,6 +50,9 @@ public:
     static size_t GetDecryptedSize(size_t n) { return n + 1; }
 
 private:
+    using BlockFunction = void (*)(const twofish_ctx*, size_t, uint8_t*, const uint8_t*);
+    int EachBlock(BlockFunction function, const uint8_t* source, size_t size, uint8_t* output) const;
+
     twofish_ctx m_context;
     bool m_hasKey = false;
 };
