@@ -5,6 +5,7 @@
 #include "AttributeTable.h"
 #include "DmIo.h"
 #include "Dump.h"
+#include "DumpFlag.h"
 #include "Failure.h"
 #include "IntegerSetText.h"
 #include "LinkName.h"
