@@ -87,10 +87,7 @@ void CSecurityRuleGroupOnNI::SetNetworkInterface(const INetworkInterface* ni)
 
 int32_t CSecurityRuleGroupOnNI::GetNetworkInterfaceGroupLink(INetworkInterfaceGroupLink** link) const
 {
-    if (m_interfaceGroupLink.Get() == nullptr)
-        return -1;
-    *link = m_interfaceGroupLink.Get();
-    return 0;
+    return GetHeld(m_interfaceGroupLink, link, -1);
 }
 
 void CSecurityRuleGroupOnNI::SetNetworkInterfaceGroupLink(const INetworkInterfaceGroupLink* link)

@@ -24,6 +24,28 @@ enum Port : uint8_t
 
 inline constexpr const char* kPortNames[kPortCount] = {"SourcePort", "DestinationPort", "LocalPort", "RemotePort"};
 
+// The operations both interfaces share, in their order; each adds its direction's getter and setter.
+template <class Self>
+class ISrRawPorts
+{
+public:
+    virtual ~ISrRawPorts() = default;
+    virtual int32_t Reset() = 0;
+    virtual void ExportToDm(IDataMan* dm, rbkit::DmHandle parent) const = 0;
+    virtual void ImportFromDm(IDataMan* dm, rbkit::DmHandle h) = 0;
+    virtual Self* CreateNew() const = 0;
+    virtual void ImportFromConfig(const Self* other) = 0;
+    virtual CInlineString Dump() const = 0;
+    virtual int32_t GetSourcePort(CInlineString* ports) const = 0;
+    virtual void SetSourcePort(const char* ports) = 0;
+    virtual int32_t GetDestinationPort(CInlineString* ports) const = 0;
+    virtual void SetDestinationPort(const char* ports) = 0;
+    virtual int32_t GetLocalPort(CInlineString* ports) const = 0;
+    virtual void SetLocalPort(const char* ports) = 0;
+    virtual int32_t GetRemotePort(CInlineString* ports) const = 0;
+    virtual void SetRemotePort(const char* ports) = 0;
+};
+
 template <class Traits>
 class SrRawPorts : public Traits::Interface
 {

@@ -3,24 +3,9 @@
 
 #include "SrRawPorts.h"
 
-class ISrRawTcp
+class ISrRawTcp : public rbraw::ISrRawPorts<ISrRawTcp>
 {
 public:
-    virtual ~ISrRawTcp() = default;
-    virtual int32_t Reset() = 0;
-    virtual void ExportToDm(IDataMan* dm, rbkit::DmHandle parent) const = 0;
-    virtual void ImportFromDm(IDataMan* dm, rbkit::DmHandle h) = 0;
-    virtual ISrRawTcp* CreateNew() const = 0;
-    virtual void ImportFromConfig(const ISrRawTcp* other) = 0;
-    virtual CInlineString Dump() const = 0;
-    virtual int32_t GetSourcePort(CInlineString* ports) const = 0;
-    virtual void SetSourcePort(const char* ports) = 0;
-    virtual int32_t GetDestinationPort(CInlineString* ports) const = 0;
-    virtual void SetDestinationPort(const char* ports) = 0;
-    virtual int32_t GetLocalPort(CInlineString* ports) const = 0;
-    virtual void SetLocalPort(const char* ports) = 0;
-    virtual int32_t GetRemotePort(CInlineString* ports) const = 0;
-    virtual void SetRemotePort(const char* ports) = 0;
     virtual int32_t GetIncomingCall(int32_t* incoming) const = 0;
     virtual void SetIncomingCall(const int32_t* incoming) = 0;
 };

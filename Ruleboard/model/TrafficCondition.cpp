@@ -6,19 +6,6 @@
 
 using namespace rbkit;
 
-namespace {
-
-template <class I>
-int32_t GetHeld(const OwnedChild<I>& child, I** out)
-{
-    if (child.Get() == nullptr)
-        return -2;
-    *out = child.Get();
-    return 0;
-}
-
-}  // namespace
-
 void CTrafficCondition::Reset()
 {
     m_hosts.Clear();

@@ -73,10 +73,7 @@ CInlineString CTriggerCondition::Dump() const
 
 int32_t CTriggerCondition::GetTrafficCondition(ITrafficCondition** condition) const
 {
-    if (m_trafficCondition.Get() == nullptr)
-        return -2;
-    *condition = m_trafficCondition.Get();
-    return 0;
+    return GetHeld(m_trafficCondition, condition);
 }
 
 void CTriggerCondition::SetTrafficCondition(const ITrafficCondition* condition)

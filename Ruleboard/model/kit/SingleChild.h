@@ -1,5 +1,5 @@
-// A single child read from the first child element of one name, for parents that hold at most one
-// child of each kind ("TriggerCondition" of a rule, "Hosts" of a traffic condition).
+// Parents that hold at most one child of each kind ("TriggerCondition" of a rule, "Hosts" of a traffic
+// condition): reading it from the first child element of its name, and handing it out.
 #pragma once
 
 #include "DmIo.h"
@@ -29,6 +29,17 @@ int32_t ReadFirstChild(const ElementIn& in, const char* name, OwnedChild<I>& slo
         },
         [&] { in.ResetOwner(); }, where);
     return DM_OK;
+}
+
+// The getter form for a held child: stores the child itself (still owned) and gives 0, or gives
+// absentResult (-2 in most classes) when there is none.
+template <class I>
+int32_t GetHeld(const OwnedChild<I>& child, I** out, int32_t absentResult = -2)
+{
+    if (child.Get() == nullptr)
+        return absentResult;
+    *out = child.Get();
+    return 0;
 }
 
 }  // namespace rbkit
