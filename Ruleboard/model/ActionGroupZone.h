@@ -4,22 +4,8 @@
 #include "ActionGroup.h"
 #include "Zone.h"
 
-class IActionGroupZone
+class IActionGroupZone : public rbkit::ZoneInterface<IActionGroupZone, IActionGroup>
 {
-public:
-    virtual ~IActionGroupZone() = default;
-    virtual void Reset() = 0;
-    virtual int32_t ExportToDm(IDataMan* dm, rbkit::DmHandle parent) const = 0;
-    virtual void ImportFromDm(IDataMan* dm, rbkit::DmHandle h) = 0;
-    virtual IActionGroupZone* CreateNew() const = 0;
-    virtual void ImportFromConfig(const IActionGroupZone* other) = 0;
-    virtual CInlineString Dump() const = 0;
-    virtual uint32_t GetCount() const = 0;
-    virtual IActionGroup* GetAt(uint32_t index) const = 0;
-    virtual void Add(const IActionGroup* group) = 0;
-    virtual void InsertAt(uint32_t index, const IActionGroup* group) = 0;
-    virtual void RemoveAt(uint32_t index) = 0;
-    virtual void RemoveAll() = 0;
 };
 
 struct ActionGroupZoneTraits

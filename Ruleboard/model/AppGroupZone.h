@@ -4,22 +4,9 @@
 #include "ApplicationGroup.h"
 #include "Zone.h"
 
-class IAppGroupZone
+class IAppGroupZone : public rbkit::ZoneInterface<IAppGroupZone, IApplicationGroup>
 {
 public:
-    virtual ~IAppGroupZone() = default;
-    virtual void Reset() = 0;
-    virtual int32_t ExportToDm(IDataMan* dm, rbkit::DmHandle parent) const = 0;
-    virtual void ImportFromDm(IDataMan* dm, rbkit::DmHandle h) = 0;
-    virtual IAppGroupZone* CreateNew() const = 0;
-    virtual void ImportFromConfig(const IAppGroupZone* other) = 0;
-    virtual CInlineString Dump() const = 0;
-    virtual uint32_t GetCount() const = 0;
-    virtual IApplicationGroup* GetAt(uint32_t index) const = 0;
-    virtual void Add(const IApplicationGroup* group) = 0;
-    virtual void InsertAt(uint32_t index, const IApplicationGroup* group) = 0;
-    virtual void RemoveAt(uint32_t index) = 0;
-    virtual void RemoveAll() = 0;
     virtual int32_t FindIndexByName(const char* name, uint32_t* index) const = 0;
 };
 

@@ -4,22 +4,8 @@
 #include "SecurityRuleGroup.h"
 #include "Zone.h"
 
-class ISecurityRuleGroupZone
+class ISecurityRuleGroupZone : public rbkit::ZoneInterface<ISecurityRuleGroupZone, ISecurityRuleGroup>
 {
-public:
-    virtual ~ISecurityRuleGroupZone() = default;
-    virtual void Reset() = 0;
-    virtual int32_t ExportToDm(IDataMan* dm, rbkit::DmHandle parent) const = 0;
-    virtual void ImportFromDm(IDataMan* dm, rbkit::DmHandle h) = 0;
-    virtual ISecurityRuleGroupZone* CreateNew() const = 0;
-    virtual void ImportFromConfig(const ISecurityRuleGroupZone* other) = 0;
-    virtual CInlineString Dump() const = 0;
-    virtual uint32_t GetCount() const = 0;
-    virtual ISecurityRuleGroup* GetAt(uint32_t index) const = 0;
-    virtual void Add(const ISecurityRuleGroup* group) = 0;
-    virtual void InsertAt(uint32_t index, const ISecurityRuleGroup* group) = 0;
-    virtual void RemoveAt(uint32_t index) = 0;
-    virtual void RemoveAll() = 0;
 };
 
 // A failed export, Add or InsertAt leaves the zone as it was; a failed import or copy empties it.

@@ -4,22 +4,8 @@
 #include "TimeGroup.h"
 #include "Zone.h"
 
-class ITimeGroupZone
+class ITimeGroupZone : public rbkit::ZoneInterface<ITimeGroupZone, ITimeGroup, void>
 {
-public:
-    virtual ~ITimeGroupZone() = default;
-    virtual void Reset() = 0;
-    virtual void ExportToDm(IDataMan* dm, rbkit::DmHandle parent) const = 0;
-    virtual void ImportFromDm(IDataMan* dm, rbkit::DmHandle h) = 0;
-    virtual ITimeGroupZone* CreateNew() const = 0;
-    virtual void ImportFromConfig(const ITimeGroupZone* other) = 0;
-    virtual CInlineString Dump() const = 0;
-    virtual uint32_t GetCount() const = 0;
-    virtual ITimeGroup* GetAt(uint32_t index) const = 0;
-    virtual void Add(const ITimeGroup* group) = 0;
-    virtual void InsertAt(uint32_t index, const ITimeGroup* group) = 0;
-    virtual void RemoveAt(uint32_t index) = 0;
-    virtual void RemoveAll() = 0;
 };
 
 struct TimeGroupZoneTraits
