@@ -11,6 +11,8 @@
 #include "HostGroupZone.h"
 #include "HostLink.h"
 #include "NetworkInterface.h"
+#include "NetworkInterfaceGroup.h"
+#include "NetworkInterfaceGroupZone.h"
 
 #include <new>
 
@@ -20,7 +22,9 @@
     X(HostGroupZone)        \
     X(HostGroup)            \
     X(Host)                 \
-    X(HostLink)
+    X(HostLink)             \
+    X(NetworkInterfaceGroupZone) \
+    X(NetworkInterfaceGroup)
 
 // Classes not built yet: their row creates nothing (NULL), and their delete operation accepts only NULL.
 #define QOR_PENDING_CLASSES(X)     \
@@ -47,8 +51,6 @@
     X(SrRawUdp)                    \
     X(SrRawIcmp)                   \
     X(SrRawIp)                     \
-    X(NetworkInterfaceGroupZone)   \
-    X(NetworkInterfaceGroup)       \
     X(ServiceGroupZone)            \
     X(ServiceGroup)                \
     X(ServiceGroupLink)            \
