@@ -13,6 +13,7 @@
 #include "NetworkInterface.h"
 #include "NetworkInterfaceGroup.h"
 #include "NetworkInterfaceGroupZone.h"
+#include "PrestartingProtection.h"
 
 #include <new>
 
@@ -24,7 +25,8 @@
     X(Host)                 \
     X(HostLink)             \
     X(NetworkInterfaceGroupZone) \
-    X(NetworkInterfaceGroup)
+    X(NetworkInterfaceGroup)     \
+    X(PrestartingProtection)
 
 // Classes not built yet: their row creates nothing (NULL), and their delete operation accepts only NULL.
 #define QOR_PENDING_CLASSES(X)     \
@@ -67,7 +69,6 @@
     X(HalberdConfig)               \
     X(HalberdTrace)                \
     X(EmailNotification)           \
-    X(PrestartingProtection)       \
     X(QORPlugIn)
 
 // One row per interface; a class named in neither list, or in both, does not compile.

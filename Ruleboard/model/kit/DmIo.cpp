@@ -97,6 +97,23 @@ DmHandle OpenChild(IDataMan* dm, DmHandle h, ChildBy by, uint32_t index)
     return static_cast<DmHandle>(child);
 }
 
+uint32_t CountNamedChildren(IDataMan* dm, DmHandle h, const char* name)
+{
+    uint32_t count = 0;
+    if (dm->EnumElement(h, nullptr, name, &count, nullptr) != DM_OK)
+        return 0;
+    return count;
+}
+
+DmHandle OpenNamedChild(IDataMan* dm, DmHandle h, const char* name, uint32_t index)
+{
+    uint32_t at = index;
+    int32_t child = 0;
+    if (dm->EnumElement(h, nullptr, name, &at, &child) != DM_OK || child <= 0)
+        return 0;
+    return static_cast<DmHandle>(child);
+}
+
 // ElementOut
 
 namespace {

@@ -67,6 +67,9 @@ enum class ChildBy : uint8_t
     kEnumElement,  // EnumElement over the child elements
 };
 DmHandle OpenChild(IDataMan* dm, DmHandle h, ChildBy by, uint32_t index);
+// The same over the child elements of one name (EnumElement by name).
+uint32_t CountNamedChildren(IDataMan* dm, DmHandle h, const char* name);
+DmHandle OpenNamedChild(IDataMan* dm, DmHandle h, const char* name, uint32_t index);
 
 // When a text read throws.
 struct TextRule
@@ -219,13 +222,41 @@ public:
     void Children(List& list, Make&& make, ChildBy by, const char* handleFailed, ChildFailure how,
                   Site where = Site::current())
     {
-        const uint32_t count = CountChildren(m_dm, m_handle);
+        ChildrenOpenedBy(
+            list, make, CountChildren(m_dm, m_handle), [&](uint32_t i) { return OpenChild(m_dm, m_handle, by, i); },
+            handleFailed, how, where);
+    }
+
+    // The same over the child elements of one name only (EnumElement by name), so that an element of
+    // another name never stands in for one of them.
+    template <class List, class Make>
+    void NamedChildren(List& list, Make&& make, const char* name, const char* handleFailed, ChildFailure how,
+                       Site where = Site::current())
+    {
+        ChildrenOpenedBy(
+            list, make, CountNamedChildren(m_dm, m_handle, name),
+            [&](uint32_t i) { return OpenNamedChild(m_dm, m_handle, name, i); }, handleFailed, how, where);
+    }
+
+protected:
+    // Another element read for the same object.
+    ElementIn(const ElementIn& holder, DmHandle h)
+        : m_dm(holder.m_dm), m_handle(h), m_owner(holder.m_owner), m_reset(holder.m_reset)
+    {
+    }
+
+private:
+    // count children, the i-th opened by open(i) (0: no handle).
+    template <class List, class Make, class Open>
+    void ChildrenOpenedBy(List& list, Make& make, uint32_t count, Open&& open, const char* handleFailed,
+                          ChildFailure how, Site where)
+    {
         for (uint32_t i = 0; i < count; ++i)
         {
             auto child = list.Hold(make());
             if (child == nullptr)
                 FailNoChild(how, [this] { ResetOwner(); }, where);
-            const DmHandle h = OpenChild(m_dm, m_handle, by, i);
+            const DmHandle h = open(i);
             if (h == 0)
             {
                 child.reset();
@@ -244,14 +275,6 @@ public:
         }
     }
 
-protected:
-    // Another element read for the same object.
-    ElementIn(const ElementIn& holder, DmHandle h)
-        : m_dm(holder.m_dm), m_handle(h), m_owner(holder.m_owner), m_reset(holder.m_reset)
-    {
-    }
-
-private:
     Got Finish(Got got, TextRule rule, Site where) const;
 
     IDataMan* m_dm;

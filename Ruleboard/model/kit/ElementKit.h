@@ -10,3 +10,4 @@
 #include "Opt.h"
 #include "OwnedList.h"
 #include "Zone.h"
+#include "SwitchPair.h"
