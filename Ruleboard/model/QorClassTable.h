@@ -14,19 +14,23 @@
 #include "NetworkInterfaceGroup.h"
 #include "NetworkInterfaceGroupZone.h"
 #include "PrestartingProtection.h"
+#include "QORPlugIn.h"
+#include "QorPluginStore.h"
 
 #include <new>
 
 // Classes built: their row creates a new default object.
-#define QOR_LIVE_CLASSES(X) \
-    X(NetworkInterface)     \
-    X(HostGroupZone)        \
-    X(HostGroup)            \
-    X(Host)                 \
-    X(HostLink)             \
+#define QOR_LIVE_CLASSES(X)      \
+    X(NetworkInterface)          \
+    X(HostGroupZone)             \
+    X(HostGroup)                 \
+    X(Host)                      \
+    X(HostLink)                  \
     X(NetworkInterfaceGroupZone) \
     X(NetworkInterfaceGroup)     \
-    X(PrestartingProtection)
+    X(PrestartingProtection)     \
+    X(QorPluginStore)            \
+    X(QORPlugIn)
 
 // Classes not built yet: their row creates nothing (NULL), and their delete operation accepts only NULL.
 #define QOR_PENDING_CLASSES(X)     \
@@ -57,7 +61,6 @@
     X(ServiceGroup)                \
     X(ServiceGroupLink)            \
     X(UserNotification)            \
-    X(QorPluginStore)              \
     X(AppAuthenticationProtection) \
     X(TrojanProtection)            \
     X(DllAuthentication)           \
@@ -68,8 +71,7 @@
     X(ReverseDnsSetting)           \
     X(HalberdConfig)               \
     X(HalberdTrace)                \
-    X(EmailNotification)           \
-    X(QORPlugIn)
+    X(EmailNotification)
 
 // One row per interface; a class named in neither list, or in both, does not compile.
 template <class I>
