@@ -65,12 +65,14 @@ Got ReadElementText(IDataMan* dm, DmHandle h, CInlineString* out)
         out);
 }
 
-Got ReadBytes(IDataMan* dm, DmHandle h, const char* attribute, void* out, uint32_t size)
+Got ReadBytes(IDataMan* dm, DmHandle h, const char* attribute, void* out, uint32_t size, int32_t* result)
 {
     // Read whole or not at all: a bad digit must not leave half a value behind.
     std::vector<uint8_t> buffer(size);
     uint32_t length = size;
     const int32_t rc = dm->GetAttributeValue(h, nullptr, attribute, DM_TYPE_BYTES, &length, buffer.data());
+    if (result != nullptr)
+        *result = rc;
     if (rc == DM_OK && size != 0)
         std::memcpy(out, buffer.data(), length < size ? length : size);
     return FromResult(rc);

@@ -55,7 +55,8 @@ inline bool IsBadValue(int32_t result) { return result == DM_BAD_VALUE_FORMAT ||
 Got ReadUInt(IDataMan* dm, DmHandle h, const char* attribute, uint32_t* out, int32_t* result = nullptr);
 Got ReadText(IDataMan* dm, DmHandle h, const char* attribute, CInlineString* out);
 Got ReadElementText(IDataMan* dm, DmHandle h, CInlineString* out);
-Got ReadBytes(IDataMan* dm, DmHandle h, const char* attribute, void* out, uint32_t size);
+Got ReadBytes(IDataMan* dm, DmHandle h, const char* attribute, void* out, uint32_t size,
+              int32_t* result = nullptr);
 
 // Number of child elements of any name (0 when there are none).
 uint32_t CountChildren(IDataMan* dm, DmHandle h);

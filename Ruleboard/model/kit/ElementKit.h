@@ -3,6 +3,8 @@
 
 #include "Address.h"
 #include "AttributeTable.h"
+#include "CodedRead.h"
+#include "Decimal64.h"
 #include "DmIo.h"
 #include "Dump.h"
 #include "DumpFlag.h"
