@@ -3,8 +3,8 @@
 
 #include "DmIo.h"
 #include "NetworkInterface.h"
-#include "Opt.h"
-#include "OwnedList.h"
+#include "LoadedGroup.h"
+#include "QorClassLoader.h"
 
 #include <cstdint>
 
@@ -30,30 +30,40 @@ public:
     virtual void SetDescription(const char* description) = 0;
 };
 
-class CNetworkInterfaceGroup final : public INetworkInterfaceGroup
+struct NetworkInterfaceGroupTraits
+{
+    using Interface = INetworkInterfaceGroup;
+    using IChild = INetworkInterface;
+    static constexpr INetworkInterface* (IQorClassLoader::*kCreate)() = &IQorClassLoader::CreateNetworkInterface;
+    static const rbkit::Site kSite;  // the group's source file, for its messages
+
+    static constexpr const char* kElement = "NetworkInterfaceGroup";
+    static constexpr const char* kCreateFailed = "create element NetworkInterfaceGroup failed";
+    static constexpr const char* kNameNull = "NetworkInterfaceGroup name is null";
+    static constexpr const char* kNameWriteFailed = "set NetworkInterfaceGroup attribute Name failed";
+    static constexpr const char* kDescriptionWriteFailed = "set NetworkInterfaceGroup attribute Description failed";
+    static constexpr rbkit::ChildFailure kExportChild = rbkit::Wrap("Fail to export to profile");
+    static constexpr const char* kNameEmpty =
+        "get NetworkInterfaceGroup attribute Name failed, you mustn't let it be empty";
+    static constexpr const char* kNameReadFailed = "get NetworkInterfaceGroup attribute Name failed";
+    static constexpr const char* kDescriptionReadFailed =
+        "get <CNetworkInterfaceGroup> attribute description failed due to bad value";
+    static constexpr const char* kEnumFailed = "failed to enum NetworkInterface element";
+    static constexpr rbkit::ChildFailure kImportChild = rbkit::WrapAndReset("failed to import NetworkInterface from DM");
+    static constexpr const char* kNullSource = "failed to import NetworkInterfaceGroup due to bad point";
+    static constexpr rbkit::ChildFailure kCopyName = rbkit::WrapAndReset("Fail to import name");
+    static constexpr rbkit::ChildFailure kCopyDescription = rbkit::WrapAndReset("Fail to import desc");
+    static constexpr rbkit::ChildFailure kCopyChild = rbkit::WrapAndReset("failed to import");
+    static constexpr rbkit::ChildFailure kAddChild = rbkit::Wrap("failed to add new one");
+    static constexpr rbkit::ChildFailure kInsertChild = rbkit::Wrap("failed to import");
+    static constexpr const char* kSetNameFailed = " set NetworkInterfaceGroup name failed";
+    static constexpr const char* kSetDescriptionFailed = " set NetworkInterfaceGroup description failed due to bad length";
+    static constexpr const char* kDumpHeader = "====== Halberd NetworkInterfaceGroup Dump ======\n";
+    static constexpr const char* kDumpAfterDescription = "";
+};
+
+class CNetworkInterfaceGroup final : public rbkit::LoadedGroup<CNetworkInterfaceGroup, NetworkInterfaceGroupTraits>
 {
 public:
-    CNetworkInterfaceGroup() = default;
-
-    void Reset() override;
-    int32_t ExportToDm(IDataMan* dm, rbkit::DmHandle parent) const override;
-    void ImportFromDm(IDataMan* dm, rbkit::DmHandle h) override;
-    INetworkInterfaceGroup* CreateNew() const override;
-    void ImportFromConfig(const INetworkInterfaceGroup* other) override;
-    CInlineString Dump() const override;
-    uint32_t GetCount() const override { return m_interfaces.Count(); }
-    INetworkInterface* GetAt(uint32_t index) const override;
-    void Add(const INetworkInterface* networkInterface) override;
-    void InsertAt(uint32_t index, const INetworkInterface* networkInterface) override;
-    void RemoveAt(uint32_t index) override;
-    void RemoveAll() override { m_interfaces.Clear(); }
-    const char* GetName() const override { return m_name.GetText(); }
-    void SetName(const char* name) override;
-    const char* GetDescription() const override;
-    void SetDescription(const char* description) override;
-
-private:
-    CInlineString m_name;                       // kept by Reset; required on export
-    rbkit::Opt<CInlineString> m_description;    // written when present, even when empty
-    rbkit::OwnedList<INetworkInterface> m_interfaces;
+    ~CNetworkInterfaceGroup() override;
 };

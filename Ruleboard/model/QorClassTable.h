@@ -6,6 +6,11 @@
 #include "IDataMan.h"
 #include "QorClassLoader.h"
 
+#include "AppAuthenticationProtection.h"
+#include "AppGroupZone.h"
+#include "ApplicationGroup.h"
+#include "ApplicationItem.h"
+#include "DllAuthentication.h"
 #include "Host.h"
 #include "HostGroup.h"
 #include "HostGroupZone.h"
@@ -16,61 +21,69 @@
 #include "PrestartingProtection.h"
 #include "QORPlugIn.h"
 #include "QorPluginStore.h"
+#include "ServiceGroup.h"
+#include "ServiceGroupLink.h"
+#include "ServiceGroupZone.h"
+#include "SrRawIcmp.h"
+#include "SrRawIp.h"
+#include "SrRawTcp.h"
+#include "SrRawUdp.h"
+#include "SrService.h"
 
 #include <new>
 
 // Classes built: their row creates a new default object.
-#define QOR_LIVE_CLASSES(X)      \
-    X(NetworkInterface)          \
-    X(HostGroupZone)             \
-    X(HostGroup)                 \
-    X(Host)                      \
-    X(HostLink)                  \
-    X(NetworkInterfaceGroupZone) \
-    X(NetworkInterfaceGroup)     \
-    X(PrestartingProtection)     \
-    X(QorPluginStore)            \
-    X(QORPlugIn)
-
-// Classes not built yet: their row creates nothing (NULL), and their delete operation accepts only NULL.
-#define QOR_PENDING_CLASSES(X)     \
-    X(SecurityEngineState)         \
-    X(SecurityEngineConfig)        \
-    X(SecuritySetting)             \
-    X(SecurityRuleGroupOnNI)       \
-    X(SecurityRuleGroupZone)       \
-    X(SecurityRuleGroup)           \
-    X(SecurityRule)                \
-    X(TimeGroupZone)               \
-    X(TimeGroup)                   \
-    X(TimeItem)                    \
-    X(AppGroupZone)                \
-    X(ApplicationGroup)            \
-    X(ApplicationItem)             \
-    X(ActionGroupZone)             \
-    X(ActionGroup)                 \
-    X(Action)                      \
-    X(TriggerCondition)            \
-    X(TrafficCondition)            \
+#define QOR_LIVE_CLASSES(X)        \
+    X(NetworkInterface)            \
+    X(HostGroupZone)               \
+    X(HostGroup)                   \
+    X(Host)                        \
+    X(HostLink)                    \
+    X(NetworkInterfaceGroupZone)   \
+    X(NetworkInterfaceGroup)       \
+    X(PrestartingProtection)       \
+    X(QorPluginStore)              \
+    X(QORPlugIn)                   \
+    X(ServiceGroupZone)            \
+    X(ServiceGroup)                \
     X(SrService)                   \
     X(SrRawTcp)                    \
     X(SrRawUdp)                    \
     X(SrRawIcmp)                   \
     X(SrRawIp)                     \
-    X(ServiceGroupZone)            \
-    X(ServiceGroup)                \
     X(ServiceGroupLink)            \
-    X(UserNotification)            \
+    X(AppGroupZone)                \
+    X(ApplicationGroup)            \
+    X(ApplicationItem)             \
     X(AppAuthenticationProtection) \
-    X(TrojanProtection)            \
-    X(DllAuthentication)           \
-    X(ArbitrationRuleGroupZone)    \
-    X(ArbitrationRuleGroup)        \
-    X(ArbitrationRule)             \
-    X(ArSecurityRuleSetting)       \
-    X(ReverseDnsSetting)           \
-    X(HalberdConfig)               \
-    X(HalberdTrace)                \
+    X(DllAuthentication)
+
+// Classes not built yet: their row creates nothing (NULL), and their delete operation accepts only NULL.
+#define QOR_PENDING_CLASSES(X)  \
+    X(SecurityEngineState)      \
+    X(SecurityEngineConfig)     \
+    X(SecuritySetting)          \
+    X(SecurityRuleGroupOnNI)    \
+    X(SecurityRuleGroupZone)    \
+    X(SecurityRuleGroup)        \
+    X(SecurityRule)             \
+    X(TimeGroupZone)            \
+    X(TimeGroup)                \
+    X(TimeItem)                 \
+    X(ActionGroupZone)          \
+    X(ActionGroup)              \
+    X(Action)                   \
+    X(TriggerCondition)         \
+    X(TrafficCondition)         \
+    X(UserNotification)         \
+    X(TrojanProtection)         \
+    X(ArbitrationRuleGroupZone) \
+    X(ArbitrationRuleGroup)     \
+    X(ArbitrationRule)          \
+    X(ArSecurityRuleSetting)    \
+    X(ReverseDnsSetting)        \
+    X(HalberdConfig)            \
+    X(HalberdTrace)             \
     X(EmailNotification)
 
 // One row per interface; a class named in neither list, or in both, does not compile.
