@@ -11,6 +11,7 @@
 #include "ApplicationGroup.h"
 #include "ApplicationItem.h"
 #include "DllAuthentication.h"
+#include "HalberdTrace.h"
 #include "Host.h"
 #include "HostGroup.h"
 #include "HostGroupZone.h"
@@ -21,6 +22,7 @@
 #include "PrestartingProtection.h"
 #include "QORPlugIn.h"
 #include "QorPluginStore.h"
+#include "SecurityEngineState.h"
 #include "ServiceGroup.h"
 #include "ServiceGroupLink.h"
 #include "ServiceGroupZone.h"
@@ -56,11 +58,12 @@
     X(ApplicationGroup)            \
     X(ApplicationItem)             \
     X(AppAuthenticationProtection) \
-    X(DllAuthentication)
+    X(DllAuthentication)           \
+    X(SecurityEngineState)         \
+    X(HalberdTrace)
 
 // Classes not built yet: their row creates nothing (NULL), and their delete operation accepts only NULL.
 #define QOR_PENDING_CLASSES(X)  \
-    X(SecurityEngineState)      \
     X(SecurityEngineConfig)     \
     X(SecuritySetting)          \
     X(SecurityRuleGroupOnNI)    \
@@ -83,7 +86,6 @@
     X(ArSecurityRuleSetting)    \
     X(ReverseDnsSetting)        \
     X(HalberdConfig)            \
-    X(HalberdTrace)             \
     X(EmailNotification)
 
 // One row per interface; a class named in neither list, or in both, does not compile.
