@@ -72,6 +72,13 @@ DmHandle OpenChild(IDataMan* dm, DmHandle h, ChildBy by, uint32_t index);
 uint32_t CountNamedChildren(IDataMan* dm, DmHandle h, const char* name);
 DmHandle OpenNamedChild(IDataMan* dm, DmHandle h, const char* name, uint32_t index);
 
+// What a child without a handle does to the object being read.
+enum class OnNoHandle : uint8_t
+{
+    kReset,     // the object is reset
+    kKeepRead,  // the children read before it stay
+};
+
 // When a text read throws.
 struct TextRule
 {
@@ -223,9 +230,16 @@ public:
     void Children(List& list, Make&& make, ChildBy by, const char* handleFailed, ChildFailure how,
                   Site where = Site::current())
     {
+        Children(list, make, by, handleFailed, OnNoHandle::kReset, how, where);
+    }
+    // The same, choosing what a missing handle does to the object.
+    template <class List, class Make>
+    void Children(List& list, Make&& make, ChildBy by, const char* handleFailed, OnNoHandle onNoHandle,
+                  ChildFailure how, Site where = Site::current())
+    {
         ChildrenOpenedBy(
             list, make, CountChildren(m_dm, m_handle), [&](uint32_t i) { return OpenChild(m_dm, m_handle, by, i); },
-            handleFailed, how, where);
+            handleFailed, onNoHandle, how, where);
     }
 
     // The same over the child elements of one name only (EnumElement by name), so that an element of
@@ -236,7 +250,8 @@ public:
     {
         ChildrenOpenedBy(
             list, make, CountNamedChildren(m_dm, m_handle, name),
-            [&](uint32_t i) { return OpenNamedChild(m_dm, m_handle, name, i); }, handleFailed, how, where);
+            [&](uint32_t i) { return OpenNamedChild(m_dm, m_handle, name, i); }, handleFailed, OnNoHandle::kReset,
+            how, where);
     }
 
 protected:
@@ -250,7 +265,7 @@ private:
     // count children, the i-th opened by open(i) (0: no handle).
     template <class List, class Make, class Open>
     void ChildrenOpenedBy(List& list, Make& make, uint32_t count, Open&& open, const char* handleFailed,
-                          ChildFailure how, Site where)
+                          OnNoHandle onNoHandle, ChildFailure how, Site where)
     {
         for (uint32_t i = 0; i < count; ++i)
         {
@@ -261,6 +276,8 @@ private:
             if (h == 0)
             {
                 child.reset();
+                if (onNoHandle == OnNoHandle::kKeepRead)
+                    rbkit::Fail(handleFailed, where);
                 Fail(handleFailed, where);
             }
             HandleGuard guard(m_dm, h);

@@ -13,5 +13,6 @@
 #include "LinkName.h"
 #include "Opt.h"
 #include "OwnedList.h"
+#include "PresentText.h"
 #include "Zone.h"
 #include "SwitchPair.h"

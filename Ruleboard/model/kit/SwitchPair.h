@@ -132,25 +132,25 @@ private:
         return Opt<int32_t>(value.kind == SwitchKind::kDefaultOn ? 1 : 0);
     }
 
-    static void Write(ElementOut& out, const SwitchValue& spec, const Opt<int32_t>& value)
+    static void Write(ElementOut& out, const SwitchValue& form, const Opt<int32_t>& value)
     {
-        if (spec.kind == SwitchKind::kRequired)
-            out.Int(spec.attribute, value.Value(), spec.setFailed, Traits::kSite);
+        if (form.kind == SwitchKind::kRequired)
+            out.Int(form.attribute, value.Value(), form.setFailed, Traits::kSite);
         else
-            out.Int(spec.attribute, value, spec.setFailed, Traits::kSite);
+            out.Int(form.attribute, value, form.setFailed, Traits::kSite);
     }
 
-    static void Read(ElementIn& in, const SwitchValue& spec, Opt<int32_t>& value)
+    static void Read(ElementIn& in, const SwitchValue& form, Opt<int32_t>& value)
     {
-        const Got got = in.Int(spec.attribute, &value);
+        const Got got = in.Int(form.attribute, &value);
         const bool bad = got == Got::kBadValue && (kPolicy.emptyIsBadValue || in.LastResult() == DM_BAD_VALUE_FORMAT);
-        if (bad || (got != Got::kValue && spec.kind == SwitchKind::kRequired))
-            in.Fail(spec.badValue, Traits::kSite);
+        if (bad || (got != Got::kValue && form.kind == SwitchKind::kRequired))
+            in.Fail(form.badValue, Traits::kSite);
     }
 
-    static int32_t Get(const SwitchValue& spec, const Opt<int32_t>& value, int32_t* out)
+    static int32_t Get(const SwitchValue& form, const Opt<int32_t>& value, int32_t* out)
     {
-        if (spec.kind == SwitchKind::kOptional)
+        if (form.kind == SwitchKind::kOptional)
             return value.GetStrict(out, kPolicy.nullOut, Traits::kSite);
         if (out == nullptr)
             Fail(kPolicy.nullOut, Traits::kSite);
@@ -158,9 +158,9 @@ private:
         return 0;
     }
 
-    static void Set(const SwitchValue& spec, Opt<int32_t>& value, const int32_t* from)
+    static void Set(const SwitchValue& form, Opt<int32_t>& value, const int32_t* from)
     {
-        switch (spec.kind)
+        switch (form.kind)
         {
         case SwitchKind::kOptional:
             value.SetOrUnmark(from);
@@ -176,18 +176,18 @@ private:
         }
     }
 
-    static CInlineString DumpOne(const CInlineString& text, const SwitchValue& spec, const Opt<int32_t>& value)
+    static CInlineString DumpOne(const CInlineString& text, const SwitchValue& form, const Opt<int32_t>& value)
     {
-        switch (spec.dump)
+        switch (form.dump)
         {
         case SwitchDump::kNumber:
             break;
         case SwitchDump::kTrueFalse:
-            return text + spec.dumpLabel + (value.Value() != 0 ? "TRUE" : "FALSE");
+            return text + form.dumpLabel + (value.Value() != 0 ? "TRUE" : "FALSE");
         case SwitchDump::kOnOffWhenPresent:
-            return value.IsPresent() ? text + spec.dumpLabel + (value.Value() != 0 ? "On \n" : "Off \n") : text;
+            return value.IsPresent() ? text + form.dumpLabel + (value.Value() != 0 ? "On \n" : "Off \n") : text;
         }
-        return DumpValue(text, spec.dumpLabel, value, spec.dumpAbsent);
+        return DumpValue(text, form.dumpLabel, value, form.dumpAbsent);
     }
 
     Opt<int32_t> m_first = Initial(kPolicy.first);

@@ -1,0 +1,5 @@
+#include "Arbitration.h"
+
+const rbkit::Site ArbitrationTraits::kSite = rbkit::Site::current();
+
+CArbitration::~CArbitration() = default;

@@ -1,0 +1,5 @@
+#include "ArbitrationRuleGroupZone.h"
+
+const rbkit::Site ArbitrationRuleGroupZoneTraits::kSite = rbkit::Site::current();
+
+CArbitrationRuleGroupZone::~CArbitrationRuleGroupZone() = default;

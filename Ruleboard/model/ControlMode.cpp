@@ -1,0 +1,5 @@
+#include "ControlMode.h"
+
+const rbkit::Site ControlModeTraits::kSite = rbkit::Site::current();
+
+CControlMode::~CControlMode() = default;
