@@ -38,8 +38,7 @@ int32_t CAppAuthInfo::ExportToDm(IDataMan* dm, DmHandle parent) const
         Fail("Invalid Value: ExecFileAuthInfo-FileName");
     out.Child(m_group.Get(), Wrap("fail to Export Application group from profile"));
     out.Text("FileName", m_fileName, "create ExecFileAuthInfo-FileName failed");
-    if (m_fileDescription.IsPresent())
-        out.Text("FileDescription", m_fileDescription.Value(), "create ExecFileAuthInfo-FileDescription failed");
+    TextIfPresent(out, "FileDescription", m_fileDescription, "create ExecFileAuthInfo-FileDescription failed");
     out.Bytes("CheckSum", m_checkSum.bytes, sizeof m_checkSum.bytes, "create ExecFileAuthInfo-CheckSum failed")
         .Text("Version", m_version, "create ExecFileAuthInfo-Version failed")
         .Text("Date", Decimal64Text(m_date), "create ExecFileAuthInfo-Date failed");
@@ -73,9 +72,8 @@ void CAppAuthInfo::ImportFromDm(IDataMan* dm, DmHandle h)
     default:
         break;
     }
+    ReadPresentText(in, "FileDescription", &m_fileDescription, IfFailed("Import FileDescription failed"));
     CInlineString text;
-    if (in.Text("FileDescription", &text, IfFailed("Import FileDescription failed")) == Got::kValue)
-        m_fileDescription.Set(text);
     if (in.Bytes("CheckSum", m_checkSum.bytes, sizeof m_checkSum.bytes) != Got::kValue)
         in.Fail("get ExecFileAuthInfo-CheckSum failed");
     if (in.Text("Version", &m_version, IfFailed("get ExecFileAuthInfo-Version failed")) == Got::kMissing)

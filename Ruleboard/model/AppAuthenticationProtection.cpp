@@ -49,8 +49,7 @@ int32_t CAppAuthenticationProtection::ExportToDm(IDataMan* dm, DmHandle parent) 
     if (!IsAction(m_action))
         Fail("set APPAUTHPROTECTION type attribute failed due to export a bad object without a valid type");
     out.Text("Action", kActions[m_action], "set action type attribute failed");
-    if (m_additionalText.IsPresent())
-        out.TextIfSet("AdditionalText", m_additionalText.Value(), "set AdditionalText attribute failed");
+    TextIfPresentAndSet(out, "AdditionalText", m_additionalText, "set AdditionalText attribute failed");
     return out.Close();
 }
 
@@ -70,11 +69,8 @@ void CAppAuthenticationProtection::ImportFromDm(IDataMan* dm, DmHandle h)
             Fail("get APPAUTHPROTECTION TYPE attribute Action failed");  // keeps what was read
         m_action = code;
     }
-    CInlineString text;
-    if (in.Text("AdditionalText", &text,
-                IfBadValue("get <AppAuthenticationProtection> attribute AdditionalText failed due to bad value")) ==
-        Got::kValue)
-        m_additionalText.Set(text);
+    ReadPresentText(in, "AdditionalText", &m_additionalText,
+                    IfBadValue("get <AppAuthenticationProtection> attribute AdditionalText failed due to bad value"));
 }
 
 IAppAuthenticationProtection* CAppAuthenticationProtection::CreateNew() const

@@ -180,8 +180,7 @@ int32_t CApplicationItem::ExportToDm(IDataMan* dm, DmHandle parent) const
     out.Int("Enable", m_enable, "set application attribute failed").ElementText(m_name, "set application value failed");
     if (IsExecutable())
     {
-        if (m_version.IsPresent())
-            out.Text("Version", m_version.Value(), "set executeable version fail");
+        TextIfPresent(out, "Version", m_version, "set executeable version fail");
         if (m_fileSize.IsPresent())
             out.Int("FileSize", static_cast<int32_t>(m_fileSize.Value()), "set executeable filesize fail");
         if (m_fileLastModifiedDate.IsPresent())

@@ -125,6 +125,25 @@ TEST(ApplicationItem, DateTexts)
     }
 }
 
+TEST(ApplicationItem, VersionLongerThan255BytesIsLeftOut)
+{
+    // Lengths count UTF-8 bytes: "\xC3\xBC" is two.
+    std::string fits = "a";
+    std::string tooLong;
+    for (int i = 0; i < 127; ++i)
+        fits += "&#252;";
+    for (int i = 0; i < 128; ++i)
+        tooLong += "&#252;";
+    CApplicationItem app;
+    ImportText(app, "<Executable Version=\"" + fits + "\">a</Executable>");
+    CInlineString read;
+    EXPECT_EQ(app.GetVersion(&read), 0);
+    EXPECT_EQ(read.GetLength(), 255u);
+    EXPECT_EQ(ExportText(app), "<Executable Version=\"" + fits + "\">a</Executable>");
+    ImportText(app, "<Executable Version=\"" + tooLong + "\">a</Executable>");
+    EXPECT_EQ(app.GetVersion(&read), -2);
+}
+
 TEST(ApplicationItem, ImportedValuesAndDump)
 {
     CApplicationItem app;
