@@ -71,7 +71,7 @@ CInlineString CSrRawEthernet::Dump() const
     const CInlineString text =
         CInlineString("\n==============RawEthernet element dump==========\nProtocol: ") + m_protocols;
     return DumpValue(text, "\nIncomingCall:\t", m_incomingCall, "ANY") + "\npkt Length :" +
-           (m_length.GetLength() != 0 ? m_length.GetText() : "ANY");
+           TextOr(m_length);
 }
 
 void CSrRawEthernet::SetProtocolNumber(const char* protocols)

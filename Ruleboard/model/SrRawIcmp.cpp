@@ -77,8 +77,7 @@ void CSrRawIcmp::ImportFromConfig(const ISrRawIcmp* other)
 
 CInlineString CSrRawIcmp::Dump() const
 {
-    const auto orAny = [](const CInlineString& text) { return text.GetLength() != 0 ? text.GetText() : "ANY"; };
-    return CInlineString("\nRawIcmp attribute dump:\nIcmpType: ") + orAny(m_type) + "\nIcmpCode: " + orAny(m_code) +
+    return CInlineString("\nRawIcmp attribute dump:\nIcmpType: ") + TextOr(m_type) + "\nIcmpCode: " + TextOr(m_code) +
            "\nIcmp Incoming: " + FlagText(m_incoming) + "\n";
 }
 
