@@ -6,11 +6,19 @@
 #include "IDataMan.h"
 #include "QorClassLoader.h"
 
+#include "Action.h"
+#include "ActionGroup.h"
+#include "ActionGroupZone.h"
 #include "AppAuthenticationProtection.h"
 #include "AppGroupZone.h"
 #include "ApplicationGroup.h"
 #include "ApplicationItem.h"
+#include "ArbitrationRule.h"
+#include "ArbitrationRuleGroup.h"
+#include "ArbitrationRuleGroupZone.h"
+#include "ArSecurityRuleSetting.h"
 #include "DllAuthentication.h"
+#include "EmailNotification.h"
 #include "HalberdTrace.h"
 #include "Host.h"
 #include "HostGroup.h"
@@ -22,7 +30,12 @@
 #include "PrestartingProtection.h"
 #include "QORPlugIn.h"
 #include "QorPluginStore.h"
+#include "ReverseDnsSetting.h"
 #include "SecurityEngineState.h"
+#include "SecurityRule.h"
+#include "SecurityRuleGroup.h"
+#include "SecurityRuleGroupOnNI.h"
+#include "SecurityRuleGroupZone.h"
 #include "ServiceGroup.h"
 #include "ServiceGroupLink.h"
 #include "ServiceGroupZone.h"
@@ -31,6 +44,13 @@
 #include "SrRawTcp.h"
 #include "SrRawUdp.h"
 #include "SrService.h"
+#include "TimeGroup.h"
+#include "TimeGroupZone.h"
+#include "TimeItem.h"
+#include "TrafficCondition.h"
+#include "TriggerCondition.h"
+#include "TrojanProtection.h"
+#include "UserNotification.h"
 
 #include <new>
 
@@ -60,33 +80,33 @@
     X(AppAuthenticationProtection) \
     X(DllAuthentication)           \
     X(SecurityEngineState)         \
-    X(HalberdTrace)
+    X(HalberdTrace)                \
+    X(SecurityRuleGroupOnNI)       \
+    X(SecurityRuleGroupZone)       \
+    X(SecurityRuleGroup)           \
+    X(SecurityRule)                \
+    X(TimeGroupZone)               \
+    X(TimeGroup)                   \
+    X(TimeItem)                    \
+    X(ActionGroupZone)             \
+    X(ActionGroup)                 \
+    X(Action)                      \
+    X(TriggerCondition)            \
+    X(TrafficCondition)            \
+    X(UserNotification)            \
+    X(TrojanProtection)            \
+    X(ArbitrationRuleGroupZone)    \
+    X(ArbitrationRuleGroup)        \
+    X(ArbitrationRule)             \
+    X(ArSecurityRuleSetting)       \
+    X(ReverseDnsSetting)           \
+    X(EmailNotification)
 
 // Classes not built yet: their row creates nothing (NULL), and their delete operation accepts only NULL.
-#define QOR_PENDING_CLASSES(X)  \
-    X(SecurityEngineConfig)     \
-    X(SecuritySetting)          \
-    X(SecurityRuleGroupOnNI)    \
-    X(SecurityRuleGroupZone)    \
-    X(SecurityRuleGroup)        \
-    X(SecurityRule)             \
-    X(TimeGroupZone)            \
-    X(TimeGroup)                \
-    X(TimeItem)                 \
-    X(ActionGroupZone)          \
-    X(ActionGroup)              \
-    X(Action)                   \
-    X(TriggerCondition)         \
-    X(TrafficCondition)         \
-    X(UserNotification)         \
-    X(TrojanProtection)         \
-    X(ArbitrationRuleGroupZone) \
-    X(ArbitrationRuleGroup)     \
-    X(ArbitrationRule)          \
-    X(ArSecurityRuleSetting)    \
-    X(ReverseDnsSetting)        \
-    X(HalberdConfig)            \
-    X(EmailNotification)
+#define QOR_PENDING_CLASSES(X) \
+    X(SecurityEngineConfig)    \
+    X(SecuritySetting)         \
+    X(HalberdConfig)
 
 // One row per interface; a class named in neither list, or in both, does not compile.
 template <class I>
