@@ -211,13 +211,3 @@ int32_t CEmailNotification::GetUserPassword(CInlineString* password) const
 {
     return GetPresentText(m_userPassword, password, "UserPassword pointer is NULL!");
 }
-
-IEmailNotification* CreateEmailNotification()
-{
-    return new (std::nothrow) CEmailNotification;
-}
-
-void DeleteEmailNotification(IEmailNotification* notification)
-{
-    delete notification;
-}

@@ -1,7 +1,5 @@
 #include "PrestartingProtection.h"
 
-#include <new>
-
 using namespace rbkit;
 
 const Site PrestartingProtectionTraits::kSite = Site::current();
@@ -21,13 +19,3 @@ const SwitchPolicy PrestartingProtectionTraits::kPolicy = {
     .dumpHeader = "\n====== PrestartingProtection Dump ======\n",
     .nullOut = "Invalid paramter (NULL)",
 };
-
-IPrestartingProtection* CreatePrestartingProtection()
-{
-    return new (std::nothrow) CPrestartingProtection;
-}
-
-void DeletePrestartingProtection(IPrestartingProtection* protection)
-{
-    delete protection;
-}

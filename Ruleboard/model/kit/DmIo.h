@@ -270,6 +270,8 @@ private:
         for (uint32_t i = 0; i < count; ++i)
         {
             auto child = list.Hold(make());
+            if (child == nullptr)
+                FailNoChild(how, [this] { ResetOwner(); }, where);
             const DmHandle h = open(i);
             if (h == 0)
             {
