@@ -2,6 +2,7 @@
 #include "PlatformTestKit.h"
 #include "Registry.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -283,11 +284,18 @@ TEST_F(RegistryStore, AStoreAtTheSizeLimitLoadsQuickly)
     WriteFile(m_path, text);
     Reload();
 
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time of this thread, so that a busy machine does not fail the test; a store of
+    // quadratic cost takes minutes.
+    const auto cpuSeconds = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec + t.tv_nsec / 1e9;
+    };
+    const double start = cpuSeconds();
     const int values = CountRegistryValues(HKEY_LOCAL_MACHINE, "SOFTWARE\\Values");
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    const double took = cpuSeconds() - start;
     EXPECT_GT(values, 200000);
-    EXPECT_LT(took.count(), kSlowBuild ? 5.0 : 0.5);
+    EXPECT_LT(took, kSlowBuild ? 5.0 : 0.5);
     uint32_t index = 0;
     char name[32];
     ASSERT_EQ(EnumRegistrySubKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keys", &index, name, sizeof name), 0);
