@@ -59,6 +59,7 @@ int32_t ExecutableTypeOf(const CInlineString& text)
 }
 
 constexpr const char* kDateName = "FileLastModifiedDate";
+constexpr uint32_t kVersionRead = 256;  // bytes read for a version, its NUL included
 
 // One field of the date text "month/day/year": its scan, the message when it yields no number, and
 // its upper bound (compared unsigned, so a negative value is above it) with its message.
@@ -234,13 +235,16 @@ void CApplicationItem::ImportFromDm(IDataMan* dm, DmHandle h)
 
     if (IsExecutable())
     {
-        // Fixed lengths: a longer version or date is left out, as the agent does.
+        // Fixed lengths. A longer version is refused rather than lost on the next save; a date text too
+        // long to be a date is left out.
         CInlineString version;
-        const int32_t versionRead = ReadTextUpTo(dm, h, "Version", 256, &version);
+        const int32_t versionRead = ReadTextUpTo(dm, h, "Version", kVersionRead, &version);
         if (versionRead == DM_OK)
             m_version.Set(version);
         else if (versionRead == DM_EMPTY_VALUE)
             in.Fail("Import fail!!! Application version can't be empty");
+        else if (versionRead == DM_BUFFER_TOO_SMALL)
+            in.Fail("Import fail!!! Application version can't be longer than 255 bytes");
 
         int32_t fileSize = 0;
         const char* const badFileSize = "Import fail!!! Application filesize eighter is empty or has wrong data type";

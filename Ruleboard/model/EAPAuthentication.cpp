@@ -19,3 +19,12 @@ const SwitchPolicy EAPAuthenticationTraits::kPolicy = {
     .dumpHeader = "====== EAP Authentication Dump ======\n",
     .nullOut = "Invalid paramter (NULL)",
 };
+
+// GetEnable answers 0 whether Enable is present or not, so the common copy would make it present; an
+// absent Enable stays absent, and the copy writes the same document as its source.
+void CEAPAuthentication::ImportFromConfig(const IEAPAuthentication* other)
+{
+    SwitchPair::ImportFromConfig(other);
+    if (other != nullptr && other != this && !other->HasEnable())
+        SetEnable(nullptr);
+}

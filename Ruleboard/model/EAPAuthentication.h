@@ -20,6 +20,8 @@ public:
     virtual void SetEnable(const int32_t* enable) = 0;
     virtual int32_t GetEnableTransparentMode(int32_t* value) const = 0;
     virtual void SetEnableTransparentMode(const int32_t* value) = 0;
+    // Whether Enable is present: GetEnable cannot tell, and a copy keeps the presence.
+    virtual bool HasEnable() const = 0;
 };
 
 struct EAPAuthenticationTraits
@@ -38,4 +40,6 @@ public:
 
     int32_t GetEnableTransparentMode(int32_t* value) const override { return GetSecond(value); }
     void SetEnableTransparentMode(const int32_t* value) override { SetSecond(value); }
+    bool HasEnable() const override { return FirstPresent(); }
+    void ImportFromConfig(const IEAPAuthentication* other) override;
 };

@@ -125,8 +125,8 @@ IEmailNotification* CEmailNotification::CreateNew() const
     return new (std::nothrow) CEmailNotification;
 }
 
-// Through the source's getters and this object's setters. Enable, MessageFlowEnable and
-// RequireAuthentication come out present whatever the source held; an absent text is set with NULL.
+// Through the source's getters and this object's setters; a value the source lacks stays absent, so
+// the copy writes the same document as its source.
 void CEmailNotification::ImportFromConfig(const IEmailNotification* other)
 {
     if (other == nullptr)
@@ -135,18 +135,16 @@ void CEmailNotification::ImportFromConfig(const IEmailNotification* other)
         return;
     Reset();
     using I = IEmailNotification;
-    int32_t value = 0;
-    other->GetEnable(&value);
-    SetEnable(&value);
+    CopyValue<I>(*other, *this, &I::GetEnable, &I::SetEnable);
     SetToEmailAddr(other->GetToEmailAddr());
     SetSmtpServerAddress(other->GetSmtpServerAddress());
-    other->GetMessageFlowEnable(&value);
-    SetMessageFlowEnable(&value);
+    CopyValue<I>(*other, *this, &I::GetMessageFlowEnable, &I::SetMessageFlowEnable);
     SetMessageDelay(other->GetMessageDelay());
     CopyValue<I>(*other, *this, &I::GetFromEmailAddr, &I::SetFromEmailAddr);
     CopyValue<I>(*other, *this, &I::GetCcEmailAddr, &I::SetCcEmailAddr);
     CopyValue<I>(*other, *this, &I::GetSubject, &I::SetSubject);
-    SetRequireAuthentication(other->GetRequireAuthentication());
+    if (other->HasRequireAuthentication())
+        SetRequireAuthentication(other->GetRequireAuthentication());
     CopyValue<I>(*other, *this, &I::GetAuthenticationServerAddress, &I::SetAuthenticationServerAddress);
     CopyValue<I>(*other, *this, &I::GetUserName, &I::SetUserName);
     CopyValue<I>(*other, *this, &I::GetUserPassword, &I::SetUserPassword);

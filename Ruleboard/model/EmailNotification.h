@@ -40,6 +40,8 @@ public:
     virtual void SetUserName(const CInlineString* name) = 0;
     virtual int32_t GetUserPassword(CInlineString* password) const = 0;
     virtual void SetUserPassword(const CInlineString* password) = 0;
+    // Whether RequireAuthentication is present: its getter cannot tell, and a copy keeps the presence.
+    virtual bool HasRequireAuthentication() const = 0;
 };
 
 class CEmailNotification final : public IEmailNotification
@@ -80,6 +82,7 @@ public:
     void SetUserName(const CInlineString* name) override { m_userName.SetFrom(name); }
     int32_t GetUserPassword(CInlineString* password) const override;
     void SetUserPassword(const CInlineString* password) override { m_userPassword.SetFrom(password); }
+    bool HasRequireAuthentication() const override { return m_requireAuthentication.IsPresent(); }
 
 private:
     static constexpr int32_t kDefaultMessageDelay = 900;  // seconds

@@ -125,7 +125,7 @@ TEST(ApplicationItem, DateTexts)
     }
 }
 
-TEST(ApplicationItem, VersionLongerThan255BytesIsLeftOut)
+TEST(ApplicationItem, VersionLongerThan255BytesIsRefused)
 {
     // Lengths count UTF-8 bytes: "\xC3\xBC" is two.
     std::string fits = "a";
@@ -140,8 +140,10 @@ TEST(ApplicationItem, VersionLongerThan255BytesIsLeftOut)
     EXPECT_EQ(app.GetVersion(&read), 0);
     EXPECT_EQ(read.GetLength(), 255u);
     EXPECT_EQ(ExportText(app), "<Executable Version=\"" + fits + "\">a</Executable>");
-    ImportText(app, "<Executable Version=\"" + tooLong + "\">a</Executable>");
-    EXPECT_EQ(app.GetVersion(&read), -2);
+    // A longer one would vanish on the next save: the import is refused and the application reset.
+    EXPECT_EQ(MessageOf([&] { ImportText(app, "<Executable Version=\"" + tooLong + "\">a</Executable>"); }),
+              "Import fail!!! Application version can't be longer than 255 bytes");
+    EXPECT_EQ(ExportText(app), kNew);
 }
 
 TEST(ApplicationItem, ImportedValuesAndDump)

@@ -203,11 +203,20 @@ TEST(EmailNotification, Copies)
     EXPECT_EQ(MessageOf([&] { copy.ImportFromConfig(nullptr); }), "import failed due to bad point");
     EXPECT_EQ(ExportText(copy), kFull);
 
-    // A copy of a default object has Enable, MessageFlowEnable and RequireAuthentication present.
+    // Values the source lacks stay absent in the copy: a default object copies to a default object, and
+    // a present 0 stays present.
     const CEmailNotification fresh;
     copy.ImportFromConfig(&fresh);
+    EXPECT_EQ(ExportText(copy), ExportText(fresh));
+    EXPECT_EQ(Text(copy.Dump()), Text(fresh.Dump()));
+    CEmailNotification zeros;
+    const int32_t zero = 0;
+    zeros.SetEnable(&zero);
+    zeros.SetMessageFlowEnable(&zero);
+    zeros.SetRequireAuthentication(0);
+    copy.ImportFromConfig(&zeros);
     EXPECT_EQ(ExportText(copy),
-              "<EmailNotification Enable=\"0\"><MessageFlowControl MessageFlowEnable=\"1\" MessageDelay=\"900\"/>"
+              "<EmailNotification Enable=\"0\"><MessageFlowControl MessageFlowEnable=\"0\" MessageDelay=\"900\"/>"
               "<EmailContentConfig ToEmailAddr=\"\"/><EmailServerConfig SmtpServerAddress=\"\" "
               "RequireAuthentication=\"0\"/></EmailNotification>");
 }

@@ -226,10 +226,14 @@ TEST(EAPAuthentication, TransparentModeIsRequired)
     EXPECT_EQ(value, 0);
     EXPECT_EQ(MessageOf([&] { eap.SetEnableTransparentMode(nullptr); }), "Invalid paramter (NULL)");
 
-    // A copy marks Enable present, with 1 where the source had none.
+    // A copy keeps Enable's presence: absent stays absent (dump included), a present 1 stays present.
     CEAPAuthentication copy;
     copy.ImportFromConfig(&eap);
-    EXPECT_EQ(ExportText(copy), "<EAPAuthentication Enable=\"1\" EnableTransparentMode=\"0\"/>");
+    EXPECT_EQ(ExportText(copy), "<EAPAuthentication EnableTransparentMode=\"0\"/>");
+    EXPECT_EQ(Text(copy.Dump()), Text(eap.Dump()));
+    ImportText(eap, "<EAPAuthentication Enable=\"1\" EnableTransparentMode=\"1\"/>");
+    copy.ImportFromConfig(&eap);
+    EXPECT_EQ(ExportText(copy), "<EAPAuthentication Enable=\"1\" EnableTransparentMode=\"1\"/>");
 }
 
 TEST(PrestartingProtection, BadExportParametersCreateNothing)

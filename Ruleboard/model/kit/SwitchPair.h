@@ -121,6 +121,7 @@ public:
 protected:
     SwitchPair() = default;
 
+    bool FirstPresent() const { return m_first.IsPresent(); }
     int32_t GetSecond(int32_t* out) const { return Get(kPolicy.second, m_second, out); }
     void SetSecond(const int32_t* value) { Set(kPolicy.second, m_second, value); }
 
