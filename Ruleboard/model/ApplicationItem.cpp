@@ -235,16 +235,14 @@ void CApplicationItem::ImportFromDm(IDataMan* dm, DmHandle h)
 
     if (IsExecutable())
     {
-        // Fixed lengths. A longer version is refused rather than lost on the next save; a date text too
-        // long to be a date is left out.
+        // A version longer than its usual field is read whole, so the next save keeps it; a date text
+        // too long to be a date is left out.
         CInlineString version;
-        const int32_t versionRead = ReadTextUpTo(dm, h, "Version", kVersionRead, &version);
+        const int32_t versionRead = ReadWholeText(dm, h, "Version", kVersionRead, &version);
         if (versionRead == DM_OK)
             m_version.Set(version);
         else if (versionRead == DM_EMPTY_VALUE)
             in.Fail("Import fail!!! Application version can't be empty");
-        else if (versionRead == DM_BUFFER_TOO_SMALL)
-            in.Fail("Import fail!!! Application version can't be longer than 255 bytes");
 
         int32_t fileSize = 0;
         const char* const badFileSize = "Import fail!!! Application filesize eighter is empty or has wrong data type";

@@ -125,7 +125,7 @@ TEST(ApplicationItem, DateTexts)
     }
 }
 
-TEST(ApplicationItem, VersionLongerThan255BytesIsRefused)
+TEST(ApplicationItem, VersionOfAnyLengthSurvivesAReload)
 {
     // Lengths count UTF-8 bytes: "\xC3\xBC" is two.
     std::string fits = "a";
@@ -140,10 +140,8 @@ TEST(ApplicationItem, VersionLongerThan255BytesIsRefused)
     EXPECT_EQ(app.GetVersion(&read), 0);
     EXPECT_EQ(read.GetLength(), 255u);
     EXPECT_EQ(ExportText(app), "<Executable Version=\"" + fits + "\">a</Executable>");
-    // A longer one would vanish on the next save: the import is refused and the application reset.
-    EXPECT_EQ(MessageOf([&] { ImportText(app, "<Executable Version=\"" + tooLong + "\">a</Executable>"); }),
-              "Import fail!!! Application version can't be longer than 255 bytes");
-    EXPECT_EQ(ExportText(app), kNew);
+    // A longer one is read whole, so that the next save does not lose it.
+    ExpectRoundTrip<CApplicationItem>("<Executable Version=\"" + tooLong + "\">a</Executable>");
 }
 
 TEST(ApplicationItem, ImportedValuesAndDump)

@@ -14,4 +14,14 @@ int32_t ReadTextUpTo(IDataMan* dm, DmHandle h, const char* attribute, uint32_t l
     return result;
 }
 
+int32_t ReadWholeText(IDataMan* dm, DmHandle h, const char* attribute, uint32_t length, CInlineString* out)
+{
+    const int32_t result = ReadTextUpTo(dm, h, attribute, length, out);
+    if (result != DM_BUFFER_TOO_SMALL)
+        return result;
+    uint32_t needed = 0;
+    dm->GetAttributeValue(h, nullptr, attribute, DM_TYPE_TEXT, &needed, nullptr);
+    return needed > length ? ReadTextUpTo(dm, h, attribute, needed, out) : result;
+}
+
 }  // namespace rbkit

@@ -12,4 +12,8 @@ namespace rbkit {
 // longer one gives -105. On 0, out receives the text; otherwise it is left as it was.
 int32_t ReadTextUpTo(IDataMan* dm, DmHandle h, const char* attribute, uint32_t length, CInlineString* out);
 
+// The same, but a text longer than the preset length is read whole with a second call (nothing a file
+// holds is cut or dropped).
+int32_t ReadWholeText(IDataMan* dm, DmHandle h, const char* attribute, uint32_t length, CInlineString* out);
+
 }  // namespace rbkit
