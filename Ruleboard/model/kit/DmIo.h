@@ -223,6 +223,8 @@ public:
         for (uint32_t i = 0; i < count; ++i)
         {
             auto child = list.Hold(make());
+            if (child == nullptr)
+                FailNoChild(how, [this] { ResetOwner(); }, where);
             const DmHandle h = OpenChild(m_dm, m_handle, by, i);
             if (h == 0)
             {

@@ -72,6 +72,16 @@ void RunChildStep(const ChildFailure& how, Step&& step, Cleanup&& cleanup, Reset
     }
 }
 
+// A new child could not be made (no memory, or no element factory): the parent answers as it answers a
+// failing child, with its own message where the pattern has one.
+template <class ResetFn>
+[[noreturn]] void FailNoChild(const ChildFailure& how, ResetFn&& reset, Site where = Site::current())
+{
+    if (how.kind == ChildFailure::Kind::kWrapAndReset || how.kind == ChildFailure::Kind::kResetAndRethrow)
+        reset();
+    Fail(how.message != nullptr ? how.message : "out of memory", where);
+}
+
 // Runs step; a CWoxException from it resets the object (through reset) and goes on unchanged.
 template <class Step, class ResetFn>
 void ResetOnFailure(Step&& step, ResetFn&& reset)

@@ -122,6 +122,8 @@ private:
     static Held Copy(const I* item, Make& make, ChildFailure how, ResetFn& reset, Site where)
     {
         Held copy(make());
+        if (copy == nullptr)
+            FailNoChild(how, reset, where);
         RunChildStep(how, [&] { copy->ImportFromConfig(item); }, [&] { copy.reset(); }, reset, where);
         return copy;
     }
