@@ -6,6 +6,7 @@
 #include "DmIo.h"
 #include "Dump.h"
 #include "Failure.h"
+#include "FixedText.h"
 #include "LinkName.h"
 #include "Opt.h"
 #include "OwnedList.h"
