@@ -43,8 +43,8 @@ constexpr HostListForm kForms[CAlSignature::kHostLists] = {
      &IAlSignature::HasGatewayAddress, &IAlSignature::GetGatewayAddressCount, &IAlSignature::GetGatewayAddressAt,
      nullptr},
     {"DhcpServerAddress", ModeKind::kNone, "Fail to import DhcpServerAddress due to bad pointer",
-     "Fail to import DhcpServerAddress from another config", "create halberd DhcpServerAddress element failed",
-     nullptr, "Fail to import DhcpServerAddress from profile", "\n======DhcpServerAddress Dump======\n",
+     "Fail to import DhcpServerAddress from another config", "create halberd DhcpServerAddress element failed", nullptr,
+     "Fail to import DhcpServerAddress from profile", "\n======DhcpServerAddress Dump======\n",
      "\nDhcpServerAddress empty", &IAlSignature::HasDhcpServerAddress, &IAlSignature::GetDhcpServerAddressCount,
      &IAlSignature::GetDhcpServerAddressAt, nullptr},
     {"LocalHostAddress", ModeKind::kOptional, "Fail to import LocalHostAddress due to bad pointer",
@@ -79,6 +79,16 @@ constexpr CAlSignature::HostList kAllLists[] = {CAlSignature::HostList::kGateway
 const char* ModeText(int32_t mode)
 {
     return mode == MATCH_ANY_HOST_ADDR ? "MATCH_ANY_HOST_ADDR" : "MATCH_ALL_HOST_ADDR";
+}
+
+// A criterion getter: the held criterion (NULL when none) into out; 0 when held, else noneResult.
+template <class I>
+int32_t GetCriterion(I* held, I** out, const char* nullMessage, int32_t noneResult, Site where = Site::current())
+{
+    if (out == nullptr)
+        Fail(nullMessage, where);
+    *out = held;
+    return held != nullptr ? 0 : noneResult;
 }
 
 // Passes a caught exception's text to the trace hook; the exception goes on.
@@ -162,10 +172,8 @@ int32_t CAlSignature::GetEnable(int32_t* enable) const
 
 int32_t CAlSignature::GetNetworkConnection(INetworkConnection** connection) const
 {
-    if (connection == nullptr)
-        Fail("call of GetNetworkConnection failed due to bad pointer");
-    *connection = m_connection.Get();
-    return *connection != nullptr ? 0 : -2;
+    return GetCriterion<INetworkConnection>(m_connection.Get(), connection,
+                                            "call of GetNetworkConnection failed due to bad pointer", -2);
 }
 
 void CAlSignature::SetNetworkConnection(const INetworkConnection* connection)
@@ -175,10 +183,8 @@ void CAlSignature::SetNetworkConnection(const INetworkConnection* connection)
 
 int32_t CAlSignature::GetAlHostIntegrity(IAlHostIntegrity** criterion) const
 {
-    if (criterion == nullptr)
-        Fail("call of GetAlHostIntegrity failed due to bad pointer");
-    *criterion = m_hostIntegrity.get();
-    return *criterion != nullptr ? 0 : -2;
+    return GetCriterion<IAlHostIntegrity>(m_hostIntegrity.get(), criterion,
+                                          "call of GetAlHostIntegrity failed due to bad pointer", -2);
 }
 
 // Copies first: the source may be the criterion held. An empty state set is held too.
@@ -196,10 +202,8 @@ void CAlSignature::SetAlHostIntegrity(const IAlHostIntegrity* criterion)
 
 int32_t CAlSignature::GetRegistryEntry(IRegistryEntry** criterion) const
 {
-    if (criterion == nullptr)
-        Fail("call of GetRegistryEntry failed due to bad pointer");
-    *criterion = m_registry.Get();
-    return *criterion != nullptr ? 0 : -2;
+    return GetCriterion<IRegistryEntry>(m_registry.Get(), criterion,
+                                        "call of GetRegistryEntry failed due to bad pointer", -2);
 }
 
 void CAlSignature::SetRegistryEntry(const IRegistryEntry* criterion)
@@ -209,10 +213,7 @@ void CAlSignature::SetRegistryEntry(const IRegistryEntry* criterion)
 
 int32_t CAlSignature::GetTpmDevice(ITpmDevice** criterion) const
 {
-    if (criterion == nullptr)
-        Fail("call of GetTpmDevice failed due to bad pointer");
-    *criterion = m_tpm.Get();
-    return 0;
+    return GetCriterion<ITpmDevice>(m_tpm.Get(), criterion, "call of GetTpmDevice failed due to bad pointer", 0);
 }
 
 void CAlSignature::SetTpmDevice(const ITpmDevice* criterion)
@@ -399,8 +400,8 @@ void CAlSignature::CopyHosts(const IAlSignature& other, HostList list, const Qor
     const uint32_t count = (other.*form.count)();
     for (uint32_t i = 0; i < count; ++i)
     {
-        hosts.hosts.AddCopy((other.*form.at)(i), loader.Maker(&IQorClassLoader::CreateHost), WrapAndReset(form.copyFailed),
-                            [this] { Reset(); });
+        hosts.hosts.AddCopy((other.*form.at)(i), loader.Maker(&IQorClassLoader::CreateHost),
+                            WrapAndReset(form.copyFailed), [this] { Reset(); });
     }
     // The local mode is taken as the source gives it; DNS and WINS modes fall back to 0.
     int32_t mode = 0;
@@ -432,8 +433,8 @@ CInlineString CAlSignature::Dump() const
         text = DumpChildren(text, hosts.hosts);
     }
     if (m_cmsStatus.IsPresent())
-        text = text + "\n======CmsConnection Dump======\n" + "\nConnectionStatus: " +
-               static_cast<uint32_t>(m_cmsStatus.Value());
+        text = text + "\n======CmsConnection Dump======\n" +
+               "\nConnectionStatus: " + static_cast<uint32_t>(m_cmsStatus.Value());
     if (const INetworkConnection* connection = m_connection.Get())
         text = text + connection->Dump();
     if (m_hostIntegrity != nullptr)

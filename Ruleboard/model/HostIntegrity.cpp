@@ -54,15 +54,16 @@ void CHostIntegrity::ImportFromDm(IDataMan* dm, DmHandle h)
     ElementIn in(dm, h, this);
     ReadNumber(in, "Enable", &m_enable, "get attribute Enable failed due to bad value");
     CInlineString text;
-    if (in.Text("HostIntegrityTrigger", &text, IfBadValue("get attribute HostIntegrityTrigger failed due to bad value")) ==
-        Got::kValue)
+    if (in.Text("HostIntegrityTrigger", &text,
+                IfBadValue("get attribute HostIntegrityTrigger failed due to bad value")) == Got::kValue)
     {
         int32_t trigger = 0;
         while (trigger < kTriggerCount && std::strcmp(text.GetText(), kTriggers[trigger]) != 0)
             ++trigger;
         if (trigger == kTriggerCount)
         {
-            const CInlineString message = CInlineString("get attribute HostIntegrityTrigger failed due to bad value: ") + text;
+            const CInlineString message =
+                CInlineString("get attribute HostIntegrityTrigger failed due to bad value: ") + text;
             in.Fail(message.GetText());
         }
         m_trigger.Set(trigger);
@@ -91,8 +92,8 @@ void CHostIntegrity::ImportFromConfig(const IHostIntegrity* other)
 
 CInlineString CHostIntegrity::Dump() const
 {
-    CInlineString text = DumpValue(CInlineString("====== HostIntegrity Check   Dump ======\n"), "\nEnable: ", m_enable,
-                                   " not set");
+    CInlineString text =
+        DumpValue(CInlineString("====== HostIntegrity Check   Dump ======\n"), "\nEnable: ", m_enable, " not set");
     text = DumpValue(text, "\nHostIntegrityTrigger: ", m_trigger, " not set");
     return m_timer.IsPresent() ? text + "\nHostIntegrityTimer: " + static_cast<uint32_t>(m_timer.Value())
                                : text + "\nHostIntegrityTimer:  not set";

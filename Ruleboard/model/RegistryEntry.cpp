@@ -27,7 +27,8 @@ void ImportChild(OwnedList<I>& list, IDataMan* dm, DmHandle h, const char* faile
 {
     const CInlineString failed = CInlineString(failedAt) + index;
     auto child = list.Hold(new C);
-    RunChildStep(WrapAndReset(failed.GetText()), [&] { child->ImportFromDm(dm, h); }, [&] { child.reset(); }, reset);
+    RunChildStep(
+        WrapAndReset(failed.GetText()), [&] { child->ImportFromDm(dm, h); }, [&] { child.reset(); }, reset);
     list.Append(child.release());
 }
 
@@ -69,9 +70,9 @@ int32_t CRegistryEntry::ImportFromDm(IDataMan* dm, DmHandle h)
             in.Fail("Fail to import registryentry because fail to get element name");
 
         if (strcasecmp(name, "RegistryKey") == 0)
-            ImportChild<CRegistryKey>(m_keys, dm, child,
-                                      "Fail to import registryentry because fail to import child element registrykey at ",
-                                      i, reset);
+            ImportChild<CRegistryKey>(
+                m_keys, dm, child, "Fail to import registryentry because fail to import child element registrykey at ",
+                i, reset);
         else if (strcasecmp(name, "RegistryValue") == 0)
             ImportChild<CRegistryValue>(
                 m_values, dm, child,

@@ -43,8 +43,8 @@ int32_t CRegistryKey::ImportFromConfig(const IRegistryKey* other)
 {
     if (other == nullptr)
         Fail("import failed because pass in a NULL point");
-    RunChildStep(Wrap("Fail to import RegistryKey from another instance"), [&] { SetName(other->GetName()); },
-                 NoReset, NoReset);
+    RunChildStep(
+        Wrap("Fail to import RegistryKey from another instance"), [&] { SetName(other->GetName()); }, NoReset, NoReset);
     SetExists(other->GetExists());
     return 0;
 }

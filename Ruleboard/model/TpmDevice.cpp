@@ -52,7 +52,9 @@ int32_t CTpmDevice::ImportFromDm(IDataMan* dm, DmHandle h)
     char vendor[260];
     const int32_t result = ReadTextField(dm, h, "Vendor", vendor, sizeof vendor);
     if (result == DM_OK)
-        m_vendor = std::strcmp(vendor, "TPM_IBM") == 0 ? TPM_IBM : std::strcmp(vendor, "TPM_Brixo") == 0 ? TPM_BRIXO : TPM_ANY;
+        m_vendor = std::strcmp(vendor, "TPM_IBM") == 0     ? TPM_IBM
+                   : std::strcmp(vendor, "TPM_Brixo") == 0 ? TPM_BRIXO
+                                                           : TPM_ANY;
     uint32_t include = 0;
     if (ReadUInt(dm, h, "Include", &include) == Got::kValue)
         m_include = static_cast<int32_t>(include);

@@ -14,9 +14,8 @@ using Op = FailingDataMan::Op;
 namespace {
 
 const std::string kHostIntegrity = "<AlHostIntegrity HostIntegrityStatus=\"HI_PASS,HI_FAILURE\"/>";
-const std::string kRegistry =
-    "<RegistryEntry><RegistryKey Name=\"HKLM\\Software\\Tallmast\" Exists=\"1\"/>"
-    "<RegistryValue Name=\"Version\" Type=\"REG_DWORD\">5</RegistryValue></RegistryEntry>";
+const std::string kRegistry = "<RegistryEntry><RegistryKey Name=\"HKLM\\Software\\Tallmast\" Exists=\"1\"/>"
+                              "<RegistryValue Name=\"Version\" Type=\"REG_DWORD\">5</RegistryValue></RegistryEntry>";
 const std::string kConnection =
     "<NetworkConnection ConnectionStatus=\"1\"><NetworkInterfaceGroupLink Enable=\"1\">Office LAN"
     "</NetworkInterfaceGroupLink></NetworkConnection>";
@@ -37,7 +36,8 @@ const std::string kFull =
 
 std::string Signature(const std::string& inner, const std::string& attributes = "")
 {
-    return inner.empty() ? "<AlSignature" + attributes + "/>" : "<AlSignature" + attributes + ">" + inner + "</AlSignature>";
+    return inner.empty() ? "<AlSignature" + attributes + "/>"
+                         : "<AlSignature" + attributes + ">" + inner + "</AlSignature>";
 }
 
 std::string Export(const IAlSignature& signature)
@@ -66,9 +66,8 @@ const ListOps kLists[] = {
      &IAlSignature::GetDhcpServerAddressAt, &IAlSignature::RemoveDhcpServerAddressAt,
      &IAlSignature::RemoveAllDhcpServerAddresses},
     {"LocalHostAddress", &IAlSignature::AddLocalHostAddress, &IAlSignature::InsertLocalHostAddressAt,
-     &IAlSignature::HasLocalHostAddress, &IAlSignature::GetLocalHostAddressCount,
-     &IAlSignature::GetLocalHostAddressAt, &IAlSignature::RemoveLocalHostAddressAt,
-     &IAlSignature::RemoveAllLocalHostAddresses},
+     &IAlSignature::HasLocalHostAddress, &IAlSignature::GetLocalHostAddressCount, &IAlSignature::GetLocalHostAddressAt,
+     &IAlSignature::RemoveLocalHostAddressAt, &IAlSignature::RemoveAllLocalHostAddresses},
     {"DnsServerAddress", &IAlSignature::AddDnsServerAddress, &IAlSignature::InsertDnsServerAddressAt,
      &IAlSignature::HasDnsServerAddress, &IAlSignature::GetDnsServerAddressCount, &IAlSignature::GetDnsServerAddressAt,
      &IAlSignature::RemoveDnsServerAddressAt, &IAlSignature::RemoveAllDnsServerAddresses},
@@ -203,8 +202,8 @@ TEST_F(AlSignatureTest, ImportFailuresResetTheSignature)
     for (size_t i = 0; i < 5; ++i)
     {
         const std::string list = kLists[i].element;
-        DmPtr real = Parse(Signature("<" + list + "><IpAddress>1.1.1.1</IpAddress><IpRange Start=\"1.1.1.1\"/></" +
-                                     list + ">"));
+        DmPtr real =
+            Parse(Signature("<" + list + "><IpAddress>1.1.1.1</IpAddress><IpRange Start=\"1.1.1.1\"/></" + list + ">"));
         FailingDataMan dm(real.get());
         CAlSignature signature;
         ImportText(signature, kFull);
@@ -223,7 +222,8 @@ TEST_F(AlSignatureTest, ImportFailuresResetTheSignature)
     } dmCases[] = {
         {Op::kGetAttribute, "Mode", -104, "get Halberd AlSignature:: attribute Mode failed due to bad value"},
         {Op::kOpenChild, "GatewayAddress", -1, "get host handle failed"},
-        {Op::kOpenChild, "AlSignature", -107, "get Halberd AlSignature attribute RegistryEntry failed due to bad value"},
+        {Op::kOpenChild, "AlSignature", -107,
+         "get Halberd AlSignature attribute RegistryEntry failed due to bad value"},
     };
     for (const DmCase& c : dmCases)
     {
@@ -276,6 +276,11 @@ TEST_F(AlSignatureTest, NewSignatureValuesAndGetters)
     value = 7;
     EXPECT_EQ(signature.GetWinsServerAddressMode(&value), 0);
     EXPECT_EQ(value, 0);
+    // Mode accessors given NULL do nothing.
+    EXPECT_EQ(signature.GetDnsServerAddressMode(nullptr), -1);
+    EXPECT_EQ(signature.GetLocalHostAddressMode(nullptr), -1);
+    signature.SetLocalHostAddressMode(nullptr);
+    EXPECT_EQ(signature.GetLocalHostAddressMode(&value), -1);
 
     // Criteria: the TPM getter reports 0 with none held, the others -2.
     ITpmDevice* tpm = reinterpret_cast<ITpmDevice*>(&signature);
@@ -398,23 +403,25 @@ TEST_F(AlSignatureTest, ExportFailuresLeaveTheSignatureAsItWas)
 {
     CAlSignature signature;
     ImportText(signature, kFull);
-    ExpectExportFailures(signature, {
-        {Op::kCreateElement, "AlSignature", "create AlSignature element failed"},
-        {Op::kSetAttribute, "Enable", "set halberd alsignature atribute enable failed"},
-        {Op::kSetAttribute, "Include", "set halberd alsignature atribute include failed"},
-        {Op::kCreateElement, "GatewayAddress", "create halberd GatewayAddress element failed"},
-        {Op::kCreateElement, "DhcpServerAddress", "create halberd DhcpServerAddress element failed"},
-        {Op::kCreateElement, "LocalHostAddress", "create halberd LocalHostAddress element failed"},
-        {Op::kCreateElement, "DnsServerAddress", "Create halberd DnsServerAddress element failed"},
-        {Op::kCreateElement, "WinsServerAddress", "create halberd WinsServerAddress element failed"},
-        {Op::kCreateElement, "CmsConnection", "create halberd CmsConnection element failed"},
-        {Op::kSetAttribute, "ConnectionStatus", "set halberd CmsConnection atribute ConnectionStatus failed"},
-        {Op::kCreateElement, "IpRange", "Fail to export to profile"},
-        {Op::kCreateElement, "NetworkConnection", "create NetworkConnection element failed"},
-        {Op::kCreateElement, "AlHostIntegrity", "create AlHostIntegrity element failed"},
-        {Op::kCreateElement, "RegistryEntry", "create registryentry element failed"},
-        {Op::kCreateElement, "TPMDevice", "CTpmDevice::ExportToDm element failed"},
-    });
+    ExpectExportFailures(
+        signature,
+        {
+            {Op::kCreateElement, "AlSignature", "create AlSignature element failed"},
+            {Op::kSetAttribute, "Enable", "set halberd alsignature atribute enable failed"},
+            {Op::kSetAttribute, "Include", "set halberd alsignature atribute include failed"},
+            {Op::kCreateElement, "GatewayAddress", "create halberd GatewayAddress element failed"},
+            {Op::kCreateElement, "DhcpServerAddress", "create halberd DhcpServerAddress element failed"},
+            {Op::kCreateElement, "LocalHostAddress", "create halberd LocalHostAddress element failed"},
+            {Op::kCreateElement, "DnsServerAddress", "Create halberd DnsServerAddress element failed"},
+            {Op::kCreateElement, "WinsServerAddress", "create halberd WinsServerAddress element failed"},
+            {Op::kCreateElement, "CmsConnection", "create halberd CmsConnection element failed"},
+            {Op::kSetAttribute, "ConnectionStatus", "set halberd CmsConnection atribute ConnectionStatus failed"},
+            {Op::kCreateElement, "IpRange", "Fail to export to profile"},
+            {Op::kCreateElement, "NetworkConnection", "create NetworkConnection element failed"},
+            {Op::kCreateElement, "AlHostIntegrity", "create AlHostIntegrity element failed"},
+            {Op::kCreateElement, "RegistryEntry", "create registryentry element failed"},
+            {Op::kCreateElement, "TPMDevice", "CTpmDevice::ExportToDm element failed"},
+        });
     // Each list's Mode.
     for (const char* list : {"LocalHostAddress", "DnsServerAddress", "WinsServerAddress"})
     {
@@ -494,7 +501,8 @@ TEST_F(AlSignatureTest, Copies)
     // A host that cannot be copied leaves the copy reset.
     {
         NothrowFailure noMemory(1);
-        EXPECT_EQ(MessageOf([&] { copy.ImportFromConfig(&source); }), "Fail to import GatewayAddress from another config");
+        EXPECT_EQ(MessageOf([&] { copy.ImportFromConfig(&source); }),
+                  "Fail to import GatewayAddress from another config");
     }
     EXPECT_EQ(Export(copy), "<AlSignature/>");
 
@@ -507,13 +515,14 @@ TEST_F(AlSignatureTest, Copies)
 TEST_F(AlSignatureTest, Dump)
 {
     CAlSignature signature;
-    ImportText(signature, Signature("<GatewayAddress><IpAddress>10.0.0.1</IpAddress></GatewayAddress>"
-                                    "<DhcpServerAddress/><LocalHostAddress/>"
-                                    "<LocalHostAddress Mode=\"MATCH_ANY_HOST_ADDR\"/>"
-                                    "<DnsServerAddress Mode=\"MATCH_ANY_HOST_ADDR\"><IpAddress>10.0.0.2</IpAddress>"
-                                    "</DnsServerAddress><WinsServerAddress/><CmsConnection ConnectionStatus=\"4294967295\"/>" +
-                                        kConnection + kHostIntegrity + kRegistry + kTpm,
-                                    " Enable=\"0\" Include=\"0\""));
+    ImportText(signature,
+               Signature("<GatewayAddress><IpAddress>10.0.0.1</IpAddress></GatewayAddress>"
+                         "<DhcpServerAddress/><LocalHostAddress/>"
+                         "<LocalHostAddress Mode=\"MATCH_ANY_HOST_ADDR\"/>"
+                         "<DnsServerAddress Mode=\"MATCH_ANY_HOST_ADDR\"><IpAddress>10.0.0.2</IpAddress>"
+                         "</DnsServerAddress><WinsServerAddress/><CmsConnection ConnectionStatus=\"4294967295\"/>" +
+                             kConnection + kHostIntegrity + kRegistry + kTpm,
+                         " Enable=\"0\" Include=\"0\""));
     ImportText(signature, Export(signature));
     INetworkConnection* connection = nullptr;
     IAlHostIntegrity* status = nullptr;
@@ -542,8 +551,7 @@ TEST_F(AlSignatureTest, Dump)
         EXPECT_EQ(Text(signature.Dump()),
                   "=======Halberd AlSignature Dump======\n\nEnable: ANY\nInclude: 1"
                   "\n======LocalHostAddress Dump======\n" +
-                      std::string(*mode != '\0' ? "\n Attribute Mode: MATCH_ALL_HOST_ADDR" : "") +
-                      Text(host.Dump()));
+                      std::string(*mode != '\0' ? "\n Attribute Mode: MATCH_ALL_HOST_ADDR" : "") + Text(host.Dump()));
     }
 }
 

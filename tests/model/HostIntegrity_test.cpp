@@ -113,13 +113,13 @@ TEST(HostIntegrity, CopiesAndExportFailures)
     EXPECT_EQ(MessageOf([&] { copy.ImportFromConfig(nullptr); }), "failed to import due to bad point");
     EXPECT_EQ(ExportText(copy), "<HostIntegrity/>");
 
-    ExpectExportFailures(source, {
-                                     {Op::kCreateElement, "HostIntegrity", "create HostIntegrity  element failed."},
-                                     {Op::kSetAttribute, "Enable", "set Enable attribute failed."},
-                                     {Op::kSetAttribute, "HostIntegrityTrigger",
-                                      "set HostIntegrityTrigger attribute failed."},
-                                     {Op::kSetAttribute, "HostIntegrityTimer", "set HostIntegrityTimer attribute failed."},
-                                 });
+    ExpectExportFailures(source,
+                         {
+                             {Op::kCreateElement, "HostIntegrity", "create HostIntegrity  element failed."},
+                             {Op::kSetAttribute, "Enable", "set Enable attribute failed."},
+                             {Op::kSetAttribute, "HostIntegrityTrigger", "set HostIntegrityTrigger attribute failed."},
+                             {Op::kSetAttribute, "HostIntegrityTimer", "set HostIntegrityTimer attribute failed."},
+                         });
     EXPECT_EQ(MessageOf([&] { source.ExportToDm(nullptr, DM_ROOT_HANDLE); }), "create HostIntegrity  element failed.");
 }
 

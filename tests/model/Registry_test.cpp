@@ -87,8 +87,8 @@ TEST(RegistryEntry, ChildFailuresResetTheEntryWithTheChildsIndex)
         {Key("k") + Key("k") + Value("v", "REG_SZ", "1"),
          "Fail to import registryentry because fail to import child element registryvalue at 2",
          "import registryvalue faild due to incorrect type attribute in the profile"},
-        {Key("k") + "<" + std::string(63, 'X') + "/>",
-         "Fail to import registryentry because fail to get element name", ""},
+        {Key("k") + "<" + std::string(63, 'X') + "/>", "Fail to import registryentry because fail to get element name",
+         ""},
     };
     for (const Case& c : cases)
     {
@@ -125,19 +125,22 @@ TEST(RegistryEntry, ChildImportMessagesAndReset)
     {
         std::string xml;
         const char* message;
-    } keys[] = {
-        {"<RegistryKey Exists=\"1\"/>", "import registrykey faild due to bad name attribute in the profile"},
-        {"<RegistryKey Name=\"k\"/>", "import registrykey faild due to bad exists attribute in the profile"},
-        {"<RegistryKey Name=\"k\" Exists=\"\"/>", "import registrykey faild due to bad exists attribute in the profile"},
-        {"<RegistryKey Name=\"k\" Exists=\"yes\"/>",
-         "import registrykey faild due to bad exists attribute in the profile"},
-    },
+    } keys[] =
+        {
+            {"<RegistryKey Exists=\"1\"/>", "import registrykey faild due to bad name attribute in the profile"},
+            {"<RegistryKey Name=\"k\"/>", "import registrykey faild due to bad exists attribute in the profile"},
+            {"<RegistryKey Name=\"k\" Exists=\"\"/>",
+             "import registrykey faild due to bad exists attribute in the profile"},
+            {"<RegistryKey Name=\"k\" Exists=\"yes\"/>",
+             "import registrykey faild due to bad exists attribute in the profile"},
+        },
       values[] = {
           {"<RegistryValue Type=\"REG_DWORD\">1</RegistryValue>",
            "import registryvalue faild due to bad name attribute in the profile"},
           {"<RegistryValue Name=\"v\">1</RegistryValue>",
            "import registryvalue faild due to bad type attribute in the profile"},
-          {Value("v", std::string(63, 'T'), "1"), "import registryvalue faild due to bad type attribute in the profile"},
+          {Value("v", std::string(63, 'T'), "1"),
+           "import registryvalue faild due to bad type attribute in the profile"},
           {Value("v", std::string(62, 'T'), "1"),
            "import registryvalue faild due to incorrect type attribute in the profile"},
           {Value("v", "REG_DWORDS", "1"), "import registryvalue faild due to incorrect type attribute in the profile"},
@@ -175,7 +178,8 @@ TEST(RegistryEntry, LengthLimitsHoldBothWays)
     const std::string value(510, 'v');
     CRegistryKey key;
     EXPECT_EQ(key.SetName(name.c_str()), 0);
-    EXPECT_EQ(MessageOf([&] { key.SetName(std::string(260, 'x').c_str()); }), "setname failed because name is too long");
+    EXPECT_EQ(MessageOf([&] { key.SetName(std::string(260, 'x').c_str()); }),
+              "setname failed because name is too long");
     EXPECT_EQ(key.GetName(), name);
     EXPECT_EQ(MessageOf([&] { key.SetName(nullptr); }), "setname failed because pass in a NULL point");
     ExpectRoundTrip<CRegistryKey>(ExportText(key));

@@ -33,7 +33,7 @@ TEST(AlHostIntegrity, StateTexts)
          Status("HI_PASS,HI_FAILURE,HI_PENDING,HI_DISABLED")},
         {Status("HI_PASSED"), 0, 0, ""},
         {Status(",,,"), 0, 0, ""},
-        {Status("HI_PASS,&#9;HI_FAILURE"), 0, HI_PASS, Status("HI_PASS")},  // only blanks are dropped
+        {Status("HI_PASS,&#9;HI_FAILURE"), 0, HI_PASS, Status("HI_PASS")},           // only blanks are dropped
         {Status(std::string(248, ',') + "HI_PASS"), 0, HI_PASS, Status("HI_PASS")},  // 255 characters
         {Status(""), -2, 0, ""},
         {"<AlHostIntegrity/>", -2, 0, ""},
@@ -162,13 +162,12 @@ TEST(TpmDevice, DumpsCopiesAndExportFailures)
     DmPtr dm = NewDocument();
     EXPECT_EQ(MessageOf([&] { tpm.ExportToDm(nullptr, DM_ROOT_HANDLE); }), "CTpmDevice::ExportToDm: wrong parameters!");
     EXPECT_EQ(MessageOf([&] { tpm.ExportToDm(dm.get(), 0); }), "CTpmDevice::ExportToDm: wrong parameters!");
-    ExpectExportFailures(tpm, {
-                                  {Op::kCreateElement, "TPMDevice", "CTpmDevice::ExportToDm element failed"},
-                                  {Op::kSetAttribute, "Vendor",
-                                   "CTpmDevice::ExportToDm(): set TPM_DEVICE_VECTOR attribute failed"},
-                                  {Op::kSetAttribute, "Include",
-                                   "CTpmDevice::ExportToDm(): set TPM_DEVICE_INCLUDE attribute failed"},
-                              });
+    ExpectExportFailures(
+        tpm, {
+                 {Op::kCreateElement, "TPMDevice", "CTpmDevice::ExportToDm element failed"},
+                 {Op::kSetAttribute, "Vendor", "CTpmDevice::ExportToDm(): set TPM_DEVICE_VECTOR attribute failed"},
+                 {Op::kSetAttribute, "Include", "CTpmDevice::ExportToDm(): set TPM_DEVICE_INCLUDE attribute failed"},
+             });
 }
 
 }  // namespace
