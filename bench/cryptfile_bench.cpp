@@ -1,14 +1,20 @@
-// Save and Load of a 12 MB text against the bare cipher on the same bytes, in one run. The container's
-// work beyond the cipher (header, padding, checks, file handling, the backup copy) should stay under a
-// quarter of the cipher's time; the program says so and fails when it does not.
+// Save and Load of a 12 MB profile against their floors, measured in the same run: the floor of a save
+// is the bare cipher plus the file work any durable save with a backup must do (read the old file,
+// write and flush the backup and the new file); the floor of a load is reading the file plus the bare
+// cipher. The runs are interleaved and the minimum of each kept, so that a noisy machine slows floor
+// and container alike. The container's own work (header, padding, checks, temporary files, renames)
+// should stay under a quarter of its floor; the program says so and fails when it does not.
 #include "CryptFile.h"
 
-#include <benchmark/benchmark.h>
 #include <nettle/twofish.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -18,142 +24,120 @@ namespace {
 // The benchmark's own pass phrase; no real file is enciphered under it.
 constexpr char kPhrase[] = "bench-pass";
 constexpr size_t kTextSize = 12 * 1024 * 1024;
+constexpr int kRounds = 7;
+constexpr double kLimit = 0.25;
 
-const std::string& Text()
+std::string MakeText()
 {
-    static const std::string text = [] {
-        std::string t = "<?xml version='1.0' encoding='UTF-8' ?>\n<HalberdConfig>";
-        for (int i = 0; t.size() < kTextSize; ++i)
-            t += "<SecurityRule Name=\"rule " + std::to_string(i) + "\" Enabled=\"1\" ActionGroup=\"Block\"/>";
-        t.resize(kTextSize - 16);
-        return t + "</HalberdConfig>";
-    }();
-    return text;
+    std::string t = "<?xml version='1.0' encoding='UTF-8' ?>\n<HalberdConfig>";
+    for (int i = 0; t.size() < kTextSize; ++i)
+        t += "<SecurityRule Name=\"rule " + std::to_string(i) + "\" Enabled=\"1\" ActionGroup=\"Block\"/>";
+    t.resize(kTextSize - 16);
+    return t + "</HalberdConfig>";
 }
-
-const std::string& Folder()
-{
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/cryptfile_bench.XXXXXX";
-        if (::mkdtemp(pattern) == nullptr)
-            std::abort();
-        return std::string(pattern);
-    }();
-    return folder;
-}
-
-std::string ProfilePath() { return Folder() + "/stddef.dat"; }
 
 twofish_ctx Keyed()
 {
     uint8_t key[16] = {};
-    std::copy(kPhrase, kPhrase + sizeof kPhrase - 1, key);
+    std::memcpy(key, kPhrase, sizeof kPhrase - 1);
     twofish_ctx context;
     twofish128_set_key(&context, key);
     return context;
 }
 
-void BM_BareEncrypt(benchmark::State& state)
+std::vector<uint8_t> ReadAll(const std::string& path)
 {
-    const std::string& text = Text();
-    const size_t size = (text.size() + 1) / 16 * 16 + 16;
-    std::vector<uint8_t> plain(text.begin(), text.end());
-    plain.resize(size, 0xFF);
-    std::vector<uint8_t> out(size);
-    for (auto _ : state) {
-        const twofish_ctx context = Keyed();
-        twofish_encrypt(&context, size, out.data(), plain.data());
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    std::vector<uint8_t> bytes;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        std::abort();
+    uint8_t block[1 << 16];
+    for (ssize_t n; (n = ::read(fd, block, sizeof block)) > 0;)
+        bytes.insert(bytes.end(), block, block + n);
+    ::close(fd);
+    return bytes;
 }
 
-void BM_BareDecrypt(benchmark::State& state)
+void WriteDurably(const std::string& path, const uint8_t* data, size_t size)
 {
-    const size_t size = (Text().size() + 1) / 16 * 16 + 16;
-    std::vector<uint8_t> cipher(size, 0x5A);
-    std::vector<uint8_t> out(size);
-    for (auto _ : state) {
-        const twofish_ctx context = Keyed();
-        twofish_decrypt(&context, size, out.data(), cipher.data());
-        benchmark::DoNotOptimize(out.data());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * size));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::write(fd, data, size) != static_cast<ssize_t>(size) || ::fsync(fd) != 0)
+        std::abort();
+    ::close(fd);
 }
 
-void BM_Save(benchmark::State& state)
+double Seconds(const std::function<void()>& work)
 {
-    // Over a valid container, so every save also makes the backup copy.
-    const CInlineString text(Text().c_str());
-    const std::string path = ProfilePath();
-    if (CryptFile::Save(kPhrase, path.c_str(), text) != 0)
-        state.SkipWithError("save failed");
-    for (auto _ : state) {
-        if (CryptFile::Save(kPhrase, path.c_str(), text) != 0)
-            state.SkipWithError("save failed");
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-void BM_Load(benchmark::State& state)
-{
-    const std::string path = ProfilePath();
-    if (CryptFile::Save(kPhrase, path.c_str(), CInlineString(Text().c_str())) != 0)
-        state.SkipWithError("save failed");
-    for (auto _ : state) {
-        CInlineString out;
-        if (CryptFile::Load(kPhrase, path.c_str(), out) != 0 || out.GetLength() != Text().size())
-            state.SkipWithError("load failed");
-        benchmark::DoNotOptimize(out.GetText());
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Text().size()));
-}
-
-// Medians of several runs: the disk's flush time varies from one save to the next.
-BENCHMARK(BM_BareEncrypt)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_BareDecrypt)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-// Keeps the median time per iteration of every benchmark for the comparison at the end.
-class Collector : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 }  // namespace
 
-int main(int argc, char** argv)
+int main()
 {
-    benchmark::Initialize(&argc, argv);
-    Collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    benchmark::Shutdown();
+    char pattern[] = "/tmp/cryptfile_bench.XXXXXX";
+    if (::mkdtemp(pattern) == nullptr)
+        return 2;
+    const std::string folder = pattern;
+    const std::string profile = folder + "/stddef.dat";
+    const std::string floorFile = folder + "/floor.dat";
+    const std::string text = MakeText();
+    const CInlineString inlineText(text.c_str());
+    if (CryptFile::Save(kPhrase, profile.c_str(), inlineText) != 0)
+        return 2;
+    const std::vector<uint8_t> container = ReadAll(profile);
+    WriteDurably(floorFile, container.data(), container.size());
+
+    const size_t bodySize = (text.size() + 1) / 16 * 16 + 16;
+    std::vector<uint8_t> plain(text.begin(), text.end());
+    plain.resize(bodySize, 0xFF);
+    std::vector<uint8_t> body(bodySize);
+
+    double best[4] = {1e9, 1e9, 1e9, 1e9};  // save floor, Save, load floor, Load
+    for (int round = 0; round < kRounds; ++round) {
+        best[0] = std::min(best[0], Seconds([&] {
+            const std::vector<uint8_t> old = ReadAll(floorFile);
+            WriteDurably(floorFile + ".bak", old.data(), old.size());
+            const twofish_ctx context = Keyed();
+            std::vector<uint8_t> out(144 + bodySize);
+            twofish_encrypt(&context, bodySize, out.data() + 144, plain.data());
+            WriteDurably(floorFile, out.data(), out.size());
+        }));
+        best[1] = std::min(best[1], Seconds([&] {
+            if (CryptFile::Save(kPhrase, profile.c_str(), inlineText) != 0)
+                std::abort();
+        }));
+        best[2] = std::min(best[2], Seconds([&] {
+            const std::vector<uint8_t> file = ReadAll(floorFile);
+            const twofish_ctx context = Keyed();
+            twofish_decrypt(&context, bodySize, body.data(), file.data() + 144);
+        }));
+        best[3] = std::min(best[3], Seconds([&] {
+            CInlineString out;
+            if (CryptFile::Load(kPhrase, profile.c_str(), out) != 0 || out.GetLength() != text.size())
+                std::abort();
+        }));
+    }
 
     int status = 0;
-    const std::pair<const char*, const char*> pairs[] = {{"BM_Save", "BM_BareEncrypt"}, {"BM_Load", "BM_BareDecrypt"}};
-    for (const auto& [container, bare] : pairs) {
-        const auto c = collector.times.find(container);
-        const auto b = collector.times.find(bare);
-        if (c == collector.times.end() || b == collector.times.end())
-            continue;
-        const double overhead = c->second / b->second - 1.0;
-        std::printf("%s: %.1f%% beyond the cipher (limit 25%%)\n", container, overhead * 100.0);
-        if (overhead >= 0.25)
+    const struct
+    {
+        const char* name;
+        double container;
+        double floor;
+    } pairs[] = {{"Save", best[1], best[0]}, {"Load", best[3], best[2]}};
+    std::printf("%zu MB, minimum of %d interleaved rounds\n", text.size() >> 20, kRounds);
+    for (const auto& p : pairs) {
+        const double overhead = p.container / p.floor - 1.0;
+        std::printf("%s: %.1f ms, floor %.1f ms: %+.1f%% (limit %+.0f%%)\n", p.name, p.container * 1e3, p.floor * 1e3,
+                    overhead * 100.0, kLimit * 100.0);
+        if (overhead >= kLimit)
             status = 1;
     }
-    const std::string path = ProfilePath();
-    ::unlink(path.c_str());
-    ::unlink((path + ".bak").c_str());
-    ::rmdir(Folder().c_str());
+    for (const std::string& path : {profile, profile + ".bak", floorFile, floorFile + ".bak"})
+        ::unlink(path.c_str());
+    ::rmdir(folder.c_str());
     return status;
 }

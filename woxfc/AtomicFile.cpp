@@ -2,16 +2,23 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
 AtomicFileWriteFunction g_write = nullptr;
-AtomicFileLinkFunction g_link = nullptr;
+
+constexpr char kTempMark[] = ".rbtmp.";
+constexpr size_t kRandomLength = 8;
+constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
 ssize_t WriteSome(int fd, const void* data, size_t size)
 {
@@ -41,6 +48,12 @@ std::string FolderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string NameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool SyncFolder(const std::string& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -51,14 +64,19 @@ bool SyncFolder(const std::string& folder)
     return ok;
 }
 
-// A hidden random name beside the target (a rename then stays within one file system), or "".
+// The start of every temporary name of a target: hidden, beside it (a rename then stays within one
+// file system), and marked as ours.
+std::string TemporaryPrefix(const std::string& target)
+{
+    return "." + NameOf(target) + kTempMark;
+}
+
+// A temporary name with random letters, or "".
 std::string TemporaryName(const std::string& target)
 {
     const size_t slash = target.rfind('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    std::string name = target.substr(0, nameStart) + "." + target.substr(nameStart) + ".";
-    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    uint8_t random[8];
+    std::string name = target.substr(0, slash == std::string::npos ? 0 : slash + 1) + TemporaryPrefix(target);
+    uint8_t random[kRandomLength];
     if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
         return {};
     for (uint8_t r : random)
@@ -66,7 +84,52 @@ std::string TemporaryName(const std::string& target)
     return name;
 }
 
-// Makes a new file under a temporary name (see TemporaryName) and returns its descriptor, or -1.
+bool IsTemporaryOf(std::string_view name, std::string_view prefix)
+{
+    if (name.size() != prefix.size() + kRandomLength || name.substr(0, prefix.size()) != prefix)
+        return false;
+    name.remove_prefix(prefix.size());
+    return name.find_first_not_of(kDigits) == std::string_view::npos;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the temporary files of a target that no writer holds: their writer died before it could
+// commit or discard them.
+void RemoveStaleTemporaries(const std::string& target)
+{
+    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return;
+    DIR* listing = ::fdopendir(::dup(folder));
+    const std::string prefix = TemporaryPrefix(target);
+    std::vector<std::string> candidates;
+    if (listing != nullptr) {
+        while (const dirent* entry = ::readdir(listing)) {
+            if (IsTemporaryOf(entry->d_name, prefix))
+                candidates.emplace_back(entry->d_name);
+        }
+        ::closedir(listing);
+    }
+    for (const std::string& name : candidates) {
+        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat opened, named;
+        // Holding the lock, no writer can be using the file; it must still be the file under that name.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named))
+            ::unlinkat(folder, name.c_str(), 0);
+        ::close(fd);
+    }
+    ::close(folder);
+}
+
+// Makes a new temporary file (see TemporaryName), locked for as long as it stays open, and returns its
+// descriptor, or -1.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPath)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -74,52 +137,45 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPat
         if (name.empty())
             return -1;
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return -1;
+            continue;
+        }
+        // Between creating and locking, a sweeping writer may have taken the file for stale and removed
+        // it: then it no longer has its name, and another one is made.
+        struct stat opened, named;
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+            SameFile(opened, named)) {
             tempPath = std::move(name);
             return fd;
         }
-        if (errno != EEXIST)
-            return -1;
+        ::close(fd);
     }
     return -1;
 }
 
-// Gives the source a second, temporary name beside the target; false when the file system refuses.
-bool LinkTemporary(const std::string& source, const std::string& target, std::string& tempPath)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = TemporaryName(target);
-        if (name.empty())
-            return false;
-        const int linked = g_link != nullptr ? g_link(source.c_str(), name.c_str()) : ::link(source.c_str(), name.c_str());
-        if (linked == 0) {
-            tempPath = std::move(name);
-            return true;
-        }
-        if (errno != EEXIST)
-            return false;
-    }
-    return false;
-}
-
-bool ReadAll(int fd, std::string& bytes)
-{
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-    bytes.resize(static_cast<size_t>(info.st_size));
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
+
+std::string FollowLinks(const std::string& path)
+{
+    std::string current = path;
+    for (int links = 0; links <= 40; ++links) {
+        struct stat info;
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return current;
+        std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size())
+            return current;  // changed under us: let the caller work on the name as it is
+        target.resize(static_cast<size_t>(n));
+        if (target.front() == '/' || current.find('/') == std::string::npos)
+            current = target;
+        else
+            current = FolderOf(current) + "/" + target;
+    }
+    return {};
+}
 
 CAtomicFile::CAtomicFile(std::string path, int mode) : m_path(std::move(path)), m_mode(mode) {}
 
@@ -150,6 +206,7 @@ CAtomicFile::Result CAtomicFile::Create()
     struct stat old;
     const bool keepOld = m_mode == kKeepMode && ::stat(m_path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const mode_t createMode = m_mode != kKeepMode ? 0600 : (keepOld ? 0600 : 0666);
+    RemoveStaleTemporaries(m_path);
     m_fd = CreateTemporary(m_path, createMode, m_tempPath);
     if (m_fd < 0)
         return kNotCreated;
@@ -167,7 +224,7 @@ CAtomicFile::Result CAtomicFile::Create()
 
 CAtomicFile::Result CAtomicFile::Append(const void* data, size_t size)
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || m_written)
         return kNotWritten;
     if (!WriteAll(m_fd, data, size)) {
         Discard();
@@ -181,12 +238,10 @@ CAtomicFile::Result CAtomicFile::Append(const void* data, size_t size)
 
 CAtomicFile::Result CAtomicFile::Finish()
 {
-    if (m_fd < 0)
+    if (m_fd < 0 || m_written)
         return kNotWritten;
-    const bool synced = ::fsync(m_fd) == 0;
-    const bool closed = ::close(m_fd) == 0;
-    m_fd = -1;
-    if (!synced || !closed) {
+    // The file stays open, and so locked, until it is committed or discarded.
+    if (::fsync(m_fd) != 0) {
         Discard();
         return kNotWritten;
     }
@@ -202,32 +257,6 @@ CAtomicFile::Result CAtomicFile::Write(const void* data, size_t size)
     return result == kOk ? Finish() : result;
 }
 
-CAtomicFile::Result CAtomicFile::CopyFrom(const std::string& source)
-{
-    Discard();
-    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return kNotCreated;
-    struct stat info;
-    // The bytes under the second name must be on disk before that name replaces anything.
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fsync(fd) == 0;
-    if (ok && LinkTemporary(source, m_path, m_tempPath)) {
-        ::close(fd);
-        m_written = true;
-        return kOk;
-    }
-    std::string bytes;
-    ok = ok && ReadAll(fd, bytes);
-    ::close(fd);
-    if (!ok)
-        return kNotWritten;
-    const int mode = m_mode;
-    m_mode = static_cast<int>(info.st_mode & 07777);
-    const Result written = Write(bytes.data(), bytes.size());
-    m_mode = mode;
-    return written;
-}
-
 CAtomicFile::Result CAtomicFile::Commit()
 {
     if (!m_written)
@@ -238,6 +267,8 @@ CAtomicFile::Result CAtomicFile::Commit()
     }
     m_tempPath.clear();
     m_written = false;
+    ::close(m_fd);
+    m_fd = -1;
     // The rename is only durable once the folder is on disk too.
     return SyncFolder(FolderOf(m_path)) ? kOk : kFolderNotSynced;
 }
@@ -252,9 +283,4 @@ CAtomicFile::Result WriteFileAtomically(const std::string& path, const void* dat
 void SetAtomicFileWriteFunction(AtomicFileWriteFunction fn)
 {
     g_write = fn;
-}
-
-void SetAtomicFileLinkFunction(AtomicFileLinkFunction fn)
-{
-    g_link = fn;
 }

@@ -1,6 +1,8 @@
 // Replaces a file so that readers see either the old or the new bytes, never a mixture, even after a
 // crash: the bytes go to a temporary file in the same folder, are flushed to disk, and the temporary
-// file is renamed over the target before the folder itself is flushed.
+// file is renamed over the target before the folder itself is flushed. A temporary file is locked
+// while it is in use; one left behind by a writer that died is removed by the next writer of the same
+// target.
 #pragma once
 
 #include <sys/types.h>
@@ -36,9 +38,6 @@ public:
     Result Create();
     Result Append(const void* data, size_t size);
     Result Finish();
-    // Stages the current content of another file in the same folder: a second name for the same bytes
-    // where the file system allows it, else a written copy with the source's permission bits.
-    Result CopyFrom(const std::string& source);
     // Renames the written temporary file over the target and flushes the folder.
     Result Commit();
 
@@ -63,6 +62,7 @@ CAtomicFile::Result WriteFileAtomically(const std::string& path, const void* dat
 // restores the default.
 using AtomicFileWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
 void SetAtomicFileWriteFunction(AtomicFileWriteFunction fn);
-// Test seam: the function that gives a file a second name, link(2) by default. nullptr restores it.
-using AtomicFileLinkFunction = int (*)(const char* existing, const char* newName);
-void SetAtomicFileLinkFunction(AtomicFileLinkFunction fn);
+
+// The file a path names once symbolic links are followed (up to 40 of them), also when that file does
+// not exist yet: replacing it then keeps the links. The path itself when it is no link; "" for a loop.
+std::string FollowLinks(const std::string& path);

@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,8 +29,15 @@ constexpr size_t kSevenBitSpan = 128;
 constexpr char kBackupSuffix[] = ".bak";
 // Save enciphers and writes this much at a time (whole blocks).
 constexpr size_t kPieceSize = 1 << 20;
+// The largest file Load reads; Save writes nothing larger.
+constexpr uint64_t kMaxFileSize = UINT32_MAX - 1;
 
-// A whole file in memory, with one spare byte for the NUL that deciphering in place appends.
+constexpr size_t WholeBlocks(size_t n)
+{
+    return (n + kBlock - 1) / kBlock * kBlock;
+}
+
+// A whole file in memory.
 struct FileBytes
 {
     std::unique_ptr<uint8_t[]> data;
@@ -44,11 +53,11 @@ bool ReadWholeFile(const std::string& path, FileBytes& file)
         return false;
     struct stat info;
     bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-              static_cast<uint64_t>(info.st_size) < UINT32_MAX;
+              static_cast<uint64_t>(info.st_size) <= kMaxFileSize;
     if (ok) {
         file.size = static_cast<size_t>(info.st_size);
         file.mode = info.st_mode & 07777;
-        file.data.reset(new (std::nothrow) uint8_t[file.size + 1]);
+        file.data.reset(new (std::nothrow) uint8_t[file.size]);
         ok = file.data != nullptr;
     }
     for (size_t done = 0; ok && done < file.size;) {
@@ -77,133 +86,151 @@ bool KeyFromHeader(CTwofishCipher& cipher, const uint8_t* data, size_t size, con
     return false;
 }
 
-// The deciphered text, up to where the padding begins: seven-bit at its start (how a wrong key shows),
-// and holding its terminating NUL (how a cut-off file shows).
-bool IsPlainText(const uint8_t* text, size_t length)
+// The deciphered body of a container, handed out a few blocks at a time from wherever it is kept, so
+// that one check serves the reader, the quick test before a backup, and the writer.
+class PlainBody
 {
-    return CryptFile::IsSevenBitText(text, length) && std::memchr(text, 0, length) != nullptr;
+public:
+    explicit PlainBody(size_t size) : m_size(size) {}
+    virtual ~PlainBody() = default;
+    size_t Size() const { return m_size; }
+    // The bytes [offset, offset + size) of the body into out; both are whole blocks within it.
+    virtual bool Get(size_t offset, uint8_t* out, size_t size) const = 0;
+
+private:
+    size_t m_size;
+};
+
+// A body already deciphered.
+class DecipheredBody final : public PlainBody
+{
+public:
+    DecipheredBody(const uint8_t* plain, size_t size) : PlainBody(size), m_plain(plain) {}
+    bool Get(size_t offset, uint8_t* out, size_t size) const override
+    {
+        std::memcpy(out, m_plain + offset, size);
+        return true;
+    }
+
+private:
+    const uint8_t* m_plain;
+};
+
+// A body deciphered on demand.
+class EncipheredBody final : public PlainBody
+{
+public:
+    EncipheredBody(const CTwofishCipher& cipher, const uint8_t* body, size_t size)
+        : PlainBody(size), m_cipher(cipher), m_body(body)
+    {
+    }
+    bool Get(size_t offset, uint8_t* out, size_t size) const override
+    {
+        return m_cipher.DecryptBlocks(m_body + offset, size, out) == 0;
+    }
+
+private:
+    const CTwofishCipher& m_cipher;
+    const uint8_t* m_body;
+};
+
+// The body Save enciphers: the text, its NUL, the pad-count byte and 0xFF filler.
+class PaddedTextBody final : public PlainBody
+{
+public:
+    explicit PaddedTextBody(std::string_view text)
+        : PlainBody((text.size() + 1) / kBlock * kBlock + kBlock), m_text(text)
+    {
+    }
+    bool Get(size_t offset, uint8_t* out, size_t size) const override
+    {
+        const size_t nul = m_text.size();
+        const uint8_t padCount = static_cast<uint8_t>(Size() - nul - 2);
+        for (size_t i = 0; i < size; ++i) {
+            const size_t at = offset + i;
+            out[i] = at < nul ? static_cast<uint8_t>(m_text[at]) : at == nul ? 0 : at == nul + 1 ? padCount : 0xFF;
+        }
+        return true;
+    }
+
+private:
+    std::string_view m_text;
+};
+
+// The length of the text a body holds: up to its padding (a pad-count byte followed by that many 0xFF
+// bytes at the very end), or the whole body without one. Nothing when the body holds no container
+// text: that begins with seven-bit characters (a wrong key shows there) and holds its terminating NUL
+// (a cut-off file shows there). Reads only the blocks it needs.
+std::optional<size_t> TextLength(const PlainBody& body)
+{
+    const size_t size = body.Size();
+    if (size == 0 || size % kBlock != 0)
+        return std::nullopt;
+    uint8_t block[kBlock];
+    size_t length = size;
+    size_t filler = 0;
+    // No pad-count byte matches a run of more than 255 filler bytes, so at most 17 blocks are read.
+    for (size_t end = size; end != 0 && filler <= 255; end -= kBlock) {
+        if (!body.Get(end - kBlock, block, kBlock))
+            return std::nullopt;
+        size_t i = kBlock;
+        while (i != 0 && block[i - 1] == 0xFF) {
+            --i;
+            ++filler;
+        }
+        if (i != 0) {
+            if (block[i - 1] == filler)
+                length = end - kBlock + i - 1;
+            break;
+        }
+    }
+    if (length == 0)
+        return std::nullopt;
+
+    uint8_t head[kSevenBitSpan];
+    const size_t span = std::min(length, kSevenBitSpan);
+    if (!body.Get(0, head, WholeBlocks(span)) || !CryptFile::IsSevenBitText(head, span))
+        return std::nullopt;
+
+    // A saved text has its NUL right before the padding; other files may have it anywhere before.
+    const size_t last = (length - 1) / kBlock * kBlock;
+    if (!body.Get(last, block, kBlock))
+        return std::nullopt;
+    if (std::memchr(block, 0, length - last) != nullptr)
+        return length;
+    uint8_t chunk[256 * kBlock];
+    for (size_t offset = 0; offset < last; offset += sizeof chunk) {
+        const size_t n = std::min(sizeof chunk, last - offset);
+        if (!body.Get(offset, chunk, n))
+            return std::nullopt;
+        if (std::memchr(chunk, 0, n) != nullptr)
+            return length;
+    }
+    return std::nullopt;
 }
 
-// One attempt on a whole file: deciphers the body in place and returns the text, or NULL.
-const char* DecipherInPlace(const char* passPhrase, const CryptDefaultKey* defaultKey, uint8_t* data,
-                            size_t size)
+// One reading of a whole container: deciphers the body in place and returns its text (up to the
+// first NUL), or NULL.
+const char* DecipherInPlace(const char* passPhrase, const CryptDefaultKey* defaultKey, uint8_t* data, size_t size)
 {
     CTwofishCipher cipher;
     if (!KeyFromHeader(cipher, data, size, passPhrase, defaultKey))
         return nullptr;
-    const size_t bodySize = size - CryptFile::kHeaderSize;
     uint8_t* body = data + CryptFile::kHeaderSize;
-    size_t length = 0;
-    if (cipher.Decrypt(body, bodySize, body, bodySize + 1, &length) != 0 || !IsPlainText(body, length))
+    const size_t bodySize = size - CryptFile::kHeaderSize;
+    if (cipher.DecryptBlocks(body, bodySize, body) != 0 || !TextLength(DecipheredBody(body, bodySize)))
         return nullptr;
     return reinterpret_cast<const char*>(body);
 }
 
-bool DecipherCopy(const char* passPhrase, const CryptDefaultKey* defaultKey, const void* data, size_t size,
-                  CInlineString* out)
-{
-    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size + 1]);
-    if (copy == nullptr)
-        return false;
-    std::memcpy(copy.get(), data, size);
-    const char* text = DecipherInPlace(passPhrase, defaultKey, copy.get(), size);
-    if (text == nullptr)
-        return false;
-    if (out != nullptr) {
-        out->Empty();
-        out->Append(text);
-    }
-    return true;
-}
-
-constexpr size_t kTail = 2 * kBlock;
-// Bodies this long are judged by their ends alone where possible.
-constexpr size_t kLongBody = kSevenBitSpan + kTail;
-
-enum class Verdict
-{
-    kValid,
-    kInvalid,
-    kUndecided,  // the whole body has to be deciphered
-};
-
-// A long body from its first 128 and last 32 bytes: the start decides the seven-bit test, and the
-// terminating NUL lies in the last two blocks unless the file holds something after it.
-Verdict CheckLongBody(const CTwofishCipher& cipher, const uint8_t* head, const uint8_t* tail)
-{
-    uint8_t headPlain[kSevenBitSpan + 1];
-    uint8_t tailPlain[kTail + 1];
-    size_t headLength = 0;
-    size_t tailLength = 0;
-    if (cipher.Decrypt(head, kSevenBitSpan, headPlain, sizeof headPlain, &headLength) != 0 ||
-        cipher.Decrypt(tail, kTail, tailPlain, sizeof tailPlain, &tailLength) != 0)
-        return Verdict::kInvalid;
-    // Deciphering the head may put a NUL over a pad-count byte; both are seven-bit, so the test holds.
-    if (!CryptFile::IsSevenBitText(headPlain, kSevenBitSpan))
-        return Verdict::kInvalid;
-    // Unless the tail is all filler, its padding is the padding of the whole body.
-    const bool allFiller =
-        tailLength == kTail && std::all_of(tailPlain, tailPlain + kTail, [](uint8_t b) { return b == 0xFF; });
-    if (!allFiller && std::memchr(tailPlain, 0, tailLength) != nullptr)
-        return Verdict::kValid;
-    return Verdict::kUndecided;
-}
-
-bool CheckContainer(const char* passPhrase, const CryptDefaultKey* defaultKey, const uint8_t* data,
-                    size_t size)
+// The same verdict as DecipherInPlace, deciphering only the blocks the check needs.
+bool IsContainer(const char* passPhrase, const CryptDefaultKey* defaultKey, const uint8_t* data, size_t size)
 {
     CTwofishCipher cipher;
     if (!KeyFromHeader(cipher, data, size, passPhrase, defaultKey))
         return false;
     const size_t bodySize = size - CryptFile::kHeaderSize;
-    if (bodySize >= kLongBody) {
-        const uint8_t* body = data + CryptFile::kHeaderSize;
-        const Verdict verdict = CheckLongBody(cipher, body, body + bodySize - kTail);
-        if (verdict != Verdict::kUndecided)
-            return verdict == Verdict::kValid;
-    }
-    return DecipherCopy(passPhrase, defaultKey, data, size, nullptr);
-}
-
-bool ReadAt(int fd, uint8_t* buffer, size_t size, off_t offset)
-{
-    while (size != 0) {
-        const ssize_t n = ::pread(fd, buffer, size, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        buffer += n;
-        size -= static_cast<size_t>(n);
-        offset += n;
-    }
-    return true;
-}
-
-// CheckContainer on a file, reading only the header and the ends of a long body where they suffice.
-bool CheckContainerFile(const char* passPhrase, const CryptDefaultKey* defaultKey, const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    const size_t size = regular ? static_cast<size_t>(info.st_size) : 0;
-    Verdict verdict = Verdict::kUndecided;
-    if (regular && size >= CryptFile::kHeaderSize + kLongBody) {
-        uint8_t start[CryptFile::kHeaderSize + kSevenBitSpan];
-        uint8_t tail[kTail];
-        CTwofishCipher cipher;
-        const bool ok = ReadAt(fd, start, sizeof start, 0) &&
-                        ReadAt(fd, tail, sizeof tail, static_cast<off_t>(size - kTail)) &&
-                        KeyFromHeader(cipher, start, size, passPhrase, defaultKey);
-        verdict = ok ? CheckLongBody(cipher, start + CryptFile::kHeaderSize, tail) : Verdict::kInvalid;
-    }
-    ::close(fd);
-    if (verdict != Verdict::kUndecided)
-        return verdict == Verdict::kValid;
-    FileBytes file;
-    return ReadWholeFile(path, file) && CheckContainer(passPhrase, defaultKey, file.data.get(), file.size);
+    return TextLength(EncipheredBody(cipher, data + CryptFile::kHeaderSize, bodySize)).has_value();
 }
 
 }  // namespace
@@ -245,19 +272,133 @@ int Decode(const char* passPhrase, const void* data, size_t size, CInlineString&
 {
     if (passPhrase == nullptr || data == nullptr)
         return -1;
+    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size]);
+    if (copy == nullptr && size != 0)
+        return -1;
+    std::memcpy(copy.get(), data, size);
+    const char* text = DecipherInPlace(passPhrase, defaultKey, copy.get(), size);
+    if (text == nullptr)
+        return -1;
     try {
-        return DecipherCopy(passPhrase, defaultKey, data, size, &out) ? 0 : -1;
+        out.Empty();
+        out.Append(text);
     } catch (const std::bad_alloc&) {
         return -1;
     }
+    return 0;
 }
 
 int IsValidContainer(const char* passPhrase, const void* data, size_t size, const CryptDefaultKey* defaultKey)
 {
     if (passPhrase == nullptr || data == nullptr)
         return 0;
-    return CheckContainer(passPhrase, defaultKey, static_cast<const uint8_t*>(data), size) ? 1 : 0;
+    return IsContainer(passPhrase, defaultKey, static_cast<const uint8_t*>(data), size) ? 1 : 0;
 }
+
+namespace {
+
+int LoadFile(const char* passPhrase, const char* fileName, CInlineString& out, const CryptDefaultKey* defaultKey)
+{
+    const std::string name(fileName);
+    const std::string paths[] = {name, name + kBackupSuffix};
+    for (const std::string& path : paths) {
+        FileBytes file;
+        if (!ReadWholeFile(path, file))
+            continue;
+        const char* text = DecipherInPlace(passPhrase, defaultKey, file.data.get(), file.size);
+        if (text == nullptr)
+            continue;
+        if (&path != &paths[0])
+            TraceMessage(s_empty + "CryptFile::Load read the backup " + path.c_str() + " because " + fileName +
+                         " is not a valid encrypted file");
+        out.Empty();
+        out.Append(text);
+        return 0;
+    }
+    return -1;
+}
+
+int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& text, const CryptDefaultKey* defaultKey)
+{
+    CTwofishCipher cipher;
+    if (cipher.SetKey(passPhrase) != 0)
+        return -1;
+    // A text that Load would refuse is not written: the file and its backup stay as they are.
+    const PaddedTextBody plain(text.View());
+    if (CryptFile::kHeaderSize + plain.Size() > kMaxFileSize) {
+        TraceMessage(s_empty + "CryptFile::Save refused to write " + fileName + ": the text is too long to be read back");
+        return -1;
+    }
+    if (!TextLength(plain)) {
+        TraceMessage(s_empty + "CryptFile::Save refused to write " + fileName +
+                     ": the text does not begin with seven-bit characters and could not be read back");
+        return -1;
+    }
+
+    // Through symbolic links the file they lead to is replaced and the links stay. The backup lies
+    // beside the name the caller gave, where Load looks for it, and is always a file of its own.
+    const std::string name(fileName);
+    const std::string target = FollowLinks(name);
+    if (target.empty())
+        return -1;
+
+    // The backup is staged now and put in place only after the new file: a failed save then leaves
+    // the ".bak" as it was. It is a copy of exactly the bytes found valid.
+    std::unique_ptr<CAtomicFile> backup;
+    {
+        FileBytes old;
+        if (ReadWholeFile(target, old) && IsContainer(passPhrase, defaultKey, old.data.get(), old.size)) {
+            backup = std::make_unique<CAtomicFile>(name + kBackupSuffix, static_cast<int>(old.mode));
+            if (backup->Write(old.data.get(), old.size) != CAtomicFile::kOk) {
+                TraceMessage(s_empty + "backup " + fileName + " failed");
+                backup.reset();
+            }
+        } else {
+            TraceMessage(s_empty + "The file :" + fileName +
+                         " does not seems to valid encrypted file. It is not backedup");
+        }
+    }
+
+    // The new container goes to a temporary file that replaces the target only when it is whole.
+    // It is enciphered a piece at a time, each piece written while the disk takes the previous one.
+    // Encrypt pads every piece; only the last piece's padding belongs to the file.
+    CAtomicFile file(target);
+    CryptFileHeader header;
+    MakeHeader(&header, 1);
+    const size_t bufferSize = CTwofishCipher::GetEncryptedSize(kPieceSize);
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bufferSize]);
+    if (buffer == nullptr || file.Create() != CAtomicFile::kOk)
+        return -1;
+    CAtomicFile::Result written = file.Append(&header, kHeaderSize);
+    const uint8_t* source = reinterpret_cast<const uint8_t*>(text.GetText());
+    for (size_t left = size_t{text.GetLength()} + 1; written == CAtomicFile::kOk;) {
+        const bool last = left <= kPieceSize;
+        const size_t piece = last ? left : kPieceSize;
+        size_t length = 0;
+        if (cipher.Encrypt(source, piece, buffer.get(), bufferSize, &length) != 0)
+            return -1;
+        written = file.Append(buffer.get(), last ? length : piece);
+        if (last)
+            break;
+        source += piece;
+        left -= piece;
+    }
+    if (written == CAtomicFile::kOk)
+        written = file.Finish();
+    if (written != CAtomicFile::kOk) {
+        TraceMessage(s_empty + "CryptFile::Fail to write to file " + fileName);
+        return -1;
+    }
+
+    const CAtomicFile::Result committed = file.Commit();
+    if (committed != CAtomicFile::kOk && committed != CAtomicFile::kFolderNotSynced)
+        return -1;
+    if (backup != nullptr && backup->Commit() != CAtomicFile::kOk)
+        TraceMessage(s_empty + "backup " + fileName + " failed");
+    return committed == CAtomicFile::kOk ? 0 : -1;
+}
+
+}  // namespace
 
 int Load(const char* passPhrase, const char* fileName, CInlineString& out, const CryptDefaultKey* defaultKey)
 {
@@ -265,21 +406,10 @@ int Load(const char* passPhrase, const char* fileName, CInlineString& out, const
     if (fileName == nullptr || fileName[0] == '\0' || passPhrase == nullptr || passPhrase[0] == '\0')
         return -1;
     try {
-        const std::string name(fileName);
-        for (const std::string& path : {name, name + kBackupSuffix}) {
-            FileBytes file;
-            if (!ReadWholeFile(path, file))
-                continue;
-            const char* text = DecipherInPlace(passPhrase, defaultKey, file.data.get(), file.size);
-            if (text == nullptr)
-                continue;
-            out.Empty();
-            out.Append(text);
-            return 0;
-        }
+        return LoadFile(passPhrase, fileName, out, defaultKey);
     } catch (const std::bad_alloc&) {
+        return -1;
     }
-    return -1;
 }
 
 int Save(const char* passPhrase, const char* fileName, const CInlineString& text, const CryptDefaultKey* defaultKey)
@@ -287,68 +417,7 @@ int Save(const char* passPhrase, const char* fileName, const CInlineString& text
     if (fileName == nullptr || fileName[0] == '\0' || passPhrase == nullptr || passPhrase[0] == '\0')
         return -1;
     try {
-        CTwofishCipher cipher;
-        if (cipher.SetKey(passPhrase) != 0)
-            return -1;
-        const size_t textSize = size_t{text.GetLength()} + 1;  // with its NUL
-        const size_t encryptedSize = CTwofishCipher::GetEncryptedSize(textSize);
-
-        // The backup is staged now and put in place only after the new file: a failed save then leaves
-        // the ".bak" as it was.
-        const std::string name(fileName);
-        CAtomicFile backup(name + kBackupSuffix);
-        bool staged = false;
-        if (CheckContainerFile(passPhrase, defaultKey, name)) {
-            staged = backup.CopyFrom(name) == CAtomicFile::kOk;
-            if (!staged)
-                TraceMessage(s_empty + "backup " + fileName + " failed");
-        } else {
-            TraceMessage(s_empty + "The file :" + fileName +
-                         " does not seems to valid encrypted file. It is not backedup");
-        }
-
-        if (encryptedSize == 0) {
-            TraceMessage(s_empty + "CryptFile::Encryp return size 0 for file " + fileName);
-            return -1;
-        }
-
-        // The new container goes to a temporary file that replaces the target only when it is whole.
-        // It is enciphered a piece at a time, each piece written while the disk takes the previous one.
-        // Encrypt pads every piece; only the last piece's padding belongs to the file.
-        CAtomicFile target(name);
-        CryptFileHeader header;
-        MakeHeader(&header, 1);
-        const size_t bufferSize = CTwofishCipher::GetEncryptedSize(kPieceSize);
-        std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bufferSize]);
-        if (buffer == nullptr || target.Create() != CAtomicFile::kOk)
-            return -1;
-        CAtomicFile::Result written = target.Append(&header, kHeaderSize);
-        const uint8_t* source = reinterpret_cast<const uint8_t*>(text.GetText());
-        for (size_t left = textSize; written == CAtomicFile::kOk;) {
-            const bool last = left <= kPieceSize;
-            const size_t piece = last ? left : kPieceSize;
-            size_t length = 0;
-            if (cipher.Encrypt(source, piece, buffer.get(), bufferSize, &length) != 0)
-                return -1;
-            written = target.Append(buffer.get(), last ? length : piece);
-            if (last)
-                break;
-            source += piece;
-            left -= piece;
-        }
-        if (written == CAtomicFile::kOk)
-            written = target.Finish();
-        if (written != CAtomicFile::kOk) {
-            TraceMessage(s_empty + "CryptFile::Fail to write to file " + fileName);
-            return -1;
-        }
-
-        const CAtomicFile::Result committed = target.Commit();
-        if (committed != CAtomicFile::kOk && committed != CAtomicFile::kFolderNotSynced)
-            return -1;
-        if (staged && backup.Commit() != CAtomicFile::kOk)
-            TraceMessage(s_empty + "backup " + fileName + " failed");
-        return committed == CAtomicFile::kOk ? 0 : -1;
+        return SaveFile(passPhrase, fileName, text, defaultKey);
     } catch (const std::bad_alloc&) {
         return -1;
     }

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -28,11 +29,13 @@ struct Value
     std::string data;
 };
 
+// Keys live in one array and name their sub-keys by index: no operation on a deep or wide store
+// recurses, and a copy of the store is one flat copy.
 struct Key
 {
     std::string name;
-    std::vector<Key> subKeys;  // sorted without regard to case
-    std::vector<Value> values; // in the order they were first set
+    std::vector<uint32_t> subKeys;  // sorted by name without regard to case
+    std::vector<Value> values;      // in the order they were first set
 };
 
 constexpr std::array<std::pair<RegistryRoot, const char*>, 4> kHives = {{
@@ -44,13 +47,15 @@ constexpr std::array<std::pair<RegistryRoot, const char*>, 4> kHives = {{
 
 struct Tree
 {
-    std::array<Key, kHives.size()> hives;
+    std::vector<Key> keys = std::vector<Key>(kHives.size());  // the hives first, in the order above
 };
 
 namespace {
 
 const CInlineString s_empty;
+// The largest store read; a change that would make the file larger is refused.
 constexpr size_t kStoreLimit = 16u << 20;
+constexpr uint32_t kNoKey = UINT32_MAX;
 
 int HiveIndex(RegistryRoot root)
 {
@@ -77,40 +82,64 @@ bool SplitKeyPath(std::string_view path, std::vector<std::string_view>& steps)
     return true;
 }
 
-std::vector<Key>::iterator LowerBound(std::vector<Key>& keys, std::string_view name)
+std::vector<uint32_t>::iterator LowerBound(Tree& tree, uint32_t parent, std::string_view name)
 {
-    return std::lower_bound(keys.begin(), keys.end(), name,
-                            [](const Key& k, std::string_view n) { return platform::CompareNoCase(k.name, n) < 0; });
+    std::vector<uint32_t>& subKeys = tree.keys[parent].subKeys;
+    return std::lower_bound(subKeys.begin(), subKeys.end(), name, [&](uint32_t k, std::string_view n) {
+        return platform::CompareNoCase(tree.keys[k].name, n) < 0;
+    });
 }
 
-Key* FindChild(Key& key, std::string_view name)
+uint32_t FindChild(Tree& tree, uint32_t parent, std::string_view name)
 {
-    const auto it = LowerBound(key.subKeys, name);
-    return it != key.subKeys.end() && platform::EqualsNoCase(it->name, name) ? &*it : nullptr;
+    const auto it = LowerBound(tree, parent, name);
+    return it != tree.keys[parent].subKeys.end() && platform::EqualsNoCase(tree.keys[*it].name, name) ? *it
+                                                                                                     : kNoKey;
 }
 
-Key* FindKey(Key& hive, const std::vector<std::string_view>& steps)
+uint32_t FindKey(Tree& tree, uint32_t hive, const std::vector<std::string_view>& steps)
 {
-    Key* key = &hive;
-    for (size_t i = 0; key != nullptr && i < steps.size(); ++i)
-        key = FindChild(*key, steps[i]);
+    uint32_t key = hive;
+    for (size_t i = 0; key != kNoKey && i < steps.size(); ++i)
+        key = FindChild(tree, key, steps[i]);
     return key;
 }
 
-Key* FindOrCreateKey(Key& hive, const std::vector<std::string_view>& steps)
+uint32_t AddKey(Tree& tree, std::string_view name)
 {
-    Key* key = &hive;
+    tree.keys.emplace_back().name.assign(name);
+    return static_cast<uint32_t>(tree.keys.size() - 1);
+}
+
+uint32_t FindOrCreateKey(Tree& tree, uint32_t hive, const std::vector<std::string_view>& steps)
+{
+    uint32_t key = hive;
     for (const std::string_view step : steps) {
-        const auto it = LowerBound(key->subKeys, step);
-        if (it != key->subKeys.end() && platform::EqualsNoCase(it->name, step)) {
-            key = &*it;
-        } else {
-            Key child;
-            child.name.assign(step);
-            key = &*key->subKeys.insert(it, std::move(child));
+        const uint32_t child = FindChild(tree, key, step);
+        if (child != kNoKey) {
+            key = child;
+            continue;
         }
+        const uint32_t added = AddKey(tree, step);
+        tree.keys[key].subKeys.insert(LowerBound(tree, key, step), added);
+        key = added;
     }
     return key;
+}
+
+// Drops the keys no longer reachable from a hive, keeping the order of the others' indexes.
+void Compact(Tree& tree)
+{
+    Tree out;
+    for (size_t h = 0; h < kHives.size(); ++h)
+        out.keys[h] = std::move(tree.keys[h]);
+    for (size_t i = 0; i < out.keys.size(); ++i) {
+        for (size_t c = 0; c < out.keys[i].subKeys.size(); ++c) {
+            out.keys.push_back(std::move(tree.keys[out.keys[i].subKeys[c]]));
+            out.keys[i].subKeys[c] = static_cast<uint32_t>(out.keys.size() - 1);
+        }
+    }
+    tree = std::move(out);
 }
 
 std::vector<Value>::iterator FindValue(Key& key, std::string_view name)
@@ -204,23 +233,14 @@ void AppendValue(std::string& out, const Value& value)
     out += '\n';
 }
 
-void AppendKey(std::string& out, std::string& path, const Key& key, bool isHive)
+void AppendSection(std::string& out, const std::string& path, const Key& key)
 {
-    if (!isHive || !key.values.empty()) {
-        out += '[';
-        out += path;
-        out += "]\n";
-        for (const Value& value : key.values)
-            AppendValue(out, value);
-        out += '\n';
-    }
-    for (const Key& child : key.subKeys) {
-        const size_t mark = path.size();
-        path += '\\';
-        path += child.name;
-        AppendKey(out, path, child, false);
-        path.resize(mark);
-    }
+    out += '[';
+    out += path;
+    out += "]\n";
+    for (const Value& value : key.values)
+        AppendValue(out, value);
+    out += '\n';
 }
 
 // Reads a quoted text at the start of line; advances past the closing quote.
@@ -318,52 +338,152 @@ bool ParseData(std::string_view text, uint32_t& type, std::string& data)
     return false;
 }
 
-bool ParseHeader(std::string_view line, Tree& tree, Key*& current)
+// Positions of named things (keys or values) by their owner and their name without regard to case,
+// for reading a store text in linear time. The names stay where they are: the caller tells whether
+// the thing at a position has the name looked for.
+class NameTable
 {
-    if (line.size() < 2 || line.back() != ']')
-        return false;
-    line = line.substr(1, line.size() - 2);
-    const size_t slash = line.find('\\');
-    const std::string_view hiveName = line.substr(0, slash);
-    int hive = -1;
-    for (size_t i = 0; i < kHives.size(); ++i)
-        if (platform::EqualsNoCase(hiveName, kHives[i].second))
-            hive = static_cast<int>(i);
-    if (hive < 0)
-        return false;
-    std::vector<std::string_view> steps;
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view() : line.substr(slash + 1);
-    if (!SplitKeyPath(rest, steps))
-        return false;
-    current = FindOrCreateKey(tree.hives[static_cast<size_t>(hive)], steps);
-    return true;
-}
+public:
+    // The position of owner's name, or kNoKey in a new entry, which the caller then fills in.
+    template <typename Matches>
+    uint32_t& Find(uint32_t owner, std::string_view name, Matches&& matches)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            Grow();
+        uint64_t hash = 0xcbf29ce484222325ull ^ owner;
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(platform::FoldCase(c))) * 0x100000001b3ull;
+        hash ^= hash >> 29;
+        hash *= 0xbf58476d1ce4e5b9ull;
+        hash ^= hash >> 32;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.position == kNoKey) {
+                slot.hash = hash;
+                slot.owner = owner;
+                ++m_used;
+                return slot.position;
+            }
+            if (slot.hash == hash && slot.owner == owner && matches(slot.position))
+                return slot.position;
+        }
+    }
 
-bool ParseValueLine(std::string_view line, Key* current)
+private:
+    struct Slot
+    {
+        uint64_t hash = 0;
+        uint32_t owner = 0;
+        uint32_t position = kNoKey;
+    };
+
+    void Grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (slot.position == kNoKey)
+                continue;
+            size_t i = slot.hash & mask;
+            while (m_slots[i].position != kNoKey)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
+
+// Reading a store text: keys and values are found through name tables; sub-keys are sorted once at
+// the end.
+class TextReader
 {
-    if (current == nullptr)
-        return false;
-    std::string name;
-    if (line.front() == '@')
+public:
+    explicit TextReader(Tree& tree) : m_tree(tree) {}
+
+    bool Header(std::string_view line)
+    {
+        if (line.size() < 2 || line.back() != ']')
+            return false;
+        line = line.substr(1, line.size() - 2);
+        const size_t slash = line.find('\\');
+        const std::string_view hiveName = line.substr(0, slash);
+        int hive = -1;
+        for (size_t i = 0; i < kHives.size(); ++i)
+            if (platform::EqualsNoCase(hiveName, kHives[i].second))
+                hive = static_cast<int>(i);
+        const std::string_view rest = slash == std::string_view::npos ? std::string_view() : line.substr(slash + 1);
+        if (hive < 0 || !SplitKeyPath(rest, m_steps))
+            return false;
+        m_current = static_cast<uint32_t>(hive);
+        for (const std::string_view step : m_steps) {
+            uint32_t& key = m_keys.Find(m_current, step, [&](uint32_t k) {
+                return platform::EqualsNoCase(m_tree.keys[k].name, step);
+            });
+            if (key == kNoKey) {
+                key = AddKey(m_tree, step);
+                m_tree.keys[m_current].subKeys.push_back(key);
+            }
+            m_current = key;
+        }
+        return true;
+    }
+
+    bool ValueLine(std::string_view line)
+    {
+        if (m_current == kNoKey)
+            return false;
+        std::string name;
+        if (line.front() == '@')
+            line.remove_prefix(1);
+        else if (!ParseQuoted(line, name))
+            return false;
+        if (line.empty() || line.front() != '=')
+            return false;
         line.remove_prefix(1);
-    else if (!ParseQuoted(line, name))
-        return false;
-    if (line.empty() || line.front() != '=')
-        return false;
-    line.remove_prefix(1);
-    uint32_t type = REG_NONE;
-    std::string data;
-    if (!ParseData(line, type, data))
-        return false;
-    SetValue(*current, name, type, std::move(data));
-    return true;
-}
+        uint32_t type = REG_NONE;
+        std::string data;
+        if (!ParseData(line, type, data))
+            return false;
+        std::vector<Value>& values = m_tree.keys[m_current].values;
+        uint32_t& position = m_values.Find(m_current, name, [&](uint32_t v) {
+            return platform::EqualsNoCase(values[v].name, name);
+        });
+        if (position == kNoKey) {
+            position = static_cast<uint32_t>(values.size());
+            values.push_back(Value{std::move(name), type, std::move(data)});
+        } else {
+            values[position].type = type;
+            values[position].data = std::move(data);
+        }
+        return true;
+    }
+
+    void Finish()
+    {
+        for (Key& key : m_tree.keys) {
+            std::sort(key.subKeys.begin(), key.subKeys.end(), [&](uint32_t a, uint32_t b) {
+                return platform::CompareNoCase(m_tree.keys[a].name, m_tree.keys[b].name) < 0;
+            });
+        }
+    }
+
+private:
+    Tree& m_tree;
+    uint32_t m_current = kNoKey;
+    std::vector<std::string_view> m_steps;
+    NameTable m_keys;    // the index of each key, by its parent's index and its name
+    NameTable m_values;  // the position of each value within its key, by the key's index and its name
+};
 
 }  // namespace
 
 int ParseStoreText(std::string_view text, Tree& tree, uint32_t* errorLine)
 {
-    Key* current = nullptr;
+    TextReader reader(tree);
     uint32_t number = 0;
     while (!text.empty()) {
         const size_t end = text.find('\n');
@@ -372,8 +492,8 @@ int ParseStoreText(std::string_view text, Tree& tree, uint32_t* errorLine)
         ++number;
         if (line.empty() || line.front() == ';')
             continue;
-        const bool ok = line.front() == '[' ? ParseHeader(line, tree, current)
-                        : (line.front() == '"' || line.front() == '@') ? ParseValueLine(line, current)
+        const bool ok = line.front() == '[' ? reader.Header(line)
+                        : (line.front() == '"' || line.front() == '@') ? reader.ValueLine(line)
                                                                        : false;
         if (!ok) {
             if (errorLine != nullptr)
@@ -381,15 +501,42 @@ int ParseStoreText(std::string_view text, Tree& tree, uint32_t* errorLine)
             return -1;
         }
     }
+    reader.Finish();
     return 0;
 }
 
+// A section for every key that has values or no sub-keys; the keys above them are implied by their
+// paths, so the text grows with the store and not with the depth of its keys.
 std::string FormatStoreText(const Tree& tree)
 {
     std::string out = "; Ruleboard registry store. Key and value names compare without regard to case.\n\n";
-    for (size_t i = 0; i < kHives.size(); ++i) {
-        std::string path = kHives[i].second;
-        AppendKey(out, path, tree.hives[i], true);
+    struct Pending
+    {
+        uint32_t key;
+        size_t parentPathLength;
+    };
+    std::vector<Pending> pending;
+    std::string path;
+    const auto pushSubKeys = [&](const Key& key) {
+        for (auto it = key.subKeys.rbegin(); it != key.subKeys.rend(); ++it)
+            pending.push_back({*it, path.size()});
+    };
+    for (size_t h = 0; h < kHives.size(); ++h) {
+        path = kHives[h].second;
+        if (!tree.keys[h].values.empty())
+            AppendSection(out, path, tree.keys[h]);
+        pushSubKeys(tree.keys[h]);
+        while (!pending.empty()) {
+            const Pending next = pending.back();
+            pending.pop_back();
+            const Key& key = tree.keys[next.key];
+            path.resize(next.parentPathLength);
+            path += '\\';
+            path += key.name;
+            if (!key.values.empty() || key.subKeys.empty())
+                AppendSection(out, path, key);
+            pushSubKeys(key);
+        }
     }
     return out;
 }
@@ -423,15 +570,80 @@ int MakeParentFolders(const std::string& path, std::string& folder)
 // Replaces path with text so that a reader sees the old file or the new one, never a part.
 int WriteStoreFile(const std::string& path, const std::string& text)
 {
-    std::string folder;
-    if (const int rc = MakeParentFolders(path, folder); rc != 0)
-        return rc;
     errno = 0;
     const CAtomicFile::Result rc = WriteFileAtomically(path, text.data(), text.size(), 0600);
     if (rc == CAtomicFile::kOk || rc == CAtomicFile::kFolderNotSynced)
         return 0;  // replaced; a folder that could not be flushed does not undo the change
     return errno != 0 ? errno : EIO;
 }
+
+// Which file the cache was read from: another process replacing the store gives it another identity.
+struct FileIdentity
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileIdentity Of(const struct stat& info)
+    {
+        return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+    }
+    bool operator==(const FileIdentity& o) const
+    {
+        const auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               same(modified, o.modified) && same(changed, o.changed);
+    }
+};
+
+FileIdentity IdentityOf(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 ? FileIdentity::Of(info) : FileIdentity();
+}
+
+// The lock every writer holds from reading the store to replacing it, so that writers in several
+// processes take turns and none writes over a change it has not read. It is an exclusive lock on a
+// file beside the store that stays there (removing it would let two writers lock different files).
+class WriteLock
+{
+public:
+    explicit WriteLock(const std::string& storePath)
+    {
+        std::string folder;
+        m_error = MakeParentFolders(storePath, folder);
+        if (m_error != 0)
+            return;
+        m_fd = ::open((storePath + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            m_error = errno;
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                m_error = errno;
+                break;
+            }
+        }
+    }
+    ~WriteLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    // 0 while held, else why it could not be taken.
+    int Error() const { return m_error; }
+
+private:
+    int m_fd = -1;
+    int m_error = 0;
+};
 
 struct Store
 {
@@ -440,6 +652,7 @@ struct Store
     std::string path;
     bool loaded = false;
     bool broken = false;   // the file could not be read or parsed: neither used nor overwritten
+    FileIdentity read;     // the file the cache holds
     Tree tree;
 };
 
@@ -449,62 +662,83 @@ Store& TheStore()
     return store;
 }
 
-// Loads the store on first use. Caller holds the lock.
-bool EnsureLoaded(Store& store)
+// Reads the store on first use and again whenever the file was replaced since. Caller holds the lock.
+bool EnsureCurrent(Store& store)
 {
-    if (store.loaded)
+    if (!store.loaded)
+        store.path = store.override.empty() ? settings::GetRegistryFile().GetText() : store.override;
+    else if (IdentityOf(store.path) == store.read)
         return !store.broken;
     store.loaded = true;
     store.broken = false;
+    store.read = FileIdentity();
     store.tree = Tree();
-    store.path = store.override.empty() ? settings::GetRegistryFile().GetText() : store.override;
     std::string text;
-    const int rc = settings::ReadTextFile(store.path.c_str(), text, kStoreLimit);
+    struct stat info;
+    const int rc = settings::ReadTextFile(store.path.c_str(), text, kStoreLimit, &info);
     if (rc == ENOENT)
         return true;  // an empty store; the file appears with the first write
     uint32_t line = 0;
     if (rc != 0) {
         TraceMessage(s_empty + "Registry: cannot read " + store.path.c_str() + ": " + std::strerror(rc));
         store.broken = true;
+        store.read = IdentityOf(store.path);
     } else if (ParseStoreText(text, store.tree, &line) != 0) {
         TraceMessage(s_empty + "Registry: " + store.path.c_str() + " line " + line +
                      " is not a registry store line; the store is left untouched");
         store.tree = Tree();
         store.broken = true;
+        store.read = FileIdentity::Of(info);
+    } else {
+        store.read = FileIdentity::Of(info);
     }
     return !store.broken;
 }
 
-// Runs a read-only look-up on the loaded store.
+// Runs a read-only look-up on the current store.
 template <typename Fn>
 int Read(Fn&& fn)
 {
     Store& store = TheStore();
     const std::lock_guard<std::mutex> guard(store.lock);
-    if (!EnsureLoaded(store))
+    if (!EnsureCurrent(store))
         return -1;
     return fn(store.tree);
 }
 
-// Applies a change to a copy of the store, writes the copy and keeps it only when it is on disk.
-// fn returns -1 (failure), 0 (changed) or 1 (nothing to write).
+// Applies a change to a copy of the current store, writes the copy and keeps it only when it is on
+// disk. fn returns -1 (failure), 0 (changed) or 1 (nothing to write).
 template <typename Fn>
 int Change(Fn&& fn)
 {
     Store& store = TheStore();
     const std::lock_guard<std::mutex> guard(store.lock);
-    if (!EnsureLoaded(store))
+    if (!store.loaded && !EnsureCurrent(store))
+        return -1;
+    const WriteLock writing(store.path);
+    if (writing.Error() != 0) {
+        TraceMessage(s_empty + "Registry: cannot write " + store.path.c_str() + ": " + std::strerror(writing.Error()));
+        return -1;
+    }
+    if (!EnsureCurrent(store))
         return -1;
     Tree copy = store.tree;
     const int rc = fn(copy);
     if (rc < 0)
         return -1;
     if (rc == 0) {
-        if (const int err = WriteStoreFile(store.path, FormatStoreText(copy)); err != 0) {
+        const std::string text = FormatStoreText(copy);
+        if (text.size() > kStoreLimit) {
+            TraceMessage(s_empty + "Registry: the change would make " + store.path.c_str() +
+                         " larger than a store can be read; not written");
+            return -1;
+        }
+        if (const int err = WriteStoreFile(store.path, text); err != 0) {
             TraceMessage(s_empty + "Registry: cannot write " + store.path.c_str() + ": " + std::strerror(err));
             return -1;
         }
         store.tree = std::move(copy);
+        store.read = IdentityOf(store.path);
     }
     return 0;
 }
@@ -516,16 +750,17 @@ Key* Lookup(Tree& tree, RegistryRoot root, const char* subKey)
     std::vector<std::string_view> steps;
     if (hive < 0 || !SplitKeyPath(subKey != nullptr ? subKey : "", steps))
         return nullptr;
-    return FindKey(tree.hives[static_cast<size_t>(hive)], steps);
+    const uint32_t key = FindKey(tree, static_cast<uint32_t>(hive), steps);
+    return key != kNoKey ? &tree.keys[key] : nullptr;
 }
 
-Key* LookupOrCreate(Tree& tree, RegistryRoot root, const char* subKey)
+uint32_t LookupOrCreate(Tree& tree, RegistryRoot root, const char* subKey)
 {
     const int hive = HiveIndex(root);
     std::vector<std::string_view> steps;
     if (hive < 0 || !SplitKeyPath(subKey != nullptr ? subKey : "", steps))
-        return nullptr;
-    return FindOrCreateKey(tree.hives[static_cast<size_t>(hive)], steps);
+        return kNoKey;
+    return FindOrCreateKey(tree, static_cast<uint32_t>(hive), steps);
 }
 
 int WriteValue(RegistryRoot root, const char* subKey, const char* name, uint32_t type, const void* data, uint32_t size)
@@ -534,10 +769,10 @@ int WriteValue(RegistryRoot root, const char* subKey, const char* name, uint32_t
         return -1;
     std::string bytes(static_cast<const char*>(data), data != nullptr ? size : 0);
     return Change([&](Tree& tree) {
-        Key* key = LookupOrCreate(tree, root, subKey);
-        if (key == nullptr)
+        const uint32_t key = LookupOrCreate(tree, root, subKey);
+        if (key == kNoKey)
             return -1;
-        SetValue(*key, name != nullptr ? name : "", type, std::move(bytes));
+        SetValue(tree.keys[key], name != nullptr ? name : "", type, std::move(bytes));
         return 0;
     });
 }
@@ -576,7 +811,7 @@ int RegistryStoreKey::Create(RegistryRoot root, const char* subKey)
     const int rc = Change([&](Tree& tree) {
         if (Lookup(tree, root, subKey) != nullptr)
             return 1;
-        return LookupOrCreate(tree, root, subKey) != nullptr ? 0 : -1;
+        return LookupOrCreate(tree, root, subKey) != kNoKey ? 0 : -1;
     });
     if (rc == 0) {
         m_root = root;
@@ -697,17 +932,15 @@ int DeleteRegistryKey(RegistryRoot root, const char* subKey, const char* valueNa
             return -1;  // a hive itself is never deleted
         const std::string_view last = steps.back();
         steps.pop_back();
-        Key* parent = FindKey(tree.hives[static_cast<size_t>(hive)], steps);
-        Key* key = parent != nullptr ? FindChild(*parent, last) : nullptr;
-        if (key == nullptr)
+        const uint32_t parent = FindKey(tree, static_cast<uint32_t>(hive), steps);
+        const uint32_t key = parent != kNoKey ? FindChild(tree, parent, last) : kNoKey;
+        if (key == kNoKey)
             return -1;
-        if (recursive) {
-            key->subKeys.clear();
-            key->values.clear();
-        }
-        if (!key->subKeys.empty() || !key->values.empty())
+        if (!recursive && (!tree.keys[key].subKeys.empty() || !tree.keys[key].values.empty()))
             return -1;
-        parent->subKeys.erase(parent->subKeys.begin() + (key - parent->subKeys.data()));
+        std::vector<uint32_t>& siblings = tree.keys[parent].subKeys;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), key));
+        Compact(tree);  // drops the key and everything below it
         return 0;
     });
 }
@@ -747,7 +980,7 @@ int EnumRegistrySubKey(RegistryRoot root, const char* subKey, uint32_t* index, c
         return -1;
     return Read([&](Tree& tree) {
         const Key* key = Lookup(tree, root, subKey);
-        if (key == nullptr || *index >= key->subKeys.size() || !CopyName(key->subKeys[*index].name, name, nameSize))
+        if (key == nullptr || *index >= key->subKeys.size() || !CopyName(tree.keys[key->subKeys[*index]].name, name, nameSize))
             return -1;
         ++*index;
         return 0;

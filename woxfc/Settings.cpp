@@ -102,6 +102,11 @@ int ReadTextFile(const char* path, std::string& out, size_t limit)
     return ReadRegularFile(path, out, limit, nullptr);
 }
 
+int ReadTextFile(const char* path, std::string& out, size_t limit, struct stat* info)
+{
+    return ReadRegularFile(path, out, limit, info);
+}
+
 std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section,
                                             std::string_view key)
 {

@@ -9,11 +9,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace settings {
 
 // Reads a whole small file into out. 0, or the errno value of the failure (EFBIG past the limit).
 int ReadTextFile(const char* path, std::string& out, size_t limit = 1u << 20);
+// The same, with the status of the file that was read in *info.
+int ReadTextFile(const char* path, std::string& out, size_t limit, struct stat* info);
 
 // The value of key in section of INI text: names compared without regard to case, ";" lines are
 // comments, the value trimmed and stripped of one pair of matching surrounding quotes.

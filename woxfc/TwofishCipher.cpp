@@ -58,9 +58,8 @@ int CTwofishCipher::Encrypt(const uint8_t* source, size_t sourceLength, uint8_t*
         std::memcpy(last, source + whole, rest);
     last[rest] = static_cast<uint8_t>(kBlockSize - 1 - rest);
 
-    if (whole != 0)
-        twofish_encrypt(&m_context, whole, output, source);
-    twofish_encrypt(&m_context, kBlockSize, output + whole, last);
+    EncryptBlocks(source, whole, output);
+    EncryptBlocks(last, kBlockSize, output + whole);
     output[total] = 0;
     *outLength = total;
     return 0;
@@ -75,8 +74,7 @@ int CTwofishCipher::Decrypt(const uint8_t* source, size_t sourceLength, uint8_t*
         return -1;
 
     const size_t whole = sourceLength & ~(kBlockSize - 1);
-    if (whole != 0)
-        twofish_decrypt(&m_context, whole, output, source);
+    DecryptBlocks(source, whole, output);
     // A trailing part shorter than a block is not deciphered; it reads as zero bytes.
     std::memset(output + whole, 0, sourceLength - whole);
 
@@ -89,5 +87,24 @@ int CTwofishCipher::Decrypt(const uint8_t* source, size_t sourceLength, uint8_t*
         length = sourceLength - 1 - filler;
     output[length] = 0;
     *outLength = length;
+    return 0;
+}
+
+int CTwofishCipher::EncryptBlocks(const uint8_t* source, size_t size, uint8_t* output) const
+{
+    return EachBlock(twofish_encrypt, source, size, output);
+}
+
+int CTwofishCipher::DecryptBlocks(const uint8_t* source, size_t size, uint8_t* output) const
+{
+    return EachBlock(twofish_decrypt, source, size, output);
+}
+
+int CTwofishCipher::EachBlock(BlockFunction function, const uint8_t* source, size_t size, uint8_t* output) const
+{
+    if (!m_hasKey || size % kBlockSize != 0 || (size != 0 && (source == nullptr || output == nullptr)))
+        return -1;
+    if (size != 0)
+        function(&m_context, size, output, source);
     return 0;
 }

@@ -39,12 +39,20 @@ public:
     int Decrypt(const uint8_t* source, size_t sourceLength, uint8_t* output, size_t outputSize,
                 size_t* outLength) const;
 
+    // Enciphers or deciphers whole blocks as they are, without padding: size must be a multiple of 16.
+    // The output may be the source. 0 or -1.
+    int EncryptBlocks(const uint8_t* source, size_t size, uint8_t* output) const;
+    int DecryptBlocks(const uint8_t* source, size_t size, uint8_t* output) const;
+
     // The output size Encrypt needs for n bytes (0 for 0).
     static size_t GetEncryptedSize(size_t n) { return n == 0 ? 0 : (n & ~size_t{15}) + 17; }
     // The output size Decrypt needs for n bytes.
     static size_t GetDecryptedSize(size_t n) { return n + 1; }
 
 private:
+    using BlockFunction = void (*)(const twofish_ctx*, size_t, uint8_t*, const uint8_t*);
+    int EachBlock(BlockFunction function, const uint8_t* source, size_t size, uint8_t* output) const;
+
     twofish_ctx m_context;
     bool m_hasKey = false;
 };

@@ -4,22 +4,8 @@
 #include "ArbitrationRuleGroup.h"
 #include "Zone.h"
 
-class IArbitrationRuleGroupZone
+class IArbitrationRuleGroupZone : public rbkit::ZoneInterface<IArbitrationRuleGroupZone, IArbitrationRuleGroup>
 {
-public:
-    virtual ~IArbitrationRuleGroupZone() = default;
-    virtual void Reset() = 0;
-    virtual int32_t ExportToDm(IDataMan* dm, rbkit::DmHandle parent) const = 0;
-    virtual void ImportFromDm(IDataMan* dm, rbkit::DmHandle h) = 0;
-    virtual IArbitrationRuleGroupZone* CreateNew() const = 0;
-    virtual void ImportFromConfig(const IArbitrationRuleGroupZone* other) = 0;
-    virtual CInlineString Dump() const = 0;
-    virtual uint32_t GetCount() const = 0;
-    virtual IArbitrationRuleGroup* GetAt(uint32_t index) const = 0;
-    virtual void Add(const IArbitrationRuleGroup* group) = 0;
-    virtual void InsertAt(uint32_t index, const IArbitrationRuleGroup* group) = 0;
-    virtual void RemoveAt(uint32_t index) = 0;
-    virtual void RemoveAll() = 0;
 };
 
 struct ArbitrationRuleGroupZoneTraits

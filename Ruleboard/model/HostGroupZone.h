@@ -4,22 +4,9 @@
 #include "HostGroup.h"
 #include "Zone.h"
 
-class IHostGroupZone
+class IHostGroupZone : public rbkit::ZoneInterface<IHostGroupZone, IHostGroup, void>
 {
 public:
-    virtual ~IHostGroupZone() = default;
-    virtual void Reset() = 0;
-    virtual void ExportToDm(IDataMan* dm, rbkit::DmHandle parent) const = 0;
-    virtual void ImportFromDm(IDataMan* dm, rbkit::DmHandle h) = 0;
-    virtual IHostGroupZone* CreateNew() const = 0;
-    virtual void ImportFromConfig(const IHostGroupZone* other) = 0;
-    virtual CInlineString Dump() const = 0;
-    virtual uint32_t GetCount() const = 0;
-    virtual IHostGroup* GetAt(uint32_t index) const = 0;
-    virtual void Add(const IHostGroup* group) = 0;
-    virtual void InsertAt(uint32_t index, const IHostGroup* group) = 0;
-    virtual void RemoveAt(uint32_t index) = 0;
-    virtual void RemoveAll() = 0;
     virtual int32_t FindIndexByName(const char* name, int32_t* index) const = 0;
 };
 

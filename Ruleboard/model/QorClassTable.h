@@ -6,27 +6,81 @@
 #include "IDataMan.h"
 #include "QorClassLoader.h"
 
+#include "Action.h"
+#include "ActionGroup.h"
+#include "ActionGroupZone.h"
+#include "AppAuthenticationProtection.h"
+#include "AppGroupZone.h"
+#include "ApplicationGroup.h"
+#include "ApplicationItem.h"
+#include "ArbitrationRule.h"
+#include "ArbitrationRuleGroup.h"
+#include "ArbitrationRuleGroupZone.h"
+#include "ArSecurityRuleSetting.h"
+#include "DllAuthentication.h"
+#include "EmailNotification.h"
+#include "HalberdTrace.h"
 #include "Host.h"
 #include "HostGroup.h"
 #include "HostGroupZone.h"
 #include "HostLink.h"
 #include "NetworkInterface.h"
+#include "NetworkInterfaceGroup.h"
+#include "NetworkInterfaceGroupZone.h"
+#include "PrestartingProtection.h"
+#include "QORPlugIn.h"
+#include "QorPluginStore.h"
+#include "ReverseDnsSetting.h"
+#include "SecurityEngineState.h"
+#include "SecurityRule.h"
+#include "SecurityRuleGroup.h"
+#include "SecurityRuleGroupOnNI.h"
+#include "SecurityRuleGroupZone.h"
+#include "ServiceGroup.h"
+#include "ServiceGroupLink.h"
+#include "ServiceGroupZone.h"
+#include "SrRawIcmp.h"
+#include "SrRawIp.h"
+#include "SrRawTcp.h"
+#include "SrRawUdp.h"
+#include "SrService.h"
+#include "TimeGroup.h"
+#include "TimeGroupZone.h"
+#include "TimeItem.h"
+#include "TrafficCondition.h"
+#include "TriggerCondition.h"
+#include "TrojanProtection.h"
+#include "UserNotification.h"
 
 #include <new>
 
 // Classes built: their row creates a new default object.
-#define QOR_LIVE_CLASSES(X) \
-    X(NetworkInterface)     \
-    X(HostGroupZone)        \
-    X(HostGroup)            \
-    X(Host)                 \
-    X(HostLink)
-
-// Classes not built yet: their row creates nothing (NULL), and their delete operation accepts only NULL.
-#define QOR_PENDING_CLASSES(X)     \
+#define QOR_LIVE_CLASSES(X)        \
+    X(NetworkInterface)            \
+    X(HostGroupZone)               \
+    X(HostGroup)                   \
+    X(Host)                        \
+    X(HostLink)                    \
+    X(NetworkInterfaceGroupZone)   \
+    X(NetworkInterfaceGroup)       \
+    X(PrestartingProtection)       \
+    X(QorPluginStore)              \
+    X(QORPlugIn)                   \
+    X(ServiceGroupZone)            \
+    X(ServiceGroup)                \
+    X(SrService)                   \
+    X(SrRawTcp)                    \
+    X(SrRawUdp)                    \
+    X(SrRawIcmp)                   \
+    X(SrRawIp)                     \
+    X(ServiceGroupLink)            \
+    X(AppGroupZone)                \
+    X(ApplicationGroup)            \
+    X(ApplicationItem)             \
+    X(AppAuthenticationProtection) \
+    X(DllAuthentication)           \
     X(SecurityEngineState)         \
-    X(SecurityEngineConfig)        \
-    X(SecuritySetting)             \
+    X(HalberdTrace)                \
     X(SecurityRuleGroupOnNI)       \
     X(SecurityRuleGroupZone)       \
     X(SecurityRuleGroup)           \
@@ -34,39 +88,25 @@
     X(TimeGroupZone)               \
     X(TimeGroup)                   \
     X(TimeItem)                    \
-    X(AppGroupZone)                \
-    X(ApplicationGroup)            \
-    X(ApplicationItem)             \
     X(ActionGroupZone)             \
     X(ActionGroup)                 \
     X(Action)                      \
     X(TriggerCondition)            \
     X(TrafficCondition)            \
-    X(SrService)                   \
-    X(SrRawTcp)                    \
-    X(SrRawUdp)                    \
-    X(SrRawIcmp)                   \
-    X(SrRawIp)                     \
-    X(NetworkInterfaceGroupZone)   \
-    X(NetworkInterfaceGroup)       \
-    X(ServiceGroupZone)            \
-    X(ServiceGroup)                \
-    X(ServiceGroupLink)            \
     X(UserNotification)            \
-    X(QorPluginStore)              \
-    X(AppAuthenticationProtection) \
     X(TrojanProtection)            \
-    X(DllAuthentication)           \
     X(ArbitrationRuleGroupZone)    \
     X(ArbitrationRuleGroup)        \
     X(ArbitrationRule)             \
     X(ArSecurityRuleSetting)       \
     X(ReverseDnsSetting)           \
-    X(HalberdConfig)               \
-    X(HalberdTrace)                \
-    X(EmailNotification)           \
-    X(PrestartingProtection)       \
-    X(QORPlugIn)
+    X(EmailNotification)
+
+// Classes not built yet: their row creates nothing (NULL), and their delete operation accepts only NULL.
+#define QOR_PENDING_CLASSES(X) \
+    X(SecurityEngineConfig)    \
+    X(SecuritySetting)         \
+    X(HalberdConfig)
 
 // One row per interface; a class named in neither list, or in both, does not compile.
 template <class I>

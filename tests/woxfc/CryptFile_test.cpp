@@ -83,12 +83,6 @@ ssize_t ScriptedWrite(int fd, const void* data, size_t size)
     return ::write(fd, data, step == WriteStep::kPart ? std::min<size_t>(size, 100) : size);
 }
 
-int NoHardLinks(const char*, const char*)
-{
-    errno = EPERM;
-    return -1;
-}
-
 class CryptFileTest : public ::testing::Test
 {
 protected:
@@ -107,7 +101,6 @@ protected:
     {
         SetTraceFunction(nullptr);
         SetAtomicFileWriteFunction(nullptr);
-        SetAtomicFileLinkFunction(nullptr);
         std::string command = "rm -rf '" + m_dir + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
@@ -147,6 +140,15 @@ protected:
         EXPECT_EQ(cipher.Encrypt(plain.data(), plain.size(), file.data() + 144, plain.size() + 17, &length), 0);
         file.resize(144 + plain.size());  // without the padding block Encrypt adds
         return file;
+    }
+
+    // The text, its NUL and the pad-count byte (RawContainer adds the filler).
+    static Bytes Padded(const std::string& text)
+    {
+        Bytes plain(text.begin(), text.end());
+        plain.push_back(0);
+        plain.push_back(static_cast<uint8_t>(15 - plain.size() % 16));
+        return plain;
     }
 
     std::set<std::string> FolderEntries() const
@@ -240,7 +242,8 @@ TEST_F(CryptFileTest, LoadFallsBackToTheBackupWhenTheFileIsNotAGoodContainer)
         return b;
     };
     auto cut = [&](size_t size) { return Bytes(current.begin(), current.begin() + static_cast<long>(size)); };
-    Bytes nonAscii = Container(Text(120) + "\xE9" + Text(20));
+    // Save no longer writes such a text; built by hand.
+    Bytes nonAscii = RawContainer(Padded(Text(120) + "\xE9" + Text(20)));
     Bytes lateNonAscii = Container(Text(128) + "\xE9");
 
     const struct
@@ -268,7 +271,12 @@ TEST_F(CryptFileTest, LoadFallsBackToTheBackupWhenTheFileIsNotAGoodContainer)
         {"more bytes after the NUL", [&] { return RawContainer(Bytes(200, 'a') + Bytes(1, 0) + Bytes(70, 'z')); }, true},
         {"filler after the NUL", [&] { return RawContainer(Bytes(200, 'a') + Bytes(1, 0) + Bytes(55, 0xFF)); }, true},
         {"no NUL at all", [&] { return RawContainer(Bytes(256, 'a')); }, false},
+        // The pad count 157 is not seven-bit, but it is padding: only "a" and its NUL are the text.
+        {"long padding", [&] { return RawContainer(Bytes{'a', 0, 157} + Bytes(157, 0xFF)); }, true},
+        {"filler longer than a pad count can say", [&] { return RawContainer(Bytes{'a', 0, 0} + Bytes(317, 0xFF)); }, false},
     };
+    const std::string fellBack =
+        "CryptFile::Load read the backup " + m_bak + " because " + m_path + " is not a valid encrypted file\n";
     for (bool withBackup : {true, false}) {
         for (const auto& c : cases) {
             ::unlink(m_path.c_str());
@@ -278,14 +286,17 @@ TEST_F(CryptFileTest, LoadFallsBackToTheBackupWhenTheFileIsNotAGoodContainer)
             if (withBackup)
                 WriteBytes(m_bak, good);
             CInlineString out("unchanged");
+            g_traced.clear();
             const int result = CryptFile::Load(kPhrase, m_path.c_str(), out);
             if (c.loads) {
                 EXPECT_EQ(result, 0) << c.what;
+                EXPECT_TRUE(g_traced.empty()) << c.what;
                 EXPECT_NE(out, "unchanged") << c.what;
                 EXPECT_NE(out, "backup text") << c.what;
             } else if (withBackup) {
                 EXPECT_EQ(result, 0) << c.what;
                 EXPECT_EQ(out, "backup text") << c.what;
+                EXPECT_EQ(g_traced, std::vector<std::string>{fellBack}) << c.what;
             } else {
                 EXPECT_EQ(result, -1) << c.what;
                 EXPECT_EQ(out, "unchanged") << c.what;
@@ -294,6 +305,8 @@ TEST_F(CryptFileTest, LoadFallsBackToTheBackupWhenTheFileIsNotAGoodContainer)
             if (c.file) {
                 const Bytes file = c.file();
                 EXPECT_EQ(CryptFile::IsValidContainer(kPhrase, file.data(), file.size()), c.loads ? 1 : 0) << c.what;
+                CInlineString decoded;
+                EXPECT_EQ(CryptFile::Decode(kPhrase, file.data(), file.size(), decoded), c.loads ? 0 : -1) << c.what;
             }
         }
     }
@@ -343,14 +356,15 @@ TEST_F(CryptFileTest, RefusesMissingNamesAndPassPhrases)
     EXPECT_EQ(out, "unchanged");
 }
 
-TEST_F(CryptFileTest, SaveOverAValidContainerMakesItTheBackup)
+TEST_F(CryptFileTest, SaveOverAValidContainerMakesACopyOfItTheBackup)
 {
-    for (const bool hardLinks : {true, false}) {
-        SetAtomicFileLinkFunction(hardLinks ? nullptr : NoHardLinks);
-        const Bytes old = Container(hardLinks ? "old text" : Text(1000));
+    for (const std::string& oldText : {std::string("old text"), Text(1000)}) {
+        const Bytes old = Container(oldText);
         WriteBytes(m_path, old);
         WriteBytes(m_bak, Container("older text"));
         ::chmod(m_path.c_str(), 0640);
+        struct stat before;
+        ASSERT_EQ(::stat(m_path.c_str(), &before), 0);
 
         ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text")), 0);
         EXPECT_EQ(ReadBytes(m_bak), old);
@@ -360,12 +374,132 @@ TEST_F(CryptFileTest, SaveOverAValidContainerMakesItTheBackup)
         EXPECT_TRUE(g_traced.empty());
         EXPECT_EQ(FolderEntries(), (std::set<std::string>{"stddef.dat", "stddef.dat.bak"}));
 
-        // The replaced file and its copy keep the old file's permissions.
+        // The backup is a file of its own, not another name for the old one; the replaced file and the
+        // copy keep the old file's permissions.
         struct stat info;
+        ASSERT_EQ(::stat(m_bak.c_str(), &info), 0);
+        EXPECT_NE(info.st_ino, before.st_ino);
+        EXPECT_EQ(info.st_nlink, 1u);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
         ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0640u);
-        ASSERT_EQ(::stat(m_bak.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 07777, 0640u);
+    }
+}
+
+TEST_F(CryptFileTest, SaveThroughSymbolicLinksReplacesTheFileTheyLeadTo)
+{
+    ASSERT_EQ(::mkdir((m_dir + "/real").c_str(), 0700), 0);
+    const std::string real = m_dir + "/real/profile.dat";
+    const Bytes old = Container("old text");
+    const struct
+    {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, where it points
+        bool realExists;
+    } cases[] = {
+        {"relative link", {{m_path, "real/profile.dat"}}, true},
+        {"absolute link to a link", {{m_path, m_dir + "/hop"}, {m_dir + "/hop", real}}, true},
+        {"link to a file not there yet", {{m_path, "real/profile.dat"}}, false},
+    };
+    for (const auto& c : cases) {
+        for (const auto& [name, to] : c.links) {
+            ::unlink(name.c_str());
+            ASSERT_EQ(::symlink(to.c_str(), name.c_str()), 0);
+        }
+        ::unlink(m_bak.c_str());
+        ::unlink(real.c_str());
+        if (c.realExists)
+            WriteBytes(real, old);
+
+        ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text")), 0) << c.what;
+        for (const auto& [name, to] : c.links) {
+            struct stat info;
+            ASSERT_EQ(::lstat(name.c_str(), &info), 0) << c.what;
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what << ": " << name;
+        }
+        CInlineString out;
+        ASSERT_EQ(CryptFile::Load(kPhrase, real.c_str(), out), 0) << c.what;
+        EXPECT_EQ(out, "new text") << c.what;
+        // The backup lies where Load looks for it, beside the name given, and is a real file.
+        struct stat info;
+        if (c.realExists) {
+            ASSERT_EQ(::lstat(m_bak.c_str(), &info), 0) << c.what;
+            EXPECT_TRUE(S_ISREG(info.st_mode)) << c.what;
+            EXPECT_EQ(ReadBytes(m_bak), old) << c.what;
+        } else {
+            EXPECT_FALSE(Exists(m_bak)) << c.what;
+        }
+        EXPECT_EQ(FolderEntries().count(".stddef.dat.rbtmp"), 0u);
+        for (const auto& [name, to] : c.links)
+            ::unlink(name.c_str());
+    }
+
+    // A loop of links is refused.
+    ASSERT_EQ(::symlink("loop-b", m_path.c_str()), 0);
+    ASSERT_EQ(::symlink("stddef.dat", (m_dir + "/loop-b").c_str()), 0);
+    EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text")), -1);
+}
+
+TEST_F(CryptFileTest, SaveRemovesTemporaryFilesThatNoWriterHolds)
+{
+    const auto touch = [&](const std::string& name) { WriteBytes(m_dir + "/" + name, Bytes(10, 'x')); };
+    touch(".stddef.dat.rbtmp.k3j5h2ab");      // left by a writer that died
+    touch(".stddef.dat.bak.rbtmp.00000000");  // the same, of the backup
+    touch(".stddef.dat.rbtmp.orig");      // not the form of a temporary name
+    touch(".other.dat.rbtmp.k3j5h2ab");       // another file's
+    // A writer at work holds its temporary file locked.
+    CAtomicFile busy(m_path);
+    ASSERT_EQ(busy.Create(), CAtomicFile::kOk);
+    WriteBytes(m_path, Container("old"));
+
+    ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text")), 0);
+    std::set<std::string> left = FolderEntries();
+    EXPECT_EQ(left.size(), 5u);
+    EXPECT_EQ(left.count(".stddef.dat.rbtmp.orig"), 1u);
+    EXPECT_EQ(left.count(".other.dat.rbtmp.k3j5h2ab"), 1u);
+    EXPECT_EQ(left.count(".stddef.dat.rbtmp.k3j5h2ab"), 0u);
+    EXPECT_EQ(left.count(".stddef.dat.bak.rbtmp.00000000"), 0u);
+
+    // The busy writer still finishes.
+    const char text[] = "other writer";
+    ASSERT_EQ(busy.Append(text, sizeof text), CAtomicFile::kOk);
+    ASSERT_EQ(busy.Finish(), CAtomicFile::kOk);
+    ASSERT_EQ(busy.Commit(), CAtomicFile::kOk);
+    left = FolderEntries();
+    EXPECT_EQ(left, (std::set<std::string>{"stddef.dat", "stddef.dat.bak", ".stddef.dat.rbtmp.orig",
+                                           ".other.dat.rbtmp.k3j5h2ab"}));
+}
+
+TEST_F(CryptFileTest, SaveRefusesATextLoadWouldRefuseAndChangesNothing)
+{
+    const Bytes old = Container("old text");
+    const Bytes older = Container("older text");
+    const struct
+    {
+        std::string text;
+        bool saved;
+    } cases[] = {
+        {"\xE9t\xE9", false},
+        {Text(127) + "\xE9", false},
+        {Text(128) + "\xE9", true},  // Load reads it
+    };
+    for (const auto& c : cases) {
+        WriteBytes(m_path, old);
+        WriteBytes(m_bak, older);
+        g_traced.clear();
+        EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString(c.text.c_str())), c.saved ? 0 : -1);
+        EXPECT_EQ(FolderEntries(), (std::set<std::string>{"stddef.dat", "stddef.dat.bak"}));
+        CInlineString out;
+        ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out), 0);
+        if (c.saved) {
+            EXPECT_EQ(out.View(), c.text);
+            EXPECT_EQ(ReadBytes(m_bak), old);
+        } else {
+            EXPECT_EQ(ReadBytes(m_path), old);
+            EXPECT_EQ(ReadBytes(m_bak), older);
+            ASSERT_EQ(g_traced.size(), 1u);
+            EXPECT_NE(g_traced[0].find("CryptFile::Save refused to write " + m_path), std::string::npos);
+        }
     }
 }
 
@@ -398,19 +532,17 @@ TEST_F(CryptFileTest, AFailedWriteLeavesTargetBackupAndFolderAsTheyWere)
     const std::string newText = Text(500);
     const std::string failed = "CryptFile::Fail to write to file " + m_path + "\n";
     const std::string backupFailed = "backup " + m_path + " failed\n";
-    // Where the file system has no hard links the backup is a copy, written before the new file.
+    // The backup copy is written before the new file.
     const struct
     {
         const char* what;
-        bool hardLinks;
         std::vector<WriteStep> script;
         int result;
         std::vector<std::string> traces;
     } cases[] = {
-        {"the new file's write fails part-way", true, {kPart, kFail}, -1, {failed}},
-        {"both writes fail part-way", false, {kPart, kFail, kPart, kFail}, -1, {backupFailed, failed}},
-        {"the new file's write fails after the copy", false, {kWhole, kPart, kFail}, -1, {failed}},
-        {"only the backup copy fails", false, {kPart, kFail}, 0, {backupFailed}},
+        {"both writes fail part-way", {kPart, kFail, kPart, kFail}, -1, {backupFailed, failed}},
+        {"the new file's write fails after the copy", {kWhole, kPart, kFail}, -1, {failed}},
+        {"only the backup copy fails", {kPart, kFail}, 0, {backupFailed}},
     };
     for (const auto& c : cases) {
         WriteBytes(m_path, old);
@@ -419,7 +551,6 @@ TEST_F(CryptFileTest, AFailedWriteLeavesTargetBackupAndFolderAsTheyWere)
         g_writeScript = c.script;
         g_writeCalls = 0;
         SetAtomicFileWriteFunction(ScriptedWrite);
-        SetAtomicFileLinkFunction(c.hardLinks ? nullptr : NoHardLinks);
         EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString(newText.c_str())), c.result) << c.what;
         SetAtomicFileWriteFunction(nullptr);
 

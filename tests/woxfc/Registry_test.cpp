@@ -1,14 +1,27 @@
+#include "AtomicFile.h"
 #include "PlatformTestKit.h"
 #include "Registry.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace platformtest;
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSlowBuild = true;
+#else
+constexpr bool kSlowBuild = false;
+#endif
 
 const char kProduct[] = "SOFTWARE\\Velmor Technologies, Inc.\\Velmor Personal Firewall";
 
@@ -163,25 +176,123 @@ TEST_F(RegistryStore, MalformedStoreIsReportedAndNeverOverwritten)
     EXPECT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", 5), 0);
 }
 
+ssize_t DiskFull(int, const void*, size_t)
+{
+    errno = ENOSPC;
+    return -1;
+}
+
 TEST_F(RegistryStore, FailedWriteLeavesStoreAndCacheUnchanged)
 {
     ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", 1), 0);
     const std::string before = ReadFile(m_path);
-    // The store's folder is replaced by a regular file: the next write cannot create its temporary file.
-    const std::string folder = m_folder.Path("state/ruleboard");
-    std::filesystem::rename(folder, m_folder.Path("moved"));
-    WriteFile(folder, "x");
     TraceCapture trace;
+    SetAtomicFileWriteFunction(DiskFull);
     EXPECT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", 2), -1);
     EXPECT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Y", "b", 2), -1);
+    SetAtomicFileWriteFunction(nullptr);
     EXPECT_TRUE(trace.Contains("cannot write"));
     uint32_t value = 0;
     EXPECT_EQ(ReadRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", &value), 0);
     EXPECT_EQ(value, 1u);  // the cache kept what is on disk
     EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\Y"), -1);
-    std::filesystem::remove(folder);
-    std::filesystem::rename(m_folder.Path("moved"), folder);
     EXPECT_EQ(ReadFile(m_path), before);
+}
+
+TEST_F(RegistryStore, WritersInSeveralProcessesKeepEachOthersChanges)
+{
+    // Every process has read the store before the others change it.
+    ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shared", "start", 1), 0);
+    constexpr int kWriters = 3;
+    constexpr int kWrites = 25;
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failures = 0;
+            for (int i = 0; i < kWrites; ++i) {
+                const std::string name = "w" + std::to_string(w) + "-" + std::to_string(i);
+                failures += WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shared", name.c_str(), i) != 0;
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    // This process sees their changes without being told, and its own next change keeps them.
+    EXPECT_EQ(CountRegistryValues(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shared"), 1 + kWriters * kWrites);
+    ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shared", "end", 1), 0);
+    Reload();
+    EXPECT_EQ(CountRegistryValues(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shared"), 2 + kWriters * kWrites);
+}
+
+TEST_F(RegistryStore, AChangeThatWouldOutgrowTheStoreIsRefused)
+{
+    ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", 1), 0);
+    const std::string before = ReadFile(m_path);
+    // Three characters of text per byte: 6 MB of data make an 18 MB store, more than is read.
+    const std::string big(6u << 20, 'x');
+    TraceCapture trace;
+    EXPECT_EQ(WriteRegistryBinary(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "big", big.data(), static_cast<uint32_t>(big.size())), -1);
+    EXPECT_TRUE(trace.Contains("larger than a store can be read"));
+    EXPECT_EQ(ReadFile(m_path), before);
+    EXPECT_EQ(CountRegistryValues(HKEY_LOCAL_MACHINE, "SOFTWARE\\X"), 1);
+    // Somewhat less still fits, and reads back.
+    ASSERT_EQ(WriteRegistryBinary(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "big", big.data(), 4u << 20), 0);
+    Reload();
+    uint32_t size = 0;
+    RegistryStoreKey key;
+    ASSERT_EQ(key.Open(HKEY_LOCAL_MACHINE, "SOFTWARE\\X"), 0);
+    ASSERT_EQ(key.QueryValue("big", nullptr, nullptr, &size), 0);
+    EXPECT_EQ(size, 4u << 20);
+}
+
+TEST_F(RegistryStore, DeepKeyPaths)
+{
+    constexpr int kDepth = 200000;
+    std::string path;
+    for (int i = 0; i < kDepth; ++i)
+        path += i == 0 ? "k" : "\\k";
+    ASSERT_EQ(WriteRegistryDword(HKEY_CURRENT_USER, path.c_str(), "leaf", 7), 0);
+    // Only the deepest key has a section of its own.
+    EXPECT_LT(ReadFile(m_path).size(), path.size() + 200);
+    Reload();
+    uint32_t value = 0;
+    ASSERT_EQ(ReadRegistryDword(HKEY_CURRENT_USER, path.c_str(), "leaf", &value), 0);
+    EXPECT_EQ(value, 7u);
+    EXPECT_EQ(CountRegistrySubKeys(HKEY_CURRENT_USER, path.substr(0, path.size() / 2 - 1).c_str()), 1);
+    EXPECT_EQ(DeleteRegistryKey(HKEY_CURRENT_USER, "k", nullptr, true), 0);
+    EXPECT_EQ(CountRegistrySubKeys(HKEY_CURRENT_USER, ""), 0);
+}
+
+TEST_F(RegistryStore, AStoreAtTheSizeLimitLoadsQuickly)
+{
+    // Many values under one key, and many sub-keys under one key in reverse order: what a store of
+    // quadratic cost reads slowest.
+    std::string text = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Values]\n";
+    for (int i = 0; text.size() < (9u << 20); ++i)
+        text += "\"value number " + std::to_string(i) + "\"=dword:0000002a\n";
+    for (int i = 999999; text.size() < (16u << 20) - 64; --i)
+        text += "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Keys\\key " + std::to_string(i) + "]\n";
+    std::filesystem::create_directories(m_folder.Path("state/ruleboard"));
+    WriteFile(m_path, text);
+    Reload();
+
+    const auto start = std::chrono::steady_clock::now();
+    const int values = CountRegistryValues(HKEY_LOCAL_MACHINE, "SOFTWARE\\Values");
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(values, 200000);
+    EXPECT_LT(took.count(), kSlowBuild ? 5.0 : 0.5);
+    uint32_t index = 0;
+    char name[32];
+    ASSERT_EQ(EnumRegistrySubKey(HKEY_LOCAL_MACHINE, "SOFTWARE\\Keys", &index, name, sizeof name), 0);
+    EXPECT_EQ(std::string(name).substr(0, 4), "key ");
+    EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\KEYS\\KEY 999999"), 0);
 }
 
 TEST(RegistryText, FormsRoundTripAndBadLinesAreFound)
@@ -196,16 +307,20 @@ TEST(RegistryText, FormsRoundTripAndBadLinesAreFound)
         "\"Esc\"=\"a\\x0ab\\\"\"\n"
         "@=\"dflt\"\n"
         "[HKEY_USERS]\n"
-        "\"top\"=hex(4):01,02\n";
+        "\"top\"=hex(4):01,02\n"
+        "[HKEY_USERS\\Lone]\n";
     std::string out;
     ASSERT_EQ(registry::RoundTripStoreText(text, out), 0);
     std::string again;
     ASSERT_EQ(registry::RoundTripStoreText(out, again), 0);
     EXPECT_EQ(out, again);
-    EXPECT_NE(out.find("[HKEY_LOCAL_MACHINE\\SOFTWARE]\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\V]\n\"Num\"=dword:0000abcd\n"
+    EXPECT_NE(out.find("\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\V]\n\"Num\"=dword:0000abcd\n"
                        "\"Bin\"=hex:00,ff\n\"Empty\"=hex:\n\"Multi\"=hex(7):41,00,00\n\"Esc\"=\"a\\x0ab\\\"\"\n@=\"dflt\"\n"),
               std::string::npos) << out;
     EXPECT_NE(out.find("[HKEY_USERS]\n\"top\"=hex(4):01,02\n"), std::string::npos);
+    // A key with neither values nor sub-keys keeps a section; one above other keys needs none.
+    EXPECT_NE(out.find("[HKEY_USERS\\Lone]\n"), std::string::npos);
+    EXPECT_EQ(out.find("[HKEY_LOCAL_MACHINE\\SOFTWARE]"), std::string::npos);
 
     const std::pair<const char*, uint32_t> bad[] = {
         {"\"a\"=dword:00000001\n", 1},                       // a value before any key

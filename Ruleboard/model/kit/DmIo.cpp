@@ -65,12 +65,14 @@ Got ReadElementText(IDataMan* dm, DmHandle h, CInlineString* out)
         out);
 }
 
-Got ReadBytes(IDataMan* dm, DmHandle h, const char* attribute, void* out, uint32_t size)
+Got ReadBytes(IDataMan* dm, DmHandle h, const char* attribute, void* out, uint32_t size, int32_t* result)
 {
     // Read whole or not at all: a bad digit must not leave half a value behind.
     std::vector<uint8_t> buffer(size);
     uint32_t length = size;
     const int32_t rc = dm->GetAttributeValue(h, nullptr, attribute, DM_TYPE_BYTES, &length, buffer.data());
+    if (result != nullptr)
+        *result = rc;
     if (rc == DM_OK && size != 0)
         std::memcpy(out, buffer.data(), length < size ? length : size);
     return FromResult(rc);
@@ -93,6 +95,23 @@ DmHandle OpenChild(IDataMan* dm, DmHandle h, ChildBy by, uint32_t index)
     uint32_t at = index;
     int32_t child = 0;
     if (dm->EnumElement(h, nullptr, &at, &child) != DM_OK || child <= 0)
+        return 0;
+    return static_cast<DmHandle>(child);
+}
+
+uint32_t CountNamedChildren(IDataMan* dm, DmHandle h, const char* name)
+{
+    uint32_t count = 0;
+    if (dm->EnumElement(h, nullptr, name, &count, nullptr) != DM_OK)
+        return 0;
+    return count;
+}
+
+DmHandle OpenNamedChild(IDataMan* dm, DmHandle h, const char* name, uint32_t index)
+{
+    uint32_t at = index;
+    int32_t child = 0;
+    if (dm->EnumElement(h, nullptr, name, &at, &child) != DM_OK || child <= 0)
         return 0;
     return static_cast<DmHandle>(child);
 }

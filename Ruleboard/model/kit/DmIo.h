@@ -55,7 +55,8 @@ inline bool IsBadValue(int32_t result) { return result == DM_BAD_VALUE_FORMAT ||
 Got ReadUInt(IDataMan* dm, DmHandle h, const char* attribute, uint32_t* out, int32_t* result = nullptr);
 Got ReadText(IDataMan* dm, DmHandle h, const char* attribute, CInlineString* out);
 Got ReadElementText(IDataMan* dm, DmHandle h, CInlineString* out);
-Got ReadBytes(IDataMan* dm, DmHandle h, const char* attribute, void* out, uint32_t size);
+Got ReadBytes(IDataMan* dm, DmHandle h, const char* attribute, void* out, uint32_t size,
+              int32_t* result = nullptr);
 
 // Number of child elements of any name (0 when there are none).
 uint32_t CountChildren(IDataMan* dm, DmHandle h);
@@ -67,6 +68,16 @@ enum class ChildBy : uint8_t
     kEnumElement,  // EnumElement over the child elements
 };
 DmHandle OpenChild(IDataMan* dm, DmHandle h, ChildBy by, uint32_t index);
+// The same over the child elements of one name (EnumElement by name).
+uint32_t CountNamedChildren(IDataMan* dm, DmHandle h, const char* name);
+DmHandle OpenNamedChild(IDataMan* dm, DmHandle h, const char* name, uint32_t index);
+
+// What a child without a handle does to the object being read.
+enum class OnNoHandle : uint8_t
+{
+    kReset,     // the object is reset
+    kKeepRead,  // the children read before it stay
+};
 
 // When a text read throws.
 struct TextRule
@@ -219,16 +230,54 @@ public:
     void Children(List& list, Make&& make, ChildBy by, const char* handleFailed, ChildFailure how,
                   Site where = Site::current())
     {
-        const uint32_t count = CountChildren(m_dm, m_handle);
+        Children(list, make, by, handleFailed, OnNoHandle::kReset, how, where);
+    }
+    // The same, choosing what a missing handle does to the object.
+    template <class List, class Make>
+    void Children(List& list, Make&& make, ChildBy by, const char* handleFailed, OnNoHandle onNoHandle,
+                  ChildFailure how, Site where = Site::current())
+    {
+        ChildrenOpenedBy(
+            list, make, CountChildren(m_dm, m_handle), [&](uint32_t i) { return OpenChild(m_dm, m_handle, by, i); },
+            handleFailed, onNoHandle, how, where);
+    }
+
+    // The same over the child elements of one name only (EnumElement by name), so that an element of
+    // another name never stands in for one of them.
+    template <class List, class Make>
+    void NamedChildren(List& list, Make&& make, const char* name, const char* handleFailed, ChildFailure how,
+                       Site where = Site::current())
+    {
+        ChildrenOpenedBy(
+            list, make, CountNamedChildren(m_dm, m_handle, name),
+            [&](uint32_t i) { return OpenNamedChild(m_dm, m_handle, name, i); }, handleFailed, OnNoHandle::kReset,
+            how, where);
+    }
+
+protected:
+    // Another element read for the same object.
+    ElementIn(const ElementIn& holder, DmHandle h)
+        : m_dm(holder.m_dm), m_handle(h), m_owner(holder.m_owner), m_reset(holder.m_reset)
+    {
+    }
+
+private:
+    // count children, the i-th opened by open(i) (0: no handle).
+    template <class List, class Make, class Open>
+    void ChildrenOpenedBy(List& list, Make& make, uint32_t count, Open&& open, const char* handleFailed,
+                          OnNoHandle onNoHandle, ChildFailure how, Site where)
+    {
         for (uint32_t i = 0; i < count; ++i)
         {
             auto child = list.Hold(make());
             if (child == nullptr)
                 FailNoChild(how, [this] { ResetOwner(); }, where);
-            const DmHandle h = OpenChild(m_dm, m_handle, by, i);
+            const DmHandle h = open(i);
             if (h == 0)
             {
                 child.reset();
+                if (onNoHandle == OnNoHandle::kKeepRead)
+                    rbkit::Fail(handleFailed, where);
                 Fail(handleFailed, where);
             }
             HandleGuard guard(m_dm, h);
@@ -244,14 +293,6 @@ public:
         }
     }
 
-protected:
-    // Another element read for the same object.
-    ElementIn(const ElementIn& holder, DmHandle h)
-        : m_dm(holder.m_dm), m_handle(h), m_owner(holder.m_owner), m_reset(holder.m_reset)
-    {
-    }
-
-private:
     Got Finish(Got got, TextRule rule, Site where) const;
 
     IDataMan* m_dm;

@@ -27,6 +27,27 @@
 
 namespace rbkit {
 
+// The operations every zone interface declares, in the system's order; a zone with FindIndexByName
+// adds it after these. Self is the zone's interface, IGroup its groups' interface.
+template <class Self, class IGroup, class ExportResult = int32_t>
+class ZoneInterface
+{
+public:
+    virtual ~ZoneInterface() = default;
+    virtual void Reset() = 0;
+    virtual ExportResult ExportToDm(IDataMan* dm, DmHandle parent) const = 0;
+    virtual void ImportFromDm(IDataMan* dm, DmHandle h) = 0;
+    virtual Self* CreateNew() const = 0;
+    virtual void ImportFromConfig(const Self* other) = 0;
+    virtual CInlineString Dump() const = 0;
+    virtual uint32_t GetCount() const = 0;
+    virtual IGroup* GetAt(uint32_t index) const = 0;
+    virtual void Add(const IGroup* group) = 0;
+    virtual void InsertAt(uint32_t index, const IGroup* group) = 0;
+    virtual void RemoveAt(uint32_t index) = 0;
+    virtual void RemoveAll() = 0;
+};
+
 template <class Traits>
 class ZoneCore : public Traits::Interface
 {

@@ -241,4 +241,32 @@ void ExpectExportFailures(const Element& element, const FailingCall (&calls)[N])
     EXPECT_EQ(ExportText(element), before);
 }
 
+// A data-manager call made to fail with a chosen code while an element is read, and the message the
+// element must throw for it.
+struct FailingRead
+{
+    FailingDataMan::Op op;
+    const char* name;
+    int32_t code;
+    const char* message;
+    int skip = 0;
+};
+
+// Each failing read makes a new C's import of xml throw its message with every handle closed, and
+// leaves the element exporting after.
+template <class C, size_t N>
+void ExpectImportFailures(const std::string& xml, const FailingRead (&reads)[N], const std::string& after)
+{
+    for (const FailingRead& read : reads)
+    {
+        DmPtr real = Parse(xml);
+        FailingDataMan dm(real.get());
+        dm.FailOn(read.op, read.name, read.code, read.skip);
+        C element;
+        EXPECT_EQ(MessageOf([&] { element.ImportFromDm(&dm, DM_ROOT_HANDLE); }), read.message) << read.name;
+        EXPECT_EQ(dm.OpenHandles(), 0) << read.name;
+        EXPECT_EQ(ExportText(element), after) << read.name;
+    }
+}
+
 }  // namespace rbtest

@@ -1,0 +1,5 @@
+#include "ActionGroupZone.h"
+
+const rbkit::Site ActionGroupZoneTraits::kSite = rbkit::Site::current();
+
+CActionGroupZone::~CActionGroupZone() = default;

@@ -1,0 +1,5 @@
+#include "AppGroupZone.h"
+
+const rbkit::Site AppGroupZoneTraits::kSite = rbkit::Site::current();
+
+CAppGroupZone::~CAppGroupZone() = default;

@@ -1,0 +1,42 @@
+// The application-group zone: the ordered list of all application groups of a profile.
+#pragma once
+
+#include "ApplicationGroup.h"
+#include "Zone.h"
+
+class IAppGroupZone : public rbkit::ZoneInterface<IAppGroupZone, IApplicationGroup>
+{
+public:
+    virtual int32_t FindIndexByName(const char* name, uint32_t* index) const = 0;
+};
+
+struct AppGroupZoneTraits
+{
+    using Interface = IAppGroupZone;
+    using IGroup = IApplicationGroup;
+    using Group = CApplicationGroup;
+    static const rbkit::Site kSite;  // the zone's source file, for its messages
+
+    static constexpr const char* kElement = "ApplicationGroupZone";
+    static constexpr const char* kCreateFailed = "create application group element failed";
+    static constexpr rbkit::ChildFailure kExportGroup = rbkit::Wrap("Fail to export to profile");
+    static constexpr rbkit::ChildBy kChildBy = rbkit::ChildBy::kEnumElement;
+    static constexpr const char* kEnumFailed = "failed to enum element";
+    static constexpr rbkit::ChildFailure kImportGroup = rbkit::WrapAndReset("failed to import from DM");
+    static constexpr const char* kNullSource = "failed to import due to bad point";
+    static constexpr rbkit::ChildFailure kCopyGroup = rbkit::WrapAndReset("failed to import");
+    static constexpr rbkit::ChildFailure kAddGroup = rbkit::Wrap("failed to add new one");
+    static constexpr rbkit::ChildFailure kInsertGroup = rbkit::Wrap("failed to import");
+    static constexpr rbkit::OnBadIndex kGetAt = rbkit::OnBadIndex::kThrow;
+    static constexpr rbkit::OnBadIndex kRemoveAt = rbkit::OnBadIndex::kThrow;
+    static constexpr const char* kDumpHeader = "\nApplication group zone dump:";
+    static constexpr const char* kDumpAfterGroup = "\n";
+    static constexpr bool kFindIndexByName = true;
+    using NameIndex = uint32_t;
+};
+
+class CAppGroupZone final : public rbkit::Zone<CAppGroupZone, AppGroupZoneTraits>
+{
+public:
+    ~CAppGroupZone() override;
+};

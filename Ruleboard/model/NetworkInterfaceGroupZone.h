@@ -1,0 +1,54 @@
+// The network-interface-group zone: the ordered list of all network interface groups.
+#pragma once
+
+#include "NetworkInterfaceGroup.h"
+#include "Zone.h"
+
+class INetworkInterfaceGroupZone
+{
+public:
+    virtual ~INetworkInterfaceGroupZone() = default;
+    virtual void Reset() = 0;
+    virtual int32_t ExportToDm(IDataMan* dm, rbkit::DmHandle parent) const = 0;
+    virtual void ImportFromDm(IDataMan* dm, rbkit::DmHandle h) = 0;
+    virtual INetworkInterfaceGroupZone* CreateNew() const = 0;
+    virtual void ImportFromConfig(const INetworkInterfaceGroupZone* other) = 0;
+    virtual CInlineString Dump() const = 0;
+    virtual uint32_t GetCount() const = 0;
+    virtual INetworkInterfaceGroup* GetAt(uint32_t index) const = 0;
+    virtual void Add(const INetworkInterfaceGroup* group) = 0;
+    virtual void InsertAt(uint32_t index, const INetworkInterfaceGroup* group) = 0;
+    virtual void RemoveAt(uint32_t index) = 0;
+    virtual void RemoveAll() = 0;
+};
+
+struct NetworkInterfaceGroupZoneTraits
+{
+    using Interface = INetworkInterfaceGroupZone;
+    using IGroup = INetworkInterfaceGroup;
+    using Group = CNetworkInterfaceGroup;
+    static const rbkit::Site kSite;  // the zone's source file, for its messages
+
+    static constexpr const char* kElement = "NetworkInterfaceGroupZone";
+    static constexpr const char* kCreateFailed = "create NetworkInterfaceGroupZone element failed";
+    static constexpr rbkit::ChildFailure kExportGroup = rbkit::Wrap("Fail to export to profile");
+    static constexpr rbkit::ChildBy kChildBy = rbkit::ChildBy::kEnumElement;
+    static constexpr const char* kEnumFailed = "failed to enum element";
+    static constexpr rbkit::ChildFailure kImportGroup =
+        rbkit::WrapAndReset("failed to import NetworkInterfaceGroup from DM");
+    static constexpr const char* kNullSource = "failed to import due to bad point";
+    static constexpr rbkit::ChildFailure kCopyGroup = rbkit::WrapAndReset("failed to import");
+    static constexpr rbkit::ChildFailure kAddGroup = rbkit::Wrap("failed to add new one");
+    static constexpr rbkit::ChildFailure kInsertGroup = rbkit::Wrap("failed to import");
+    static constexpr rbkit::OnBadIndex kGetAt = rbkit::OnBadIndex::kThrow;
+    static constexpr rbkit::OnBadIndex kRemoveAt = rbkit::OnBadIndex::kThrow;
+    static constexpr const char* kDumpHeader = "====== Halberd NetworkInterfaceGroupZone Dump ======\n";
+    static constexpr const char* kDumpAfterGroup = "\n";
+    static constexpr bool kFindIndexByName = false;
+};
+
+class CNetworkInterfaceGroupZone final : public rbkit::Zone<CNetworkInterfaceGroupZone, NetworkInterfaceGroupZoneTraits>
+{
+public:
+    ~CNetworkInterfaceGroupZone() override;
+};

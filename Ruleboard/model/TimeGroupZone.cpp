@@ -1,0 +1,5 @@
+#include "TimeGroupZone.h"
+
+const rbkit::Site TimeGroupZoneTraits::kSite = rbkit::Site::current();
+
+CTimeGroupZone::~CTimeGroupZone() = default;
