@@ -87,15 +87,15 @@ void CAlHostIntegrity::ExportToDm(IDataMan* dm, DmHandle parent) const
 int32_t CAlHostIntegrity::ImportFromDm(IDataMan* dm, DmHandle h)
 {
     Reset();
-    char text[kStatusField];
-    const int32_t result = ReadTextField(dm, h, "HostIntegrityStatus", text, sizeof text);
+    CInlineString text;
+    const int32_t result = ReadTextUpTo(dm, h, "HostIntegrityStatus", kStatusField, &text);
     if (result == DM_BUFFER_TOO_SMALL)
         Fail("get AlHostIntegrity attribute HostIntegrityStatus failed because it is too long");
     if (result == DM_BAD_VALUE_FORMAT)
         Fail("get AlHostIntegrity attribute HostIntegrityStatus failed due to bad value");
-    if (result != DM_OK || text[0] == '\0')
+    if (result != DM_OK || text.GetLength() == 0)
         return -2;
-    m_status = ParseStatus(text);
+    m_status = ParseStatus(text.GetText());
     return 0;
 }
 

@@ -3,7 +3,6 @@
 #include "ElementKit.h"
 #include "QorClassLoader.h"
 
-#include <cstring>
 #include <new>
 
 using namespace rbkit;
@@ -271,8 +270,7 @@ void CAlSignature::ImportFromDm(IDataMan* dm, DmHandle h)
         if (cms.Int("ConnectionStatus", &m_cmsStatus) != Got::kValue)
             in.Fail("get Halberd CmsConnection attribute ConnectionStatus failed due to bad value");
     }
-    if (ChildIn connection = in.FirstChild("NetworkConnection"))
-        m_connection.Emplace(New<CNetworkConnection>)->ImportFromDm(dm, connection.Handle());
+    ReadFirstChild(in, "NetworkConnection", m_connection, New<CNetworkConnection>, PassOn());
     if (ChildIn status = in.FirstChild("AlHostIntegrity"))
     {
         m_hostIntegrity = std::make_unique<CAlHostIntegrity>();
@@ -297,10 +295,10 @@ void CAlSignature::ImportHosts(ElementIn& in, HostList list, const QorLoaderScop
     if (form.mode != ModeKind::kNone)
     {
         // Longer texts count as unreadable.
-        char mode[88];
-        const int32_t result = ReadTextField(in.Dm(), element.Handle(), "Mode", mode, sizeof mode);
+        CInlineString mode;
+        const int32_t result = ReadTextUpTo(in.Dm(), element.Handle(), "Mode", 88, &mode);
         if (result == DM_OK)
-            hosts.mode.Set(std::strcmp(mode, "MATCH_ANY_HOST_ADDR") == 0 ? MATCH_ANY_HOST_ADDR : MATCH_ALL_HOST_ADDR);
+            hosts.mode.Set(mode == "MATCH_ANY_HOST_ADDR" ? MATCH_ANY_HOST_ADDR : MATCH_ALL_HOST_ADDR);
         else if (result == DM_BAD_VALUE_FORMAT)
             in.Fail("get Halberd AlSignature:: attribute Mode failed due to bad value");
     }
@@ -414,7 +412,7 @@ void CAlSignature::CopyHosts(const IAlSignature& other, HostList list, const Qor
 CInlineString CAlSignature::Dump() const
 {
     CInlineString text("=======Halberd AlSignature Dump======\n");
-    text = text + "\nEnable: " + (!m_enable.IsPresent() ? "ANY" : m_enable.Value() != 0 ? "TRUE" : "FALSE");
+    text = text + "\nEnable: " + FlagText(m_enable);
     text = text + "\nInclude: " + (m_include != 0 ? "1" : "0");
     for (HostList list : kAllLists)
     {

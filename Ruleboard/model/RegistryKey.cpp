@@ -26,8 +26,10 @@ int32_t CRegistryKey::ImportFromDm(IDataMan* dm, DmHandle h)
 {
     Reset();
     ElementIn in(dm, h, this);
-    if (ReadTextField(dm, h, "Name", m_name.Field(), RegistryName::kSize) != DM_OK)
+    CInlineString name;
+    if (ReadTextUpTo(dm, h, "Name", RegistryName::kSize, &name) != DM_OK)
         in.Fail("import registrykey faild due to bad name attribute in the profile");
+    m_name.Assign(name.GetText());
     if (in.Int("Exists", &m_exists) != Got::kValue)
         in.Fail("import registrykey faild due to bad exists attribute in the profile");
     return 0;

@@ -38,21 +38,23 @@ int32_t CRegistryValue::ImportFromDm(IDataMan* dm, DmHandle h)
 {
     Reset();
     ElementIn in(dm, h, this);
-    if (ReadTextField(dm, h, "Name", m_name.Field(), RegistryName::kSize) != DM_OK)
+    CInlineString text;
+    if (ReadTextUpTo(dm, h, "Name", RegistryName::kSize, &text) != DM_OK)
         in.Fail("import registryvalue faild due to bad name attribute in the profile");
+    m_name.Assign(text.GetText());
 
-    char type[64];
-    if (ReadTextField(dm, h, "Type", type, sizeof type - 1) != DM_OK)
+    if (ReadTextUpTo(dm, h, "Type", 63, &text) != DM_OK)
         in.Fail("import registryvalue faild due to bad type attribute in the profile");
     int32_t code = 0;
-    while (code <= REGISTRY_VALUE_BINARY && strcasecmp(type, kTypeTexts[code]) != 0)
+    while (code <= REGISTRY_VALUE_BINARY && strcasecmp(text.GetText(), kTypeTexts[code]) != 0)
         ++code;
     if (code > REGISTRY_VALUE_BINARY)
         in.Fail("import registryvalue faild due to incorrect type attribute in the profile");
     m_type = code;
 
-    if (ReadElementTextField(dm, h, m_value.Field(), decltype(m_value)::kMaxLength + 1) != DM_OK)
+    if (ReadElementTextUpTo(dm, h, RegistryText::kMaxLength + 1, &text) != DM_OK)
         in.Fail("import registryvalue faild due to incorrect element value in the profile");
+    m_value.Assign(text.GetText());
     return 0;
 }
 

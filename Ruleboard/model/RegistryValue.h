@@ -31,6 +31,9 @@ constexpr int32_t REGISTRY_VALUE_DWORD = 0;
 constexpr int32_t REGISTRY_VALUE_STRING = 1;
 constexpr int32_t REGISTRY_VALUE_BINARY = 2;
 
+// The value field: up to 510 bytes.
+using RegistryText = rbkit::FixedText<512, 510>;
+
 class CRegistryValue final : public IRegistryValue
 {
 public:
@@ -52,6 +55,6 @@ public:
 
 private:
     int32_t m_type = REGISTRY_VALUE_DWORD;
-    rbkit::FixedText<512, 510> m_value;
+    RegistryText m_value;
     RegistryName m_name;
 };

@@ -2,7 +2,6 @@
 
 #include "ElementKit.h"
 
-#include <cstring>
 #include <new>
 
 using namespace rbkit;
@@ -49,12 +48,10 @@ void CTpmDevice::ExportToDm(IDataMan* dm, DmHandle parent) const
 int32_t CTpmDevice::ImportFromDm(IDataMan* dm, DmHandle h)
 {
     Reset();
-    char vendor[260];
-    const int32_t result = ReadTextField(dm, h, "Vendor", vendor, sizeof vendor);
+    CInlineString vendor;
+    const int32_t result = ReadTextUpTo(dm, h, "Vendor", 260, &vendor);
     if (result == DM_OK)
-        m_vendor = std::strcmp(vendor, "TPM_IBM") == 0     ? TPM_IBM
-                   : std::strcmp(vendor, "TPM_Brixo") == 0 ? TPM_BRIXO
-                                                           : TPM_ANY;
+        m_vendor = vendor == "TPM_IBM" ? TPM_IBM : vendor == "TPM_Brixo" ? TPM_BRIXO : TPM_ANY;
     uint32_t include = 0;
     if (ReadUInt(dm, h, "Include", &include) == Got::kValue)
         m_include = static_cast<int32_t>(include);

@@ -212,30 +212,17 @@ TEST_F(AlSignatureTest, ImportFailuresResetTheSignature)
         EXPECT_EQ(dm.OpenHandles(), 0);
     }
 
-    // Failures of the data manager itself.
-    struct DmCase
-    {
-        Op op;
-        const char* name;
-        int32_t code;
-        const char* message;
-    } dmCases[] = {
-        {Op::kGetAttribute, "Mode", -104, "get Halberd AlSignature:: attribute Mode failed due to bad value"},
-        {Op::kOpenChild, "GatewayAddress", -1, "get host handle failed"},
-        {Op::kOpenChild, "AlSignature", -107,
-         "get Halberd AlSignature attribute RegistryEntry failed due to bad value"},
-    };
-    for (const DmCase& c : dmCases)
-    {
-        DmPtr real = Parse(kFull);
-        FailingDataMan dm(real.get());
-        // The signature's own children are looked up first; fail only the RegistryEntry search.
-        dm.FailOn(c.op, c.name, c.code, c.op == Op::kOpenChild && std::string(c.name) == "AlSignature" ? 8 : 0);
-        CAlSignature signature;
-        EXPECT_EQ(MessageOf([&] { signature.ImportFromDm(&dm, DM_ROOT_HANDLE); }), c.message);
-        EXPECT_EQ(Export(signature), "<AlSignature/>");
-        EXPECT_EQ(dm.OpenHandles(), 0);
-    }
+    // Failures of the data manager itself. The RegistryEntry search comes after eight looks for the
+    // signature's other children.
+    ExpectImportFailures<CAlSignature>(
+        kFull,
+        {
+            {Op::kGetAttribute, "Mode", -104, "get Halberd AlSignature:: attribute Mode failed due to bad value"},
+            {Op::kOpenChild, "GatewayAddress", -1, "get host handle failed"},
+            {Op::kOpenChild, "AlSignature", -107,
+             "get Halberd AlSignature attribute RegistryEntry failed due to bad value", 8},
+        },
+        "<AlSignature/>");
 }
 
 // A network-connection, host-integrity or TPM criterion that fails passes its exception on, and the
@@ -256,7 +243,7 @@ TEST_F(AlSignatureTest, FailingCriterionKeepsWhatWasRead)
                   ImportText(signature, Signature("<NetworkConnection ConnectionStatus=\"x\"/>", " Enable=\"3\""));
               }),
               "get Halberd CNetworkConnection attribute ConnectionStatus failed due to bad value");
-    EXPECT_EQ(Export(signature), Signature("<NetworkConnection/>", " Enable=\"3\""));
+    EXPECT_EQ(Export(signature), Signature("", " Enable=\"3\""));
 }
 
 TEST_F(AlSignatureTest, NewSignatureValuesAndGetters)

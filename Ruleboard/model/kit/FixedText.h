@@ -1,9 +1,10 @@
 // A text kept in a fixed, zero-filled field of Size bytes holding at most MaxLength bytes, as the
-// registry criterion keeps its names and values, and the one-call reads that fill such fields.
+// registry criterion keeps its names and values, and the one-call element-text read beside
+// ReadTextUpTo (CodedRead.h) that such fields are filled with.
 #pragma once
 
+#include "DmIo.h"
 #include "Failure.h"
-#include "IDataMan.h"
 
 #include <cstdint>
 #include <cstring>
@@ -31,31 +32,24 @@ public:
         const size_t length = ::strnlen(text, MaxLength + 1);
         if (length > MaxLength)
             Fail(tooLong, where);
+        Assign(text);
+    }
+    // A text known to fit (a longer one is cut to MaxLength bytes).
+    void Assign(const char* text)
+    {
+        const size_t length = ::strnlen(text, MaxLength);
         // memmove: text may lie in this field (a copy of the object itself).
         std::memmove(m_text, text, length);
         std::memset(m_text + length, 0, Size - length);
     }
 
-    // The raw field, for the reads below.
-    char* Field() { return m_text; }
-
 private:
     char m_text[Size] = {};
 };
 
-// One text read into a zeroed buffer of size bytes: the data manager copies the text only when it has
-// fewer than size characters (-105 otherwise). Gives the data manager's result.
-inline int32_t ReadTextField(IDataMan* dm, uint32_t h, const char* attribute, char* buffer, uint32_t size)
-{
-    std::memset(buffer, 0, size);
-    uint32_t length = size;
-    return dm->GetAttributeValue(h, nullptr, attribute, DM_TYPE_TEXT, &length, buffer);
-}
-inline int32_t ReadElementTextField(IDataMan* dm, uint32_t h, char* buffer, uint32_t size)
-{
-    std::memset(buffer, 0, size);
-    uint32_t length = size;
-    return dm->GetElementValue(h, nullptr, DM_TYPE_TEXT, &length, buffer);
-}
+// The element's text read in one call with a preset length, as ReadTextUpTo reads an attribute: texts
+// of up to length - 1 bytes fit, a longer one gives -105. On 0, out receives the text; otherwise it is
+// left as it was. Gives the data manager's result.
+int32_t ReadElementTextUpTo(IDataMan* dm, DmHandle h, uint32_t length, CInlineString* out);
 
 }  // namespace rbkit
