@@ -123,15 +123,18 @@ TEST(SrRawServices, BadTextValuesFromTheDataManager)
     EXPECT_EQ(ExportText(ip), "<RawIp Incoming=\"0\" FollowingFragment=\"0\"/>");
 }
 
-TEST(SrRawServices, OnlyTheIcmpImportLeavesOutVeryLongSets)
+// Long sets are read whole, so that a re-save writes back what the file held.
+TEST(SrRawServices, VeryLongSetsAreReadWhole)
 {
     std::string list = "1";
     for (int i = 0; i < 511; ++i)
         list += ",1";  // 1,023 characters
-    const std::string shorter = "1" + list.substr(2);  // 1,022 characters
+    const std::string longer = list + ",255";  // 1,027 characters
+    const std::string icmpXml = "<RawIcmp IcmpType=\"" + list + "\" IcmpCode=\"" + longer + "\"/>";
+    ExpectRoundTrip<CSrRawIcmp>(icmpXml);
     CSrRawIcmp icmp;
-    ImportText(icmp, "<RawIcmp IcmpType=\"" + list + "\" IcmpCode=\"" + shorter + "\"/>");
-    EXPECT_EQ(ExportText(icmp), "<RawIcmp IcmpCode=\"" + shorter + "\"/>");
+    EXPECT_EQ(MessageOf([&] { ImportText(icmp, "<RawIcmp IcmpType=\"" + list + ",256\"/>"); }),
+              "icmp type value out of range, it should be 0-255");
 
     CSrRawIp ip;
     ImportText(ip, "<RawIp ProtocolNumber=\"" + list + "\"/>");
