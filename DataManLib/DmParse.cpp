@@ -174,10 +174,12 @@ xmlDoc* ParseDocument(const char* text, size_t length, const char* url, ParseRep
     void* const savedContext = xmlStructuredErrorContext;
     xmlSetStructuredErrorFunc(nullptr, IgnoreError);
     t_sawDoctype = false;
-    // NOBLANKS spares building most of the blank texts that are dropped below anyway.
+    // NOBLANKS spares building most of the blank texts that are dropped below anyway. HUGE lifts the
+    // parser's 10,000,000-byte limit on one text: a script body may hold up to 16 MB. With document
+    // types refused there are no entities whose expansion that could let grow.
     xmlDoc* doc = xmlCtxtReadMemory(context, text, static_cast<int>(length), url, nullptr,
                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                                        XML_PARSE_NOBLANKS);
+                                        XML_PARSE_NOBLANKS | XML_PARSE_HUGE);
     xmlSetStructuredErrorFunc(savedContext, savedHandler);
 
     if (report != nullptr) {
