@@ -32,6 +32,19 @@ std::string LargestBody()
     return body;
 }
 
+// The text of a new document whose "Profile" root holds what check writes.
+std::string WrittenInProfile(const CAntiVirusCheck& check)
+{
+    IDataMan* dm = CreateDataMan();
+    int32_t root = 0;
+    dm->CreateElement(DM_NEW_DOCUMENT, "Profile", &root);
+    check.ExportToDm(dm, DM_ROOT_HANDLE);
+    CInlineString text;
+    dm->ExportToStream(text);
+    DeleteDataMan(dm);
+    return std::string(text.View());
+}
+
 // The fragment as the data manager writes it: "Profile" > "AntiVirusCheck" > group > script.
 std::string FragmentText()
 {
@@ -43,15 +56,7 @@ std::string FragmentText()
     script.GetZelScript()->SetScriptBody(body.c_str());
     group.AddHostIntegrityScript(&script);
     check.AddAntiVirusGroup(&group);
-
-    IDataMan* dm = CreateDataMan();
-    int32_t root = 0;
-    dm->CreateElement(DM_NEW_DOCUMENT, "Profile", &root);
-    check.ExportToDm(dm, DM_ROOT_HANDLE);
-    CInlineString text;
-    dm->ExportToStream(text);
-    DeleteDataMan(dm);
-    return std::string(text.View());
+    return WrittenInProfile(check);
 }
 
 // The floor: the data manager reads the text and writes it again.
@@ -78,15 +83,7 @@ std::string ModelRound(const std::string& text)
 
     CAntiVirusCheck copy;
     copy.ImportFromConfig(&check);
-
-    IDataMan* out = CreateDataMan();
-    int32_t root = 0;
-    out->CreateElement(DM_NEW_DOCUMENT, "Profile", &root);
-    copy.ExportToDm(out, DM_ROOT_HANDLE);
-    CInlineString written;
-    out->ExportToStream(written);
-    DeleteDataMan(out);
-    return std::string(written.View());
+    return WrittenInProfile(copy);
 }
 
 void BM_BareRound(benchmark::State& state)
