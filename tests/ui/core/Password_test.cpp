@@ -227,8 +227,7 @@ TEST(SetPassword, DecisionsOfTheOkButton)
                 EXPECT_TRUE(messages.shown.empty());
                 const bool cleared = std::string(c.newPw).empty();
                 EXPECT_EQ(target.IsSet(), !cleared);
-                if (!cleared)
-                    EXPECT_TRUE(target.Matches(c.newPw));
+                EXPECT_EQ(target.Matches(c.newPw), !cleared);
             } else {
                 ASSERT_EQ(messages.shown.size(), 1u);
                 EXPECT_EQ(messages.shown[0].text, c.message);
