@@ -157,3 +157,16 @@ struct FakeView : IMainWindowView
         log->push_back("end");
     }
 };
+
+// One of each scripted service.
+struct ScriptedServices
+{
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    ScriptedPrompt prompt;
+    ScriptedHelp help;
+    ScriptedAccess access;
+    MemoryPasswordStore passwords;
+
+    MainWindowServices Bundle() { return {messages, files, prompt, help, access, passwords}; }
+};

@@ -64,14 +64,15 @@ protected:
     std::vector<std::string> log;
     Backend backend;
     CProfileSession session{backend, "/nonexistent"};
-    ScriptedMessages messages;
-    ScriptedFiles files;
-    ScriptedPrompt prompt;
-    ScriptedHelp help;
-    ScriptedAccess access;
-    MemoryPasswordStore passwords;
+    ScriptedServices world;
+    ScriptedMessages& messages = world.messages;
+    ScriptedFiles& files = world.files;
+    ScriptedPrompt& prompt = world.prompt;
+    ScriptedHelp& help = world.help;
+    ScriptedAccess& access = world.access;
+    MemoryPasswordStore& passwords = world.passwords;
     FakeView view{&log};
-    CMainWindowLogic logic{view, session, {messages, files, prompt, help, access, passwords}};
+    CMainWindowLogic logic{view, session, world.Bundle()};
     std::vector<std::unique_ptr<FakePane>> panes;
 };
 

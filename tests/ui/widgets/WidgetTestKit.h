@@ -36,15 +36,8 @@ struct StagedProgram
     ~StagedProgram() { settings::SetConfigFile(nullptr); }
 };
 
-struct ScriptedWorld
+struct ScriptedWorld : ScriptedServices
 {
-    ScriptedMessages messages;
-    ScriptedFiles files;
-    ScriptedPrompt prompt;
-    ScriptedHelp help;
-    ScriptedAccess access;
-    MemoryPasswordStore passwords;
-
     RuleboardServices Services(const std::string& programFolder)
     {
         RuleboardServices services;
