@@ -264,6 +264,9 @@ bool CEditorSecret::Verify(std::string_view password) const
 
 int CRegistryEditorPasswordStore::Read(CEditorSecret& secret)
 {
+    // An unusable store is no "no password": the caller must not let the editor open unprotected.
+    if (RegistryStoreReadable() != 0)
+        return -1;
     RegistryStoreKey key;
     if (key.Open(HKEY_CLASSES_ROOT, kPasswordKey) != 0) {
         secret = CEditorSecret::None();

@@ -7,6 +7,7 @@
 #include "UiText.h"
 #include "WoxException.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -144,6 +145,16 @@ TEST_F(RegistryPassword, WrittenReadAndRemoved)
     ASSERT_EQ(m_store.Remove(), 0);
     ASSERT_EQ(m_store.Read(secret), 0);
     EXPECT_FALSE(secret.IsSet());
+}
+
+TEST_F(RegistryPassword, AStoreThatDoesNotParseIsNoMissingPassword)
+{
+    {
+        std::ofstream file(m_dir.File("registry"));
+        file << "this is not a registry store\n";
+    }
+    CEditorSecret secret;
+    EXPECT_EQ(m_store.Read(secret), -1);
 }
 
 TEST_F(RegistryPassword, OldDigestIsAcceptedAndReplacedAtTheNextSetPassword)
