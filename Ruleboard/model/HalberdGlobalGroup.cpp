@@ -72,13 +72,6 @@ void ReadOptional(ElementIn& in, OwnedChild<I>& zone, Make&& make, const ZoneTex
     ReadOptionalZone(in, zone, make, texts.element, texts.importFailed, WrapAndReset(texts.importFailed));
 }
 
-template <class I>
-void AppendDump(CInlineString& text, const OwnedChild<I>& zone)
-{
-    if (zone.Get() != nullptr)
-        text = text + zone.Get()->Dump();
-}
-
 }  // namespace
 
 CHalberdGlobalGroup::CHalberdGlobalGroup()

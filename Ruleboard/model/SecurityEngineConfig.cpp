@@ -124,13 +124,6 @@ void ResetHeld(const OwnedChild<I>& child)
         child.Get()->Reset();
 }
 
-template <class I>
-void AppendDump(CInlineString& text, const OwnedChild<I>& child)
-{
-    if (child.Get() != nullptr)
-        text = text + child.Get()->Dump();
-}
-
 }  // namespace
 
 CSecurityEngineConfig::CSecurityEngineConfig()

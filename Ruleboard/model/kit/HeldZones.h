@@ -47,4 +47,12 @@ int32_t ReadOptionalZone(ElementIn& in, OwnedChild<I>& slot, Make&& make, const 
     return child.Result();
 }
 
+// Appends the held child's dump, when there is one.
+template <class I>
+void AppendDump(CInlineString& text, const OwnedChild<I>& child)
+{
+    if (child.Get() != nullptr)
+        text = text + child.Get()->Dump();
+}
+
 }  // namespace rbkit
