@@ -9,6 +9,7 @@
 #include "Dump.h"
 #include "DumpFlag.h"
 #include "Failure.h"
+#include "FixedText.h"
 #include "IntegerSetText.h"
 #include "LinkName.h"
 #include "Opt.h"
