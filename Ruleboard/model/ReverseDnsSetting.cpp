@@ -166,7 +166,10 @@ int32_t EngineValue(ISecurityEngineConfig* config, CReverseDnsSetting::Value val
 {
     int32_t number = kValues[value].initial;
     if (const IReverseDnsSetting* setting = EngineSetting(config))
-        (setting->*kAccessors[value].get)(&number);
+    {
+        const Getter get = kAccessors[value].get;
+        (setting->*get)(&number);
+    }
     return number;
 }
 
