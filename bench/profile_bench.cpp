@@ -274,32 +274,24 @@ int Check(size_t size)
     return ok ? 0 : 1;
 }
 
-void BM_Open(benchmark::State& state)
+// One profile of range(0) rule groups: the time of one step (open or save), its floor as a counter.
+template <double Times::*kFull, double Times::*kFloor>
+void BM_Step(benchmark::State& state)
 {
     size_t bytes = 0;
     for (auto _ : state)
     {
         const Times times = Measure(static_cast<size_t>(state.range(0)), 1, &bytes);
-        state.SetIterationTime(times.open);
-        state.counters["floor_ms"] = times.openFloor * 1e3;
+        state.SetIterationTime(times.*kFull);
+        state.counters["floor_ms"] = times.*kFloor * 1e3;
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 
-void BM_Save(benchmark::State& state)
-{
-    size_t bytes = 0;
-    for (auto _ : state)
-    {
-        const Times times = Measure(static_cast<size_t>(state.range(0)), 1, &bytes);
-        state.SetIterationTime(times.save);
-        state.counters["floor_ms"] = times.saveFloor * 1e3;
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-}
-
-BENCHMARK(BM_Open)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Save)->Arg(100)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Step<&Times::open, &Times::openFloor>)->Name("Open")->Arg(100)->Arg(1000)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
+BENCHMARK(BM_Step<&Times::save, &Times::saveFloor>)->Name("Save")->Arg(100)->Arg(1000)->UseManualTime()->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace
 
