@@ -40,6 +40,7 @@ public:
     IHostGroup* Ranges(const std::vector<std::pair<const char*, const char*>>& ranges)
     {
         IHostGroup* group = Own(m_loader->CreateHostGroup(), &IQorClassLoader::DeleteHostGroup);
+        group->SetName("Hosts");
         IHost* host = Own(m_loader->CreateHost(), &IQorClassLoader::DeleteHost);
         for (const auto& [first, last] : ranges) {
             host->SetIpRangeStart(Ip(first));
@@ -51,6 +52,7 @@ public:
     IHostGroup* Mac(std::vector<std::array<uint8_t, 6>> macs)
     {
         IHostGroup* group = Own(m_loader->CreateHostGroup(), &IQorClassLoader::DeleteHostGroup);
+        group->SetName("Hosts");
         IHost* host = Own(m_loader->CreateHost(), &IQorClassLoader::DeleteHost);
         for (const auto& mac : macs) {
             host->SetMacAddress(mac.data());
@@ -61,6 +63,7 @@ public:
     IHostGroup* Subnet(const char* address, const char* mask, int count = 1)
     {
         IHostGroup* group = Own(m_loader->CreateHostGroup(), &IQorClassLoader::DeleteHostGroup);
+        group->SetName("Hosts");
         IHost* host = Own(m_loader->CreateHost(), &IQorClassLoader::DeleteHost);
         host->SetNetAddr(Ip(address));
         host->SetNetMask(Ip(mask));
@@ -71,6 +74,7 @@ public:
     IHostGroup* Dns(const char* name)
     {
         IHostGroup* group = Own(m_loader->CreateHostGroup(), &IQorClassLoader::DeleteHostGroup);
+        group->SetName("Hosts");
         IHost* host = Own(m_loader->CreateHost(), &IQorClassLoader::DeleteHost);
         host->SetDNSHost(name);
         group->Add(host);
@@ -127,6 +131,7 @@ public:
     IActionGroup* Action(std::optional<int32_t> process, int32_t logRaw = 0, int count = 1)
     {
         IActionGroup* group = Own(m_loader->CreateActionGroup(), &IQorClassLoader::DeleteActionGroup);
+        group->SetName("Actions");
         IAction* action = Own(m_loader->CreateAction(), &IQorClassLoader::DeleteAction);
         if (process)
             action->SetPacketProcess(*process);
@@ -142,6 +147,7 @@ public:
                          int32_t year = TIME_ANY)
     {
         ITimeGroup* group = Own(m_loader->CreateTimeGroup(), &IQorClassLoader::DeleteTimeGroup);
+        group->SetName("Times");
         ITimeItem* item = Own(m_loader->CreateTimeItem(), &IQorClassLoader::DeleteTimeItem);
         const TimeItemDateTime start{year, month, day, hour, minute, TIME_ANY};
         item->SetEnable(1);
@@ -163,6 +169,7 @@ public:
     IApplicationGroup* Apps(const std::vector<App>& apps)
     {
         IApplicationGroup* group = Own(m_loader->CreateApplicationGroup(), &IQorClassLoader::DeleteApplicationGroup);
+        group->SetName("Apps");
         for (const App& app : apps) {
             IApplicationItem* item = Own(m_loader->CreateApplicationItem(), &IQorClassLoader::DeleteApplicationItem);
             const CInlineString path(app.path);
