@@ -137,8 +137,10 @@ TEST(HostsPage, BuildsTheGroup)
     f.macBytes = {"0A", "A", "1", "2", "3", "FF"};
     ASSERT_TRUE(BuildHostGroup(f, *group, scratch));
     ASSERT_EQ(group->GetCount(), 1u);
-    EXPECT_EQ(ruletext::RowColumns({.hostGroup = group, .actionGroup = parts.Action(1)})[1],
-              "MAC address 0A-0A-01-02-03-FF");
+    ruletext::RuleView view;
+    view.hostGroup = group;
+    view.actionGroup = parts.Action(1);
+    EXPECT_EQ(ruletext::RowColumns(view)[1], "MAC address 0A-0A-01-02-03-FF");
 
     f.choice = kHostSubnet;
     f.subnetAddress = RuleParts::Ip("10.0.0.0");
@@ -230,7 +232,9 @@ TEST(PortsPage, ChecksAndBuild)
                                  parts.IpType("1", 1)->GetRawIp(), parts.Icmp("0", 1)->GetRawIcmp()};
     f.direction = kOutgoing;
     ASSERT_TRUE(BuildService(f, *service, scratch));
-    ruletext::RuleView view{.services = service, .actionGroup = parts.Action(1)};
+    ruletext::RuleView view;
+    view.services = service;
+    view.actionGroup = parts.Action(1);
     EXPECT_EQ(ruletext::RowColumns(view)[2], "TCP remote port(s) 80; outgoing traffic");
     CInlineString local;
     EXPECT_EQ(service->GetRawTcp()->GetLocalPort(&local), -2);  // empty text: unset
@@ -310,8 +314,9 @@ TEST(SchedulePage, Checks)
         const auto failure = CheckSchedule(f, c.year);
         EXPECT_EQ(failure ? std::optional<std::string>(failure->message) : std::nullopt, c.message)
             << c.month << "/" << c.day << "/" << c.year;
-        if (failure)
+        if (failure) {
             EXPECT_EQ(failure->focus, 1442);
+        }
     }
 }
 

@@ -88,8 +88,9 @@ struct SheetFixture
         sheet->resize(560, 560);
         sheet->show();
         QApplication::processEvents();
-        if (page != 0)
+        if (page != 0) {
             EXPECT_TRUE(sheet->SetActivePage(page));
+        }
         return *sheet;
     }
     template <class W = QWidget>
