@@ -60,6 +60,8 @@ CConfigAdvanceRule::CConfigAdvanceRule(QWidget* parent, RulePaneServices service
     m_separator->setGeometry(DialogRect(2, 211, 280, 1));
     m_refLabel = WithId(new QLabel("Policy Reference Number: ", this), rulepane::kRefLabel);
     m_refLabel->setGeometry(DialogRect(5, 217, 88, 15));
+    // The template's width is for its own font: the label keeps room for its whole text.
+    m_refLabel->resize(std::max(m_refLabel->width(), m_refLabel->sizeHint().width()), m_refLabel->height());
     m_refNumber = WithId(new QLabel("Static", this), rulepane::kRefNumber);
     m_refNumber->setGeometry(DialogRect(99, 217, 66, 15));
 

@@ -25,8 +25,10 @@ using namespace rulepage;
 CConfigRuleApplication::CConfigRuleApplication(CConfigRuleSheet& sheet) : CConfigRulePage(sheet, "Applications")
 {
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("Applications :", this));
+    auto* listLabel = new QLabel("Applications :", this);
+    layout->addWidget(listLabel);
     m_list = WithId(new QTreeWidget(this), rulectl::kAppList);
+    listLabel->setBuddy(m_list);
     m_list->setColumnCount(1);
     m_list->setHeaderLabels({"FileName"});
     m_list->setRootIsDecorated(false);

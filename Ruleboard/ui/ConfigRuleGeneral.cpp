@@ -56,8 +56,10 @@ CConfigRuleGeneral::CConfigRuleGeneral(CConfigRuleSheet& sheet) : CConfigRulePag
     m_interface = WithId(new QComboBox(nicGroup), rulectl::kInterface);
     nicLayout->addWidget(m_interface);
     advancedLayout->addWidget(nicGroup);
-    advancedLayout->addWidget(new QLabel("Apply this rule during Screensaver &Mode", advanced));
+    auto* screensaverLabel = new QLabel("Apply this rule during Screensaver &Mode", advanced);
+    advancedLayout->addWidget(screensaverLabel);
     m_screensaver = WithId(new QComboBox(advanced), rulectl::kScreensaver);
+    screensaverLabel->setBuddy(m_screensaver);
     m_screensaver->addItems({"On", "Off", "Both on and off"});
     advancedLayout->addWidget(m_screensaver);
     m_packetLog = WithId(new QCheckBox("Record this &traffic in \"Packet Log\"", advanced), rulectl::kPacketLog);

@@ -52,8 +52,10 @@ CConfigRulePortPage::CConfigRulePortPage(CConfigRuleSheet& sheet) : CConfigRuleP
     auto* group = new QGroupBox("Apply this rule to", this);
     auto* grid = new QGridLayout(group);
 
-    grid->addWidget(new QLabel("&Protocol :", group), 0, 0);
+    auto* protocolLabel = new QLabel("&Protocol :", group);
+    grid->addWidget(protocolLabel, 0, 0);
     m_protocol = WithId(new QComboBox(group), rulectl::kProtocol);
+    protocolLabel->setBuddy(m_protocol);
     m_protocol->addItems({"TCP", "UDP", "ICMP", "IP Type", "ALL"});
     grid->addWidget(m_protocol, 0, 1);
 
@@ -92,8 +94,10 @@ CConfigRulePortPage::CConfigRulePortPage(CConfigRuleSheet& sheet) : CConfigRuleP
     buttons->addStretch();
     grid->addLayout(buttons, 5, 0, 1, 2);
 
-    grid->addWidget(new QLabel("&Traffic Direction :", group), 6, 0);
+    auto* directionLabel = new QLabel("&Traffic Direction :", group);
+    grid->addWidget(directionLabel, 6, 0);
     m_direction = WithId(new QComboBox(group), rulectl::kDirection);
+    directionLabel->setBuddy(m_direction);
     m_direction->addItems({"Incoming", "Outgoing", "Both"});
     grid->addWidget(m_direction, 6, 1);
     layout->addWidget(group);
