@@ -363,11 +363,17 @@ void CConfigAdvanceRule::MoveRule(int step)
     m_refNumber->setText(QString::number(m_nPolicyRefNum));
 }
 
-std::string CConfigAdvanceRule::BrowseFolder() const
+FileDialogRequest CConfigAdvanceRule::RuleFileRequest(bool open, const char* title)
 {
+    FileDialogRequest request;
+    request.open = open;
+    request.title = title;
+    request.defaultExtension = "qrl";
+    request.filter = kRuleFileFilter;
     CInlineString folder;
     GetDefaultBrowseFolder(folder);
-    return folder.GetText();
+    request.initialFolder = folder.GetText();
+    return request;
 }
 
 void CConfigAdvanceRule::OnExportRules()
@@ -377,12 +383,7 @@ void CConfigAdvanceRule::OnExportRules()
         Message("No rule is selected for exporting", MsgIcon::kNone, "");
         return;
     }
-    FileDialogRequest request;
-    request.open = false;
-    request.title = "Export ";
-    request.defaultExtension = "qrl";
-    request.filter = kRuleFileFilter;
-    request.initialFolder = BrowseFolder();
+    const FileDialogRequest request = RuleFileRequest(false, "Export ");
     LogonUserImpersonator impersonator;
     impersonator.Impersonate();
     if (const std::optional<std::string> path = m_services.files->Run(request)) {
@@ -398,12 +399,7 @@ void CConfigAdvanceRule::OnExportRules()
 
 void CConfigAdvanceRule::OnImportRules()
 {
-    FileDialogRequest request;
-    request.open = true;
-    request.title = "Import ";
-    request.defaultExtension = "qrl";
-    request.filter = kRuleFileFilter;
-    request.initialFolder = BrowseFolder();
+    const FileDialogRequest request = RuleFileRequest(true, "Import ");
     LogonUserImpersonator impersonator;
     impersonator.Impersonate();
     if (const std::optional<std::string> path = m_services.files->Run(request)) {

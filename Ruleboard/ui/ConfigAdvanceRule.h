@@ -83,7 +83,8 @@ private:
     int SelectionMark() const;
     void OnItemChanged(QTreeWidgetItem* item, int column);
     void MoveRule(int step);
-    std::string BrowseFolder() const;
+    // The rule file dialog, in the default browse folder.
+    static FileDialogRequest RuleFileRequest(bool open, const char* title);
 
     RulePaneServices m_services;
     QTreeWidget* m_listRules;

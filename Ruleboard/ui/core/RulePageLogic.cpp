@@ -1,6 +1,5 @@
 #include "RulePageLogic.h"
 
-#include "AddressText.h"
 #include "AppFileInfo.h"
 #include "ApplicationGroup.h"
 #include "HostGroup.h"
@@ -12,6 +11,7 @@
 #include "SrRawUdp.h"
 #include "SrService.h"
 #include "TimeGroup.h"
+#include "RuleTexts.h"
 #include "WoxException.h"
 
 #include <cctype>
@@ -96,20 +96,10 @@ HostFields ReadHostGroup(const IHostGroup* group)
     }
     case HOST_TYPE_IPRANGE:
         fields.choice = kHostIp;
-        for (uint32_t i = 0; i < group->GetCount(); ++i) {
-            const IHost* host = group->GetAt(i);
-            if (host->GetType() != HOST_TYPE_IPRANGE)
+        fields.ipList = ruletext::RangeListText(*group);
+        for (uint32_t i = 0; i < group->GetCount(); ++i)
+            if (group->GetAt(i)->GetType() != HOST_TYPE_IPRANGE)
                 fields.showsAll = false;  // a range list cannot hold another kind of host
-            uint32_t start = 0;
-            uint32_t end = 0;
-            host->GetIpRangeStart(&start);
-            host->GetIpRangeEnd(&end);
-            if (i > 0)
-                fields.ipList += ",";
-            fields.ipList += Text(IpToDottedText(CInlineString(""), start));
-            if (start != end)
-                fields.ipList += "-" + Text(IpToDottedText(CInlineString(""), end));
-        }
         break;
     default:
         // A single address, DNS host or domain: the page offers none of them.
@@ -304,22 +294,14 @@ std::string IcmpTypeText(const std::vector<bool>& checked)
 
 namespace {
 
-// Reads a port or type text: the text, or empty when absent.
-template <class Getter>
-std::string ValueText(Getter get)
-{
-    CInlineString text;
-    return get(&text) == 0 ? Text(text) : std::string();
-}
-
 // Stored direction to the list row; a value the list cannot show widens to "Both".
-int DirectionRow(int32_t result, int32_t value, bool& showsAll)
+int DirectionRow(const std::optional<int32_t>& value, bool& showsAll)
 {
-    if (result != 0)
+    if (!value)
         return kBoth;
-    if (value == 1)
+    if (*value == 1)
         return kIncoming;
-    if (value == 0)
+    if (*value == 0)
         return kOutgoing;
     showsAll = false;
     return kBoth;
@@ -339,51 +321,35 @@ PortFields ReadService(const ISrService* service)
     PortFields f;
     if (service == nullptr)
         return f;
-    int32_t direction = 0;
-    switch (service->GetServiceType()) {
-    case SR_SERVICE_RAW_IP: {
-        const ISrRawIp* ip = service->GetRawIp();
+    const ruletext::ServiceParts parts = ruletext::ReadServiceParts(*service);
+    f.direction = DirectionRow(parts.direction, f.showsAll);
+    CInlineString unused;
+    switch (parts.kind) {
+    case SR_SERVICE_RAW_IP:
         f.protocol = kIpTypeProtocol;
-        f.ipType = ValueText([&](CInlineString* t) { return ip->GetProtocolNumber(t); });
-        const int32_t rc = ip->GetIncoming(&direction);
-        f.direction = DirectionRow(rc, direction, f.showsAll);
+        f.ipType = parts.first;
         break;
-    }
-    case SR_SERVICE_RAW_TCP: {
-        const ISrRawTcp* tcp = service->GetRawTcp();
+    case SR_SERVICE_RAW_TCP:
         f.protocol = kTcp;
-        f.remote = ValueText([&](CInlineString* t) { return tcp->GetRemotePort(t); });
-        f.local = ValueText([&](CInlineString* t) { return tcp->GetLocalPort(t); });
-        const int32_t rc = tcp->GetIncomingCall(&direction);
-        f.direction = DirectionRow(rc, direction, f.showsAll);
-        if (HasOtherPorts(*tcp))
+        f.remote = parts.first;
+        f.local = parts.second;
+        if (HasOtherPorts(*service->GetRawTcp()))
             f.showsAll = false;
         break;
-    }
-    case SR_SERVICE_RAW_UDP: {
-        const ISrRawUdp* udp = service->GetRawUdp();
+    case SR_SERVICE_RAW_UDP:
         f.protocol = kUdp;
-        f.remote = ValueText([&](CInlineString* t) { return udp->GetRemotePort(t); });
-        f.local = ValueText([&](CInlineString* t) { return udp->GetLocalPort(t); });
-        const int32_t rc = udp->GetIncoming(&direction);
-        f.direction = DirectionRow(rc, direction, f.showsAll);
-        if (HasOtherPorts(*udp))
+        f.remote = parts.first;
+        f.local = parts.second;
+        if (HasOtherPorts(*service->GetRawUdp()))
             f.showsAll = false;
         break;
-    }
-    case SR_SERVICE_RAW_ICMP: {
-        const ISrRawIcmp* icmp = service->GetRawIcmp();
+    case SR_SERVICE_RAW_ICMP:
         f.protocol = kIcmp;
-        const std::string types = ValueText([&](CInlineString* t) { return icmp->GetIcmpType(t); });
-        for (const int row : IcmpRowsOf(types))
+        for (const int row : IcmpRowsOf(parts.first))
             f.icmpChecked[static_cast<size_t>(row)] = true;
-        const int32_t rc = icmp->GetIncoming(&direction);
-        f.direction = DirectionRow(rc, direction, f.showsAll);
-        CInlineString codes;
-        if (icmp->GetIcmpCode(&codes) == 0)
+        if (service->GetRawIcmp()->GetIcmpCode(&unused) == 0)
             f.showsAll = false;
         break;
-    }
     case SR_SERVICE_NONE:
         break;
     default:

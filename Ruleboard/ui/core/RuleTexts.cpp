@@ -69,85 +69,11 @@ std::string HostPhrase(const IHostGroup* group, const HostWords& words)
         first->GetNetMask(&mask);
         return "Subnet IP address " + DottedText(address) + " Mask " + DottedText(mask);
     }
-    case HOST_TYPE_IPRANGE: {
-        std::string text = "IP address(es) ";
-        for (uint32_t i = 0; i < group->GetCount(); ++i) {
-            uint32_t start = 0;
-            uint32_t end = 0;
-            group->GetAt(i)->GetIpRangeStart(&start);
-            group->GetAt(i)->GetIpRangeEnd(&end);
-            if (i > 0)
-                text += ",";
-            text += DottedText(start);
-            if (start != end)
-                text += "-" + DottedText(end);
-        }
-        return text;
-    }
+    case HOST_TYPE_IPRANGE:
+        return "IP address(es) " + RangeListText(*group);
     default:
         return "";
     }
-}
-
-// A port or type text, or empty when absent.
-template <class Getter>
-std::string ValueText(Getter get)
-{
-    CInlineString text;
-    if (get(&text) != 0)
-        return "";
-    return Text(text);
-}
-
-// What the list and the summary read of a service: its protocol, its texts and its direction.
-struct ServiceParts
-{
-    int32_t kind = SR_SERVICE_NONE;
-    std::string first;   // remote ports, protocol numbers or ICMP types
-    std::string second;  // local ports
-    std::optional<int32_t> direction;
-};
-
-ServiceParts ReadService(const ISrService& service)
-{
-    ServiceParts parts;
-    parts.kind = service.GetServiceType();
-    int32_t direction = 0;
-    switch (parts.kind) {
-    case SR_SERVICE_RAW_IP: {
-        const ISrRawIp* ip = service.GetRawIp();
-        parts.first = ValueText([&](CInlineString* t) { return ip->GetProtocolNumber(t); });
-        if (ip->GetIncoming(&direction) == 0)
-            parts.direction = direction;
-        break;
-    }
-    case SR_SERVICE_RAW_TCP: {
-        const ISrRawTcp* tcp = service.GetRawTcp();
-        parts.first = ValueText([&](CInlineString* t) { return tcp->GetRemotePort(t); });
-        parts.second = ValueText([&](CInlineString* t) { return tcp->GetLocalPort(t); });
-        if (tcp->GetIncomingCall(&direction) == 0)
-            parts.direction = direction;
-        break;
-    }
-    case SR_SERVICE_RAW_UDP: {
-        const ISrRawUdp* udp = service.GetRawUdp();
-        parts.first = ValueText([&](CInlineString* t) { return udp->GetRemotePort(t); });
-        parts.second = ValueText([&](CInlineString* t) { return udp->GetLocalPort(t); });
-        if (udp->GetIncoming(&direction) == 0)
-            parts.direction = direction;
-        break;
-    }
-    case SR_SERVICE_RAW_ICMP: {
-        const ISrRawIcmp* icmp = service.GetRawIcmp();
-        parts.first = ValueText([&](CInlineString* t) { return icmp->GetIcmpType(t); });
-        if (icmp->GetIncoming(&direction) == 0)
-            parts.direction = direction;
-        break;
-    }
-    default:
-        break;
-    }
-    return parts;
 }
 
 // The ports words of TCP and UDP: "TCP remote port(s) ", "TCP local port(s) ", "All TCP traffic".
@@ -169,7 +95,7 @@ std::string PortsColumn(const ISrService* service)
 {
     if (service == nullptr)
         return "All ports and protocols ";
-    const ServiceParts parts = ReadService(*service);
+    const ServiceParts parts = ReadServiceParts(*service);
     std::string protocol;
     switch (parts.kind) {
     case SR_SERVICE_RAW_IP:
@@ -387,6 +313,68 @@ std::string DottedText(uint32_t packed)
     return Text(IpToDottedText(CInlineString(""), packed));
 }
 
+std::string RangeListText(const IHostGroup& group)
+{
+    std::string text;
+    for (uint32_t i = 0; i < group.GetCount(); ++i) {
+        uint32_t start = 0;
+        uint32_t end = 0;
+        group.GetAt(i)->GetIpRangeStart(&start);
+        group.GetAt(i)->GetIpRangeEnd(&end);
+        if (i > 0)
+            text += ",";
+        text += DottedText(start);
+        if (start != end)
+            text += "-" + DottedText(end);
+    }
+    return text;
+}
+
+ServiceParts ReadServiceParts(const ISrService& service)
+{
+    ServiceParts parts;
+    parts.kind = service.GetServiceType();
+    int32_t direction = 0;
+    const auto text = [](auto get) {
+        CInlineString value;
+        return get(&value) == 0 ? Text(value) : std::string();
+    };
+    int32_t rc = -2;
+    switch (parts.kind) {
+    case SR_SERVICE_RAW_IP: {
+        const ISrRawIp* ip = service.GetRawIp();
+        parts.first = text([&](CInlineString* t) { return ip->GetProtocolNumber(t); });
+        rc = ip->GetIncoming(&direction);
+        break;
+    }
+    case SR_SERVICE_RAW_TCP: {
+        const ISrRawTcp* tcp = service.GetRawTcp();
+        parts.first = text([&](CInlineString* t) { return tcp->GetRemotePort(t); });
+        parts.second = text([&](CInlineString* t) { return tcp->GetLocalPort(t); });
+        rc = tcp->GetIncomingCall(&direction);
+        break;
+    }
+    case SR_SERVICE_RAW_UDP: {
+        const ISrRawUdp* udp = service.GetRawUdp();
+        parts.first = text([&](CInlineString* t) { return udp->GetRemotePort(t); });
+        parts.second = text([&](CInlineString* t) { return udp->GetLocalPort(t); });
+        rc = udp->GetIncoming(&direction);
+        break;
+    }
+    case SR_SERVICE_RAW_ICMP: {
+        const ISrRawIcmp* icmp = service.GetRawIcmp();
+        parts.first = text([&](CInlineString* t) { return icmp->GetIcmpType(t); });
+        rc = icmp->GetIncoming(&direction);
+        break;
+    }
+    default:
+        break;
+    }
+    if (rc == 0)
+        parts.direction = direction;
+    return parts;
+}
+
 std::string MacText(const uint8_t mac[6])
 {
     char text[18];
@@ -511,7 +499,7 @@ std::string RuleSummary(const RuleView& rule, const std::string& interfaceText)
     std::string ports = "all ports and protocols";
     std::string direction = "both incoming and outgoing traffic from/to";
     if (rule.services != nullptr) {
-        const ServiceParts parts = ReadService(*rule.services);
+        const ServiceParts parts = ReadServiceParts(*rule.services);
         const std::string joiner = !parts.direction ? " to/from " : *parts.direction == 1 ? " to " : " from ";
         switch (parts.kind) {
         case SR_SERVICE_RAW_IP:

@@ -60,6 +60,19 @@ std::string RowToolTip(const RowTexts& columns);
 // CWoxException for a record it cannot describe.
 std::string RuleSummary(const RuleView& rule, const std::string& interfaceText);
 
+// What a service holds as the texts read it: its kind, its first text (remote ports, protocol
+// numbers or ICMP types), its local ports and its direction.
+struct ServiceParts
+{
+    int32_t kind = 6;  // none
+    std::string first;
+    std::string second;
+    std::optional<int32_t> direction;
+};
+ServiceParts ReadServiceParts(const ISrService& service);
+// The hosts of a range group: "10.0.0.1,192.168.0.1-192.168.0.76".
+std::string RangeListText(const IHostGroup& group);
+
 // The name of each application as the list shows it (FileDescription, file name or executable text),
 // joined by ",".
 std::string ApplicationNames(const IApplicationGroup* group);
