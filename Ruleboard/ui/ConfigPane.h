@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class IHalberdProfile;
+class IMessageService;
 
 // What a pane may ask of the main window, its parent.
 class IPaneHost
@@ -17,6 +18,8 @@ public:
     virtual IHalberdProfile* GetProfile() = 0;
     virtual void SetModified(int modified) = 0;
     virtual void SelectPane(int index) = 0;
+    // The message boxes of the panes.
+    virtual IMessageService& Messages() = 0;
 };
 
 class CConfigPane : public QDialog, public IConfigPane

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 
+class IHalberdProfile;
+
 struct LogSettingsMembers
 {
     int m_bEnableSecurityLog = 1;
@@ -50,3 +52,10 @@ uint32_t SizeBytes(int32_t kilobytes);
 
 // The first value out of its range, in the check order.
 std::optional<PaneRefusal> CheckLogLimits(const LogSettingsMembers& members);
+
+// The Log element's values as the pane shows them, in the order security, system, traffic, packet;
+// an absent value shows its default. false when a value the pane needs was absent (the enable flags
+// and the security, system and traffic limits). May throw a CWoxException pointer.
+bool LoadLogValues(const IHalberdProfile& profile, LogSettingsMembers& members);
+// Writes checked members: the sizes and days, then the enable flags. May throw a CWoxException pointer.
+void SaveLogValues(IHalberdProfile& profile, const LogSettingsMembers& members);

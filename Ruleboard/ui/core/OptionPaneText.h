@@ -6,6 +6,9 @@
 
 namespace uitext {
 
+// The integer fields' own refusal.
+inline constexpr const char* kEnterInteger = "Please enter an integer.";
+
 // The option panes' string of that number, or nullptr.
 const char* LoadOptionPaneString(uint32_t id);
 
