@@ -91,6 +91,7 @@ CEmailNotificationPane::CEmailNotificationPane(QWidget* parent) : CSettingsPane(
     connect(m_comboDelay, &QComboBox::editTextChanged, this, [this] { OnChange(); });
     connect(m_comboDelay, &QComboBox::currentIndexChanged, this, [this] { OnChange(); });
 
+    FitTexts(this);
     Load();  // no profile yet: the pane hides itself
 }
 

@@ -51,6 +51,7 @@ CGeneralOptionsPane::CGeneralOptionsPane(QWidget* parent) : CSettingsPane(parent
         });
     connect(m_buttonSetPassword, &QPushButton::clicked, this, [this] { OnSetPassword(); });
 
+    FitTexts(this);
     Load();  // no profile yet: the pane hides itself
 }
 

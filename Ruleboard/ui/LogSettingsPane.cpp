@@ -94,6 +94,7 @@ CLogSettingsPane::CLogSettingsPane(QWidget* parent) : CSettingsPane(parent)
     }
     SetTip(FindControl(this, ctrl::kFullPacketLogging), kPacketLogTip);
 
+    FitTexts(this);
     Load();  // no profile yet: the pane hides itself
 }
 

@@ -29,6 +29,7 @@ CNetNeighborhoodPane::CNetNeighborhoodPane(QWidget* parent) : CSettingsPane(pare
     connect(m_checkBrowse, &QCheckBox::clicked, this, [this] { OnClickSharing(); });
     connect(m_checkShare, &QCheckBox::clicked, this, [this] { OnClickSharing(); });
 
+    FitTexts(this);
     Load();  // no profile yet: the pane hides itself
     SetModified(0);
 }

@@ -106,6 +106,7 @@ CSecurityOptionsPane::CSecurityOptionsPane(QWidget* parent) : CSettingsPane(pare
     reset->setEnabled(false);
     reset->hide();
 
+    FitTexts(this);
     Load();  // no profile yet: the pane hides itself
 }
 

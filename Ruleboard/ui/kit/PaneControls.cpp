@@ -5,7 +5,9 @@
 #include "UiText.h"
 #include "WoxException.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,6 +64,26 @@ QGroupBox* MakeGroup(QWidget* pane, const char* title, int x, int y, int cx, int
     auto* group = Place(new QGroupBox(QString::fromUtf8(title), pane), 0, x, y, cx, cy);
     group->lower();
     return group;
+}
+
+void FitTexts(QWidget* pane)
+{
+    constexpr double kStep = 0.92;
+    constexpr double kSmallest = 6.0;  // points
+    const auto fits = [pane] {
+        for (const QAbstractButton* button : pane->findChildren<QAbstractButton*>())
+            if (!button->isHidden() && button->sizeHint().width() > button->width())
+                return false;
+        for (const QLabel* label : pane->findChildren<QLabel*>())
+            if (!label->isHidden() && !label->wordWrap() && label->sizeHint().width() > label->width())
+                return false;
+        return true;
+    };
+    QFont font = pane->font();
+    while (!fits() && font.pointSizeF() * kStep >= kSmallest) {
+        font.setPointSizeF(font.pointSizeF() * kStep);
+        pane->setFont(font);
+    }
 }
 
 void SetTip(QWidget* control, uint32_t stringId)

@@ -28,6 +28,10 @@ QLabel* MakeLabel(QWidget* pane, const char* text, int x, int y, int cx, int cy,
 // greys only its title.
 QGroupBox* MakeGroup(QWidget* pane, const char* title, int x, int y, int cx, int cy);
 
+// Makes the pane's font smaller, step by step, until every one-line button and label text fits its
+// control: the templates are laid out for a narrower font than the desktop's.
+void FitTexts(QWidget* pane);
+
 // The tip of the string-table text: at most 350 pixels wide, gone after 10 seconds.
 void SetTip(QWidget* control, uint32_t stringId);
 
