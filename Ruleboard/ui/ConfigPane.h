@@ -56,5 +56,10 @@ public:
     void SetModified(int modified) override;
 
 protected:
+    // The loaded profile, or nullptr.
+    IHalberdProfile* Profile() const;
+    // Load's first step: the loaded profile, or nullptr once the pane has hidden itself.
+    IHalberdProfile* ProfileToLoad();
+
     int m_bModified = 0;
 };

@@ -138,11 +138,9 @@ IEmailNotification* CEmailNotificationPane::GetNotification(IHalberdProfile* pro
 
 int CEmailNotificationPane::Load()
 {
-    IHalberdProfile* profile = Host() != nullptr ? Host()->GetProfile() : nullptr;
-    if (profile == nullptr) {
-        hide();
+    IHalberdProfile* profile = ProfileToLoad();
+    if (profile == nullptr)
         return 0;
-    }
     int result = 1;
     try {
         if (IEmailNotification* notification = GetNotification(profile, false)) {
@@ -195,7 +193,7 @@ int CEmailNotificationPane::Save()
 {
     if (Validate() == 0)
         return 0;
-    IHalberdProfile* profile = Host() != nullptr ? Host()->GetProfile() : nullptr;
+    IHalberdProfile* profile = Profile();
     if (profile == nullptr)
         return 0;
     try {

@@ -83,11 +83,9 @@ void CGeneralOptionsPane::ShowPasswordStatus(IHalberdProfile& profile)
 
 int CGeneralOptionsPane::Load()
 {
-    IHalberdProfile* profile = Host() != nullptr ? Host()->GetProfile() : nullptr;
-    if (profile == nullptr) {
-        hide();
+    IHalberdProfile* profile = ProfileToLoad();
+    if (profile == nullptr)
         return 0;
-    }
     int result = 1;
     try {
         if (!LoadGeneralOptions(*profile, m_members))
@@ -110,7 +108,7 @@ int CGeneralOptionsPane::Save()
     DoDataExchange(true);
     if (m_bModified == 0)
         return 1;
-    IHalberdProfile* profile = Host() != nullptr ? Host()->GetProfile() : nullptr;
+    IHalberdProfile* profile = Profile();
     if (profile == nullptr)
         return 0;
     try {
@@ -128,7 +126,7 @@ int CGeneralOptionsPane::Save()
 
 void CGeneralOptionsPane::OnSetPassword()
 {
-    IHalberdProfile* profile = Host() != nullptr ? Host()->GetProfile() : nullptr;
+    IHalberdProfile* profile = Profile();
     if (profile == nullptr)
         return;
     CProfilePasswordTarget target(*profile);

@@ -133,11 +133,9 @@ void CLogSettingsPane::EnableLimits()
 
 int CLogSettingsPane::Load()
 {
-    IHalberdProfile* profile = Host() != nullptr ? Host()->GetProfile() : nullptr;
-    if (profile == nullptr) {
-        hide();
+    IHalberdProfile* profile = ProfileToLoad();
+    if (profile == nullptr)
         return 0;
-    }
     int result = 1;
     try {
         if (!LoadLogValues(*profile, m_members))
@@ -168,7 +166,7 @@ int CLogSettingsPane::Save()
 {
     if (Validate() == 0)
         return 0;
-    IHalberdProfile* profile = Host() != nullptr ? Host()->GetProfile() : nullptr;
+    IHalberdProfile* profile = Profile();
     if (profile == nullptr)
         return 0;
     try {

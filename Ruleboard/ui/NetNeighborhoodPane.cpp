@@ -54,11 +54,9 @@ void CNetNeighborhoodPane::OnClickSharing()
 
 int CNetNeighborhoodPane::Load()
 {
-    IHalberdProfile* profile = Host() != nullptr ? Host()->GetProfile() : nullptr;
-    if (profile == nullptr) {
-        hide();
+    IHalberdProfile* profile = ProfileToLoad();
+    if (profile == nullptr)
         return 0;
-    }
     // A profile without the default links shows both switches off, not the last profile's.
     m_record.AllowBrowse = 0;
     m_record.AllowShare = 0;
@@ -85,7 +83,7 @@ int CNetNeighborhoodPane::Save()
 {
     if (m_bModified == 0)
         return 1;
-    IHalberdProfile* profile = Host() != nullptr ? Host()->GetProfile() : nullptr;
+    IHalberdProfile* profile = Profile();
     if (profile == nullptr)
         return 0;
     try {

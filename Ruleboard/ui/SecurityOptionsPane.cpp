@@ -129,11 +129,9 @@ void CSecurityOptionsPane::EnableDependents()
 
 int CSecurityOptionsPane::Load()
 {
-    IHalberdProfile* profile = Host() != nullptr ? Host()->GetProfile() : nullptr;
-    if (profile == nullptr) {
-        hide();
+    IHalberdProfile* profile = ProfileToLoad();
+    if (profile == nullptr)
         return 0;
-    }
     int result = 1;
     try {
         if (m_config.GetSecConfig(profile, &m_record) != 0) {
@@ -166,7 +164,7 @@ int CSecurityOptionsPane::Validate()
 
 int CSecurityOptionsPane::Save()
 {
-    IHalberdProfile* profile = Host() != nullptr ? Host()->GetProfile() : nullptr;
+    IHalberdProfile* profile = Profile();
     if (profile == nullptr)
         return 0;
     DoDataExchange(true);
