@@ -1,6 +1,6 @@
 // Arbitrary bytes imported as a whole profile through the configuration root, exported, imported again,
 // copied and dumped: nothing may crash or leak, a profile that imported must export, and what it
-// writes must read back to the same text, also from its copy.
+// writes must read back to the same text; its copy writes and dumps what it does.
 #include "HalberdConfig.h"
 #include "IDataMan.h"
 #include "Trace.h"
@@ -73,9 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     CHalberdConfig copy;
     copy.ImportFromConfig(&root);
-    if (Written(copy) != first)
+    if (Written(copy) != first || copy.Dump() != root.Dump())
         std::abort();
-    root.Dump();
-    copy.Dump();
     return 0;
 }
