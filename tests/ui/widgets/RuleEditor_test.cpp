@@ -387,3 +387,27 @@ TEST(RuleSheet, PagesNeverShownLeaveTheirPart)
     EXPECT_FALSE(sheet.Page(1)->IsInitialised());
     EXPECT_EQ(f.record.GetServices(), nullptr);
 }
+
+TEST(RuleSheet, EveryLabelShowsItsWholeText)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open();
+    for (int page = 0; page < 5; ++page) {
+        ASSERT_TRUE(sheet.SetActivePage(page));
+        QApplication::processEvents();
+        SCOPED_TRACE(page);
+        ExpectLabelsFit(*sheet.Page(page));
+    }
+    // The ports page's other protocols show other labels.
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    for (int protocol : {1, 2, 3, 4}) {
+        Choose(f.Control<QComboBox>(kProtocol), protocol);
+        QApplication::processEvents();
+        SCOPED_TRACE(protocol);
+        ExpectLabelsFit(*sheet.Page(2));
+    }
+    CAddApplicationDlg add(nullptr, &f.messages);
+    add.show();
+    QApplication::processEvents();
+    ExpectLabelsFit(add);
+}
