@@ -1,10 +1,10 @@
-// Helpers of the widget tests: a staged program folder with a demo profile, scripted services, and
+// Helpers of the widget tests: a staged program folder with the sample profile, scripted services, and
 // screenshots into the build folder.
 #pragma once
 
+#include "../../model/kit/SampleProfile.h"
 #include "../core/Fakes.h"
 #include "../core/TempDir.h"
-#include "CryptFile.h"
 #include "RuleboardDlg.h"
 #include "Settings.h"
 
@@ -18,18 +18,20 @@ inline void Screenshot(QWidget* widget, const char* name)
     widget->grab().save(QString(RULEBOARD_SCREENSHOTS "/") + name + ".png");
 }
 
-// A program folder with policycfg.ini, ruleboard.conf and the demo profile enciphered with its pass phrase.
+// A program folder with policycfg.ini, ruleboard.conf and the enciphered sample profile keyed with its
+// pass phrase.
 struct StagedProgram
 {
     TempDir dir;
     std::string profile;
+    std::string sample;  // the container's bytes
     StagedProgram(bool withIni = true)
     {
-        const std::string conf = dir.Write("ruleboard.conf", "[Container]\nPassPhrase=demo-pass-0001\n");
+        const std::string conf =
+            dir.Write("ruleboard.conf", "[Container]\nPassPhrase=" + std::string(rbtest::kSamplePassPhrase) + "\n");
         settings::SetConfigFile(conf.c_str());
-        profile = dir.File("profile.dat");
-        const std::string text = ReadWholeFile(RULEBOARD_FIXTURES "/ui/demo-profile.xml");
-        CryptFile::Save("demo-pass-0001", profile.c_str(), CInlineString(text.c_str()));
+        sample = ReadWholeFile(RULEBOARD_FIXTURES "/profile/sample-profile.dat");
+        profile = dir.Write("profile.dat", sample);
         if (withIni)
             dir.Write("policycfg.ini", "[PolicyConfig]\nProfilePath=" + profile + "\n");
     }
