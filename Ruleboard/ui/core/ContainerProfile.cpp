@@ -1,8 +1,11 @@
 #include "ContainerProfile.h"
 
 #include "CryptFile.h"
+#include "HalberdConfig.h"
+#include "QorClassLoader.h"
 #include "Settings.h"
-#include "WoxException.h"
+
+#include <new>
 
 namespace {
 
@@ -58,19 +61,33 @@ int CContainerProfileDocument::Save(const char* path)
     return CryptFile::Save(passPhrase.GetText(), path, text, haveDefaultKey ? &defaultKey : nullptr) == 0 ? 0 : 3;
 }
 
-void CDocumentTextRoot::ImportFromDm(IDataMan* dm, uint32_t /*handle*/)
+std::unique_ptr<IProfileRoot> CHalberdConfigRoot::Create()
 {
-    CInlineString text;
-    if (dm == nullptr || dm->ExportToStream(text) != 0)
-        ThrowWoxException("import profile failed: the document cannot be read", 0, WoxSite::current());
-    m_text.Assign(text);
+    IHalberdConfig* config = CreateHalberdConfig();
+    IHalberdProfile* profile = config != nullptr ? config->GetProfile() : nullptr;
+    if (profile == nullptr) {
+        DeleteHalberdConfig(config);
+        return nullptr;
+    }
+    auto* root = new (std::nothrow) CHalberdConfigRoot(config, profile);
+    if (root == nullptr)
+        DeleteHalberdConfig(config);
+    return std::unique_ptr<IProfileRoot>(root);
 }
 
-void CDocumentTextRoot::ExportToDm(IDataMan* dm, uint32_t /*parent*/) const
+CHalberdConfigRoot::~CHalberdConfigRoot()
 {
-    if (dm == nullptr ||
-        dm->ImportFromStream(m_text.GetText(), static_cast<uint32_t>(m_text.GetLength()), kSourceName) != 0)
-        ThrowWoxException("export profile failed", 0, WoxSite::current());
+    DeleteHalberdConfig(m_config);
+}
+
+void CHalberdConfigRoot::ImportFromDm(IDataMan* dm, uint32_t handle)
+{
+    m_config->ImportFromDm(dm, handle);
+}
+
+void CHalberdConfigRoot::ExportToDm(IDataMan* dm, uint32_t parent) const
+{
+    m_config->ExportToDm(dm, parent);
 }
 
 CContainerProfileBackend::CContainerProfileBackend(RootFactory rootFactory) : m_rootFactory(std::move(rootFactory))
@@ -84,7 +101,5 @@ std::unique_ptr<IProfileDocument> CContainerProfileBackend::CreateDocument()
 
 std::unique_ptr<IProfileRoot> CContainerProfileBackend::CreateRoot()
 {
-    if (m_rootFactory)
-        return m_rootFactory();
-    return std::make_unique<CDocumentTextRoot>();
+    return m_rootFactory ? m_rootFactory() : nullptr;
 }

@@ -1,11 +1,12 @@
-// The profile document on the real container and data manager, and the root that stands in for the
-// object model's configuration root until that can be plugged in: it keeps the document's text as
-// read and writes it back unchanged, so the editor opens and saves a profile without the model.
+// The profile document on the real container and data manager, and the object model's configuration
+// root, reached through the model library's factory.
 #pragma once
 
 #include "ProfileSession.h"
 
 #include <functional>
+
+class IHalberdConfig;
 
 class CContainerProfileDocument : public IProfileDocument
 {
@@ -23,23 +24,32 @@ private:
     IDataMan* m_dm;
 };
 
-class CDocumentTextRoot : public IProfileRoot
+// The configuration root "HalberdConfig" with the one profile it owns.
+class CHalberdConfigRoot : public IProfileRoot
 {
 public:
+    // nullptr when the model makes no root (or a root without its profile).
+    static std::unique_ptr<IProfileRoot> Create();
+    ~CHalberdConfigRoot() override;
+    CHalberdConfigRoot(const CHalberdConfigRoot&) = delete;
+    CHalberdConfigRoot& operator=(const CHalberdConfigRoot&) = delete;
+
     void ImportFromDm(IDataMan* dm, uint32_t handle) override;
     void ExportToDm(IDataMan* dm, uint32_t parent) const override;
-    IHalberdProfile* GetProfile() override { return nullptr; }
+    IHalberdProfile* GetProfile() override { return m_profile; }
 
 private:
-    CInlineString m_text;
+    CHalberdConfigRoot(IHalberdConfig* config, IHalberdProfile* profile) : m_config(config), m_profile(profile) {}
+    IHalberdConfig* m_config;
+    IHalberdProfile* m_profile;  // owned by m_config for its whole life
 };
 
-// Documents on the container; roots from the factory given (the document-text root by default).
+// Documents on the container; roots from the factory given (the model's root by default).
 class CContainerProfileBackend : public IProfileBackend
 {
 public:
     using RootFactory = std::function<std::unique_ptr<IProfileRoot>()>;
-    explicit CContainerProfileBackend(RootFactory rootFactory = nullptr);
+    explicit CContainerProfileBackend(RootFactory rootFactory = CHalberdConfigRoot::Create);
 
     std::unique_ptr<IProfileDocument> CreateDocument() override;
     std::unique_ptr<IProfileRoot> CreateRoot() override;

@@ -130,13 +130,3 @@ void SaveNotificationOptions(IHalberdProfile& profile, const GeneralOptionsMembe
         protection->SetAction(m.m_bHideAllNotifications != 0 || m.m_bHideApplicationPopup != 0 ? kActionAllow
                                                                                                : kActionAsk);
 }
-
-const uint8_t* CProfilePasswordTarget::GetDigest()
-{
-    return m_profile.GetAdminPassword();
-}
-
-void CProfilePasswordTarget::SetDigest(const uint8_t digest[16])
-{
-    m_profile.SetAdminPassword(digest);
-}

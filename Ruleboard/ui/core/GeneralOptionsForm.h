@@ -44,16 +44,3 @@ bool LoadGeneralOptions(IHalberdProfile& profile, GeneralOptionsMembers& members
 // pop-up answer. May throw a CWoxException pointer.
 void SaveNotificationOptions(IHalberdProfile& profile, const GeneralOptionsMembers& members);
 
-// The profile's AdminPassword, for the Set Password dialog.
-class CProfilePasswordTarget : public CDigestPasswordTarget
-{
-public:
-    explicit CProfilePasswordTarget(IHalberdProfile& profile) : m_profile(profile) {}
-
-protected:
-    const uint8_t* GetDigest() override;
-    void SetDigest(const uint8_t digest[16]) override;
-
-private:
-    IHalberdProfile& m_profile;
-};

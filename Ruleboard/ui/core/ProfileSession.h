@@ -35,7 +35,7 @@ public:
     // Both throw CWoxException pointers on failure.
     virtual void ImportFromDm(IDataMan* dm, uint32_t handle) = 0;
     virtual void ExportToDm(IDataMan* dm, uint32_t parent) const = 0;
-    // The profile the root owns; nullptr while the model has none to offer.
+    // The profile the root owns.
     virtual IHalberdProfile* GetProfile() = 0;
 };
 

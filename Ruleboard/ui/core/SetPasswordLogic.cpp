@@ -1,5 +1,6 @@
 #include "SetPasswordLogic.h"
 
+#include "HalberdProfile.h"
 #include "UiText.h"
 #include "WoxException.h"
 
@@ -40,6 +41,16 @@ int CDigestPasswordTarget::Store(const std::string* newPassword)
         return -1;
     SetDigest(digest);
     return 0;
+}
+
+const uint8_t* CProfilePasswordTarget::GetDigest()
+{
+    return m_profile.GetAdminPassword();
+}
+
+void CProfilePasswordTarget::SetDigest(const uint8_t digest[16])
+{
+    m_profile.SetAdminPassword(digest);
 }
 
 namespace {

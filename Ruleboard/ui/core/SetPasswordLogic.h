@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class IHalberdProfile;
+
 enum class PasswordMode : int { kProfile = 0, kEditor = 1 };
 
 // The password the dialog changes.
@@ -58,6 +60,20 @@ protected:
     virtual const uint8_t* GetDigest() = 0;
     // Takes a copy of the 16 bytes; may throw a CWoxException pointer.
     virtual void SetDigest(const uint8_t digest[16]) = 0;
+};
+
+// The AdminPassword of a loaded profile; it reaches the file with the next save.
+class CProfilePasswordTarget : public CDigestPasswordTarget
+{
+public:
+    explicit CProfilePasswordTarget(IHalberdProfile& profile) : m_profile(profile) {}
+
+protected:
+    const uint8_t* GetDigest() override;
+    void SetDigest(const uint8_t digest[16]) override;
+
+private:
+    IHalberdProfile& m_profile;
 };
 
 struct SetPasswordOutcome

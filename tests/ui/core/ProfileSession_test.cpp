@@ -1,10 +1,16 @@
+#include "../../model/kit/SampleProfile.h"
 #include "ContainerProfile.h"
 #include "CryptFile.h"
+#include "Fakes.h"
+#include "HalberdProfile.h"
 #include "ProfileSession.h"
+#include "SetPasswordLogic.h"
 #include "Settings.h"
 #include "TempDir.h"
+#include "UiText.h"
 #include "WoxException.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -171,36 +177,132 @@ TEST(ProfileSession, SaveResults)
     EXPECT_EQ(session.Save(), -1);
 }
 
-// The real container and data manager: the text as read is written back, the old file kept as ".bak".
+// The real container, data manager and model root, over the sample profile.
 class ContainerProfile : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        settings::SetConfigFile(m_dir.Write("ruleboard.conf", "[Container]\nPassPhrase=abcdefghijklmn\n").c_str());
-        m_profile = m_dir.File("profile.dat");
-        m_text = ReadWholeFile(RULEBOARD_FIXTURES "/ui/demo-profile.xml");
-        ASSERT_FALSE(m_text.empty());
-        ASSERT_EQ(CryptFile::Save("abcdefghijklmn", m_profile.c_str(), CInlineString(m_text.c_str())), 0);
+        const std::string conf = "[Container]\nPassPhrase=" + std::string(rbtest::kSamplePassPhrase) + "\n";
+        settings::SetConfigFile(m_dir.Write("ruleboard.conf", conf).c_str());
+        m_sample = ReadWholeFile(RULEBOARD_FIXTURES "/profile/sample-profile.dat");
+        ASSERT_FALSE(m_sample.empty());
+        m_profile = m_dir.Write("profile.dat", m_sample);
         m_dir.Write(kPolicyConfigFile, "[PolicyConfig]\nProfilePath=" + m_profile + "\n");
     }
     void TearDown() override { settings::SetConfigFile(nullptr); }
 
+    // A container of the given text, keyed as the profile is.
+    std::string Seal(const std::string& name, const std::string& text)
+    {
+        const std::string path = m_dir.File(name);
+        EXPECT_EQ(CryptFile::Save(rbtest::kSamplePassPhrase, path.c_str(), CInlineString(text.c_str())), 0);
+        return path;
+    }
+    static std::string SampleText() { return ReadWholeFile(RULEBOARD_FIXTURES "/profile/sample-profile.xml"); }
+    static bool HasAdminPassword(IHalberdProfile* profile, const char* password)
+    {
+        uint8_t digest[16];
+        return profile != nullptr && profile->GetAdminPassword() != nullptr && password::Md5Digest(password, digest) &&
+               std::memcmp(profile->GetAdminPassword(), digest, 16) == 0;
+    }
+
     TempDir m_dir;
     std::string m_profile;
-    std::string m_text;
+    std::string m_sample;
 };
 
-TEST_F(ContainerProfile, OpensAndSavesWithABackup)
+TEST_F(ContainerProfile, SavesTheLoadedProfileBackByteForByteWithABackup)
 {
     CContainerProfileBackend backend;
     CProfileSession session(backend, m_dir.Path());
     ASSERT_EQ(session.Load(), 0);
+    EXPECT_TRUE(HasAdminPassword(session.GetProfile(), "password"));
     ASSERT_EQ(session.Save(), 0);
-    CInlineString saved;
-    ASSERT_EQ(CryptFile::Load("abcdefghijklmn", m_profile.c_str(), saved), 0);
-    EXPECT_EQ(std::string(saved.GetText()) + "\n", m_text);
-    EXPECT_TRUE(std::filesystem::exists(m_profile + ".bak"));
+    EXPECT_EQ(ReadWholeFile(m_profile), m_sample);
+    EXPECT_EQ(ReadWholeFile(m_profile + ".bak"), m_sample);
+}
+
+TEST_F(ContainerProfile, FailedLoadKeepsTheLoadedProfileWhole)
+{
+    std::string refused = SampleText();
+    const std::string digest = "5f4dcc3b5aa765d61d8327deb882cf99";
+    refused.replace(refused.find(digest), digest.size(), "5f4dcc3b5a");  // a digest of 5 bytes
+    struct Case
+    {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"not a container", m_dir.Write("garbage.dat", "garbage")},
+        {"no profile element", Seal("empty.dat", "<?xml version='1.0' encoding='UTF-8' ?>\n<HalberdConfig/>")},
+        {"a value the model refuses", Seal("refused.dat", refused)},
+    };
+    CContainerProfileBackend backend;
+    CProfileSession session(backend, m_dir.Path());
+    ASSERT_EQ(session.Load(), 0);
+    IHalberdProfile* const loaded = session.GetProfile();
+    for (const Case& c : cases) {
+        session.SetProfilePath(c.path);
+        EXPECT_EQ(session.Load(), -1) << c.name;
+        EXPECT_EQ(session.GetProfile(), loaded) << c.name;
+    }
+    // Whole, not half-read: it writes the sample as it was.
+    session.SetProfilePath(m_profile);
+    ASSERT_EQ(session.Save(), 0);
+    EXPECT_EQ(ReadWholeFile(m_profile), m_sample);
+}
+
+TEST_F(ContainerProfile, FailedWriteLeavesTheFileAsItWas)
+{
+    CContainerProfileBackend backend;
+    CProfileSession session(backend, m_dir.Path());
+    ASSERT_EQ(session.Load(), 0);
+    session.SetProfilePath(m_dir.File("gone/profile.dat"));
+    EXPECT_EQ(session.Save(), 3);
+    // A profile file in the way of its own temporary copy: neither it nor a backup is touched.
+    std::filesystem::remove(m_profile);
+    std::filesystem::create_directory(m_profile);
+    session.SetProfilePath(m_profile);
+    EXPECT_EQ(session.Save(), 3);
+    EXPECT_TRUE(std::filesystem::is_directory(m_profile));
+    EXPECT_FALSE(std::filesystem::exists(m_profile + ".bak"));
+}
+
+TEST_F(ContainerProfile, AdministratorPasswordSetInTheDialogReachesTheFile)
+{
+    CContainerProfileBackend backend;
+    CProfileSession session(backend, m_dir.Path());
+    ASSERT_EQ(session.Load(), 0);
+    ScriptedMessages messages;
+    CProfilePasswordTarget target(*session.GetProfile());
+    EXPECT_EQ(SetPasswordOnOk(PasswordMode::kProfile, target, messages, "wrong", "secret", "secret").close,
+              SetPasswordOutcome::Close::kStayOpen);
+    EXPECT_EQ(SetPasswordOnOk(PasswordMode::kProfile, target, messages, "password", "secret", "secret").close,
+              SetPasswordOutcome::Close::kOk);
+    ASSERT_EQ(session.Save(), 0);
+    EXPECT_EQ(ReadWholeFile(m_profile + ".bak"), m_sample);
+    ASSERT_EQ(session.Load(), 0);
+    EXPECT_TRUE(HasAdminPassword(session.GetProfile(), "secret"));
+
+    // Both new fields empty: "no password" is the zero digest, still written for the agent.
+    CProfilePasswordTarget reloaded(*session.GetProfile());
+    EXPECT_EQ(SetPasswordOnOk(PasswordMode::kProfile, reloaded, messages, "secret", "", "").close,
+              SetPasswordOutcome::Close::kOk);
+    ASSERT_EQ(session.Save(), 0);
+    ASSERT_EQ(session.Load(), 0);
+    const uint8_t zero[16] = {};
+    ASSERT_NE(session.GetProfile()->GetAdminPassword(), nullptr);
+    EXPECT_EQ(std::memcmp(session.GetProfile()->GetAdminPassword(), zero, 16), 0);
+    EXPECT_FALSE(CProfilePasswordTarget(*session.GetProfile()).IsSet());
+
+    // A profile without the element: nothing to compare with, nothing stored.
+    session.GetProfile()->SetAdminPassword(nullptr);
+    CProfilePasswordTarget none(*session.GetProfile());
+    EXPECT_EQ(SetPasswordOnOk(PasswordMode::kProfile, none, messages, "", "x", "x").close,
+              SetPasswordOutcome::Close::kCancel);
+    EXPECT_EQ(session.GetProfile()->GetAdminPassword(), nullptr);
+    EXPECT_EQ(messages.Texts(), (std::vector<std::string>{uitext::LoadString(87), uitext::LoadString(85)}));
 }
 
 TEST_F(ContainerProfile, WrongPassPhraseOrNoneRefusesTheFile)
@@ -215,7 +317,7 @@ TEST_F(ContainerProfile, WrongPassPhraseOrNoneRefusesTheFile)
 
 TEST_F(ContainerProfile, TextThatIsNotXmlIsRefused)
 {
-    ASSERT_EQ(CryptFile::Save("abcdefghijklmn", m_profile.c_str(), CInlineString("not xml at all")), 0);
+    Seal("profile.dat", "not xml at all");
     std::filesystem::remove(m_profile + ".bak");
     CContainerProfileBackend backend;
     CProfileSession session(backend, m_dir.Path());

@@ -33,7 +33,7 @@ protected:
     ScriptedWorld world;
 };
 
-TEST_F(MainWindowTest, OpensTheDemoProfileWithTheRulesOnShow)
+TEST_F(MainWindowTest, OpensTheSampleProfileWithTheRulesOnShow)
 {
     CRuleboardDlg dlg(world.Services(program.dir.Path()));
     ASSERT_TRUE(dlg.Initialize());
@@ -75,12 +75,40 @@ TEST_F(MainWindowTest, SavePolicyWritesTheProfileWithABackup)
 {
     CRuleboardDlg dlg(world.Services(program.dir.Path()));
     ASSERT_TRUE(dlg.Initialize());
+    ASSERT_NE(dlg.GetProfile(), nullptr);
     dlg.OnCommand(cmd::kSavePolicy);
     EXPECT_TRUE(world.messages.shown.empty());
-    EXPECT_TRUE(std::filesystem::exists(program.profile + ".bak"));
-    CInlineString text;
-    ASSERT_EQ(CryptFile::Load("demo-pass-0001", program.profile.c_str(), text), 0);
-    EXPECT_NE(std::string(text.GetText()).find("<DefaultLocation>Normal</DefaultLocation>"), std::string::npos);
+    EXPECT_EQ(ReadWholeFile(program.profile), program.sample);
+    EXPECT_EQ(ReadWholeFile(program.profile + ".bak"), program.sample);
+}
+
+TEST_F(MainWindowTest, FailedSaveIsReportedAndTheChangesStayPending)
+{
+    CRuleboardDlg dlg(world.Services(program.dir.Path()));
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.Logic().Session().SetProfilePath(program.dir.File("gone/profile.dat"));
+    dlg.SetModified(1);
+    dlg.OnCommand(cmd::kSavePolicy);
+    EXPECT_EQ(world.messages.Texts(), std::vector<std::string>{"Error writing output profile"});
+    EXPECT_EQ(dlg.Logic().GetModified(), 1);
+    EXPECT_TRUE(dlg.Renderer()->ButtonAction(cmd::kSavePolicy)->isEnabled());
+
+    dlg.Logic().Session().SetProfilePath(program.profile);
+    dlg.OnCommand(cmd::kSavePolicy);
+    EXPECT_EQ(world.messages.shown.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(program.profile + ".bak"), program.sample);
+}
+
+TEST_F(MainWindowTest, FailedOpenPolicyKeepsTheProfileAndItsPath)
+{
+    CRuleboardDlg dlg(world.Services(program.dir.Path()));
+    ASSERT_TRUE(dlg.Initialize());
+    IHalberdProfile* const loaded = dlg.GetProfile();
+    world.files.answer = program.dir.Write("garbage.dat", "not a profile");
+    dlg.OnCommand(cmd::kOpenPolicy);
+    EXPECT_EQ(world.messages.Texts(), std::vector<std::string>{"Error reading input profile"});
+    EXPECT_EQ(dlg.GetProfile(), loaded);
+    EXPECT_EQ(dlg.Logic().Session().GetProfilePath(), program.profile);
 }
 
 TEST_F(MainWindowTest, CategoryListOpensThePaneDoubleClicked)

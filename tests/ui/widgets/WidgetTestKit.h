@@ -1,11 +1,12 @@
-// Helpers of the widget tests: a staged program folder with a demo profile, scripted services, and
+// Helpers of the widget tests: a staged program folder with the sample profile, scripted services, and
 // screenshots into the build folder.
 #pragma once
 
+#include "../../model/kit/SampleProfile.h"
 #include "../core/Fakes.h"
 #include "../core/TempDir.h"
-#include "CryptFile.h"
 #include "RuleboardDlg.h"
+#include "CryptFile.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,7 @@ struct StagedProgram
 {
     TempDir dir;
     std::string profile;
+    std::string sample;  // the container's bytes
     StagedProgram(bool withIni = true)
     {
         const std::string conf = dir.Write("ruleboard.conf", "[Container]\nPassPhrase=demo-pass-0001\n");
@@ -42,6 +44,7 @@ struct StagedProgram
         profile = dir.File("profile.dat");
         const std::string text = ReadWholeFile(RULEBOARD_FIXTURES "/ui/demo-profile.xml");
         CryptFile::Save("demo-pass-0001", profile.c_str(), CInlineString(text.c_str()));
+        sample = ReadWholeFile(profile);
         if (withIni)
             dir.Write("policycfg.ini", "[PolicyConfig]\nProfilePath=" + profile + "\n");
     }
