@@ -36,6 +36,7 @@
 #include "SecurityRuleGroup.h"
 #include "SecurityRuleGroupOnNI.h"
 #include "SecurityRuleGroupZone.h"
+#include "SecuritySetting.h"
 #include "ServiceGroup.h"
 #include "ServiceGroupLink.h"
 #include "ServiceGroupZone.h"
@@ -100,12 +101,12 @@
     X(ArbitrationRule)             \
     X(ArSecurityRuleSetting)       \
     X(ReverseDnsSetting)           \
-    X(EmailNotification)
+    X(EmailNotification)           \
+    X(SecuritySetting)
 
 // Classes not built yet: their row creates nothing (NULL), and their delete operation accepts only NULL.
 #define QOR_PENDING_CLASSES(X) \
     X(SecurityEngineConfig)    \
-    X(SecuritySetting)         \
     X(HalberdConfig)
 
 // One row per interface; a class named in neither list, or in both, does not compile.
