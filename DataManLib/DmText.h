@@ -15,7 +15,9 @@ namespace dataman {
 // accepts, so that every exported document imports again.
 constexpr size_t kMaxDepth = 256;                // elements on the way from the root (1) down
 constexpr size_t kMaxNameLength = 50'000;        // bytes of an element or attribute name
-constexpr size_t kMaxValueLength = 10'000'000;   // bytes of an attribute value, a text or a CDATA section
+// Bytes of an attribute value, a text or a CDATA section: 16 MiB, so that the largest script body
+// (16,777,215 bytes) fits.
+constexpr size_t kMaxValueLength = 16u << 20;
 
 // True when every character is '0'..'9' (also for an empty text; callers test that first).
 bool IsDecimalText(std::string_view text);

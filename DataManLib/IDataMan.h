@@ -1,6 +1,6 @@
 // The XML data manager: one document, walked and edited by element handles and slash-separated paths.
 // Every operation returns 0 or one of the negative result codes below and never throws. A document
-// holds at most 256 levels of elements, names of at most 50,000 bytes and values of at most 10,000,000
+// holds at most 256 levels of elements, names of at most 50,000 bytes and values of at most 16,777,216
 // bytes; the setters refuse what a parse would refuse, so that every exported text imports again.
 #pragma once
 

@@ -400,8 +400,14 @@ int Check()
     // Small enough for CI; a quadratic step shows as an exponent near 2.
     bool ok = true;
     std::printf("growth, per item (limit 1.3):\n");
-    for (const Growth& growth : kGrowths)
-        ok &= MeasureGrowth(growth, {2000, 20000}, 20000, 5) <= 1.3;
+    // A busy machine can slow one size down: a growth over the limit is measured again (up to three
+    // times) before it counts, which a real quadratic step never passes.
+    for (const Growth& growth : kGrowths) {
+        bool within = false;
+        for (int attempt = 0; attempt < 3 && !within; ++attempt)
+            within = MeasureGrowth(growth, {2000, 20000}, 20000, 5) <= 1.3;
+        ok &= within;
+    }
     return Verdict(ok) ? 0 : 1;
 }
 

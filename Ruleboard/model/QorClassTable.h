@@ -35,6 +35,7 @@
 #include "SecurityRule.h"
 #include "SecurityRuleGroup.h"
 #include "SecurityRuleGroupOnNI.h"
+#include "SecurityEngineConfig.h"
 #include "SecurityRuleGroupZone.h"
 #include "SecuritySetting.h"
 #include "ServiceGroup.h"
@@ -102,11 +103,11 @@
     X(ArSecurityRuleSetting)       \
     X(ReverseDnsSetting)           \
     X(EmailNotification)           \
-    X(SecuritySetting)
+    X(SecuritySetting)             \
+    X(SecurityEngineConfig)
 
 // Classes not built yet: their row creates nothing (NULL), and their delete operation accepts only NULL.
 #define QOR_PENDING_CLASSES(X) \
-    X(SecurityEngineConfig)    \
     X(HalberdConfig)
 
 // One row per interface; a class named in neither list, or in both, does not compile.

@@ -348,18 +348,13 @@ CInlineString CSecuritySetting::Dump() const
     if (m_values.driverLevelProtection)
         text = DumpValue(text + "\n===========DriverLevelProtection============\n", "Enable: ",
                          m_values.driverLevelProtectionEnable, "not set");
-    if (m_trojanProtection.Get() != nullptr)
-        text = text + m_trojanProtection.Get()->Dump();
-    if (m_reverseDns.Get() != nullptr)
-        text = text + m_reverseDns.Get()->Dump();
+    AppendDump(text, m_trojanProtection);
+    AppendDump(text, m_reverseDns);
     text = DumpChildren(text, m_bindings);
-    if (m_pluginStore.Get() != nullptr)
-        text = text + m_pluginStore.Get()->Dump();
-    if (m_userNotification.Get() != nullptr)
-        text = text + m_userNotification.Get()->Dump();
+    AppendDump(text, m_pluginStore);
+    AppendDump(text, m_userNotification);
     text = text + "\n";
-    if (m_appAuthentication.Get() != nullptr)
-        text = text + m_appAuthentication.Get()->Dump();
+    AppendDump(text, m_appAuthentication);
     return text + "\n";
 }
 

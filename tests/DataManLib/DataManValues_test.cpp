@@ -228,6 +228,16 @@ TEST(DataManValues, CDataSections)
     EXPECT_STREQ(buffer, script);
 }
 
+// A text beyond the parser's default limit of 10,000,000 bytes (a 16 MB script body) still loads.
+TEST(DataManValues, CDataBeyondTenMegabytes)
+{
+    const std::string body(16 * 1024 * 1024 - 1, 's');
+    DataManPtr dm = Load("<A><![CDATA[" + body + "]]></A>");
+    uint32_t length = 0;
+    EXPECT_EQ(dm->GetElementCDATAValue(100, nullptr, DM_TYPE_TEXT, &length, nullptr), DM_BUFFER_TOO_SMALL);
+    EXPECT_EQ(length, body.size() + 1);
+}
+
 TEST(DataManCodecs, DecimalHexAndUtf8)
 {
     EXPECT_TRUE(dataman::IsDecimalText(""));

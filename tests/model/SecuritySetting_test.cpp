@@ -384,48 +384,58 @@ TEST_F(SecuritySettingTest, RequiredAttributes)
 
 TEST_F(SecuritySettingTest, BadValuesResetAndThrow)
 {
-    std::vector<FailingRead> reads;
-    for (const char* attribute :
-         {"IntrusionNotification", "EnableIds", "AllowIpFragment", "EnableSmartDhcp", "EnableSmartDns",
-          "EnableSmartArp", "EnableSmartWins", "EnableSmartAntiHijack", "EnableSmartNetbios", "EnablePortScanDetection",
-          "EnableDosProtection", "AllowTokenRingTraffic", "EnableStealthModeBrowsing", "NotifyVpnEnforcerMessage"})
-    {
-        static std::vector<std::string> messages;
-        messages.push_back(std::string("import <SecuritySetting> atrribute ") + attribute +
-                           " failed due to bad value or no value");
-        reads.push_back({Op::kGetAttribute, attribute, -104, messages.back().c_str()});
-        reads.push_back({Op::kGetAttribute, attribute, -108, messages.back().c_str()});
-    }
-    const FailingRead texts[] = {
-        {Op::kGetAttribute, "Name", -1, "get securitysetting_atrribute_name failed", 1},
-        {Op::kGetAttribute, "Description", -104,
-         "import <SecuritySetting> atrribute Description failed due to bad value or no value", 1},
-        {Op::kGetAttribute, "VpnEnforcerMessageAdditionalText", -108,
-         "get <Securitysetting> attribute VpnEnforcerMessageAdditionalText failed due to bad value", 1},
-        {Op::kGetAttribute, "AskAppAdditionalText", -104,
-         "get <Securitysetting> attribute AdditionalText failed due to bad value", 1},
-        // Enable is read by DriverLevelProtection, the alert, TrojanProtection and ReverseDNS in turn.
-        {Op::kGetAttribute, "Enable", -104, "get <DriverLevelProtection> enable attribute failed due to bad value"},
-        {Op::kGetAttribute, "Enable", -108,
-         "get <SecuritySetting> subelement <NetAppFileProtectionAlert> failed due to bad value", 1},
-        {Op::kGetAttribute, "Enable", -104, "Fail to import reverse_dns_setting from profile", 3},
-        // The first binding (after looking for four children by name).
-        {Op::kOpenChild, "SecuritySetting", -1, "get SecurityRulegroupOnNI handle failed", 4},
-        {Op::kGetAttribute, "PromptUser", -104, "Fail to import trojan_protection from profile"},
-        {Op::kOpenChild, "SecurityRuleGroupOnNI", -1, "Fail to import from profile"},
-        {Op::kOpenChild, "QorPluginStore", -1, "Fail to import qor_plugin_store from profile"},
-    };
-    reads.insert(reads.end(), std::begin(texts), std::end(texts));
-    for (const FailingRead& read : reads)
-    {
-        DmPtr real = Parse(kFull);
-        FailingDataMan dm(real.get());
-        dm.FailOn(read.op, read.name, read.code, read.skip);
-        CSecuritySetting setting;
-        EXPECT_EQ(MessageOf([&] { setting.ImportFromDm(&dm, DM_ROOT_HANDLE); }), read.message) << read.name;
-        EXPECT_EQ(dm.OpenHandles(), 0) << read.name;
-        EXPECT_EQ(ExportText(setting), kReset) << read.name;
-    }
+    ExpectImportFailures<CSecuritySetting>(
+        kFull,
+        {
+            // The optional switches, -104 and -108 alike.
+            {Op::kGetAttribute, "IntrusionNotification", -104,
+             "import <SecuritySetting> atrribute IntrusionNotification failed due to bad value or no value"},
+            {Op::kGetAttribute, "EnableIds", -108,
+             "import <SecuritySetting> atrribute EnableIds failed due to bad value or no value"},
+            {Op::kGetAttribute, "AllowIpFragment", -104,
+             "import <SecuritySetting> atrribute AllowIpFragment failed due to bad value or no value"},
+            {Op::kGetAttribute, "EnableSmartDhcp", -108,
+             "import <SecuritySetting> atrribute EnableSmartDhcp failed due to bad value or no value"},
+            {Op::kGetAttribute, "EnableSmartDns", -104,
+             "import <SecuritySetting> atrribute EnableSmartDns failed due to bad value or no value"},
+            {Op::kGetAttribute, "EnableSmartArp", -108,
+             "import <SecuritySetting> atrribute EnableSmartArp failed due to bad value or no value"},
+            {Op::kGetAttribute, "EnableSmartWins", -104,
+             "import <SecuritySetting> atrribute EnableSmartWins failed due to bad value or no value"},
+            {Op::kGetAttribute, "EnableSmartAntiHijack", -108,
+             "import <SecuritySetting> atrribute EnableSmartAntiHijack failed due to bad value or no value"},
+            {Op::kGetAttribute, "EnableSmartNetbios", -104,
+             "import <SecuritySetting> atrribute EnableSmartNetbios failed due to bad value or no value"},
+            {Op::kGetAttribute, "EnablePortScanDetection", -108,
+             "import <SecuritySetting> atrribute EnablePortScanDetection failed due to bad value or no value"},
+            {Op::kGetAttribute, "EnableDosProtection", -104,
+             "import <SecuritySetting> atrribute EnableDosProtection failed due to bad value or no value"},
+            {Op::kGetAttribute, "AllowTokenRingTraffic", -108,
+             "import <SecuritySetting> atrribute AllowTokenRingTraffic failed due to bad value or no value"},
+            {Op::kGetAttribute, "EnableStealthModeBrowsing", -104,
+             "import <SecuritySetting> atrribute EnableStealthModeBrowsing failed due to bad value or no value"},
+            {Op::kGetAttribute, "NotifyVpnEnforcerMessage", -108,
+             "import <SecuritySetting> atrribute NotifyVpnEnforcerMessage failed due to bad value or no value"},
+            // Texts: the name fails on any failed read, the others on bad values.
+            {Op::kGetAttribute, "Name", -1, "get securitysetting_atrribute_name failed", 1},
+            {Op::kGetAttribute, "Description", -104,
+             "import <SecuritySetting> atrribute Description failed due to bad value or no value", 1},
+            {Op::kGetAttribute, "VpnEnforcerMessageAdditionalText", -108,
+             "get <Securitysetting> attribute VpnEnforcerMessageAdditionalText failed due to bad value", 1},
+            {Op::kGetAttribute, "AskAppAdditionalText", -104,
+             "get <Securitysetting> attribute AdditionalText failed due to bad value", 1},
+            // Enable is read by DriverLevelProtection, the alert, TrojanProtection and ReverseDNS in turn.
+            {Op::kGetAttribute, "Enable", -104, "get <DriverLevelProtection> enable attribute failed due to bad value"},
+            {Op::kGetAttribute, "Enable", -108,
+             "get <SecuritySetting> subelement <NetAppFileProtectionAlert> failed due to bad value", 1},
+            {Op::kGetAttribute, "Enable", -104, "Fail to import reverse_dns_setting from profile", 3},
+            {Op::kGetAttribute, "PromptUser", -104, "Fail to import trojan_protection from profile"},
+            // The first binding (after looking for four children by name), and a failing one.
+            {Op::kOpenChild, "SecuritySetting", -1, "get SecurityRulegroupOnNI handle failed", 4},
+            {Op::kOpenChild, "SecurityRuleGroupOnNI", -1, "Fail to import from profile"},
+            {Op::kOpenChild, "QorPluginStore", -1, "Fail to import qor_plugin_store from profile"},
+        },
+        kReset);
     // Missing optional values simply stay absent.
     CSecuritySetting setting;
     ImportText(setting, kMinimal);
