@@ -1,5 +1,6 @@
 #include "DataMan.h"
 
+#include "AtomicFile.h"
 #include "DmParse.h"
 #include "DmText.h"
 #include "Trace.h"
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <strings.h>
 #include <sys/stat.h>
@@ -37,23 +39,19 @@ std::string_view View(const xmlChar* text)
     return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
 }
 
-// Names compare whole and case-sensitive; a name with a prefix is compared as written.
+// Names compare whole and case-sensitive; a prefix is part of the name.
 bool NameIs(const xmlNode* node, std::string_view name)
 {
-    if (node->ns != nullptr && node->ns->prefix != nullptr) {
-        const std::string_view prefix = View(node->ns->prefix);
-        return name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
-               name[prefix.size()] == ':' && name.substr(prefix.size() + 1) == View(node->name);
-    }
     return View(node->name) == name;
 }
 
-std::string QualifiedName(const xmlNode* node)
+// The depth of an element: 1 for the root (or the top of a removed subtree).
+size_t Depth(const xmlNode* element)
 {
-    std::string name;
-    if (node->ns != nullptr && node->ns->prefix != nullptr)
-        name.append(View(node->ns->prefix)).append(":");
-    return name.append(View(node->name));
+    size_t depth = 0;
+    for (; element != nullptr && element->type == XML_ELEMENT_NODE; element = element->parent)
+        ++depth;
+    return depth;
 }
 
 xmlNode* FirstChildElement(xmlNode* parent, std::string_view name)
@@ -112,7 +110,7 @@ bool ValueText(int32_t type, uint32_t length, const void* value, bool counted, s
         const char* chars = static_cast<const char*>(value);
         text.assign(chars, counted ? strnlen(chars, length) : std::strlen(chars));
     }
-    return IsXmlText(text);
+    return IsXmlValue(text);
 }
 
 // A typed read of a text. emptyNumber: the result for an empty integer text.
@@ -152,9 +150,9 @@ int32_t ReadValue(std::string_view text, int32_t type, uint32_t* length, void* b
     return DM_BUFFER_TOO_SMALL;
 }
 
-// Writes the text as a file opened in text mode on the system this format comes from would: every
-// line feed as CR LF, followed by a final "\r\n" that gets the same treatment.
-bool WriteTextModeFile(FILE* file, std::string_view text)
+// The bytes of the text as a file opened in text mode on the system this format comes from gets them:
+// every line feed as CR LF, followed by a final "\r\n" that gets the same treatment.
+std::string TextModeBytes(std::string_view text)
 {
     std::string bytes;
     bytes.reserve(text.size() + text.size() / 64 + 3);
@@ -164,18 +162,27 @@ bool WriteTextModeFile(FILE* file, std::string_view text)
         bytes += c;
     }
     bytes += "\r\r\n";
-    return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    return bytes;
 }
 
+// Written beside the target and renamed over it, so that a failed export leaves the old file whole;
+// owner-only, as the document may hold password digests.
 int32_t WriteExportFile(const char* fileName, const CInlineString& text)
 {
-    FILE* file = std::fopen(fileName, "wb");
-    if (file == nullptr) {
+    const std::string bytes = TextModeBytes(text.View());
+    CAtomicFile file(fileName, 0600);
+    const CAtomicFile::Result created = file.Create();
+    if (created != CAtomicFile::kOk) {
         TraceMessage(s_empty + "Failed to open the file to export File name " + fileName);
         return DM_EXPORT_NOT_WRITTEN;
     }
-    const bool written = WriteTextModeFile(file, text.View());
-    if (std::fclose(file) != 0 || !written) {
+    CAtomicFile::Result written = file.Append(bytes.data(), bytes.size());
+    if (written == CAtomicFile::kOk)
+        written = file.Finish();
+    if (written == CAtomicFile::kOk)
+        written = file.Commit();
+    // Replaced, only the folder's flush failed: the file holds the document.
+    if (written != CAtomicFile::kOk && written != CAtomicFile::kFolderNotSynced) {
         // The document text is not traced: it holds password digests.
         TraceMessage(s_empty + "Error!!! : Failed to Export the file, Name  " + fileName);
         return DM_EXPORT_NOT_WRITTEN;
@@ -221,42 +228,87 @@ CDataMan::Found CDataMan::Lookup(xmlNode* start, const char* path)
     return {current, true};
 }
 
-CDataMan::ChildIndex& CDataMan::Children(xmlNode* element)
+CDataMan::ChildIndex* CDataMan::Children(xmlNode* element)
 {
-    auto [it, inserted] = m_childIndex.try_emplace(element);
-    if (inserted) {
-        size_t nodes = 0, elements = 0;
-        for (const xmlNode* child = element->children; child != nullptr; child = child->next, ++nodes)
-            elements += child->type == XML_ELEMENT_NODE;
-        it->second.nodes.reserve(nodes);
-        it->second.elements.reserve(elements);
-        for (xmlNode* child = element->children; child != nullptr; child = child->next) {
-            it->second.nodes.push_back(child);
-            if (child->type == XML_ELEMENT_NODE)
-                it->second.elements.push_back(child);
-        }
+    if (element->_private != nullptr)
+        return static_cast<ChildIndex*>(element->_private);
+    size_t nodes = 0, elements = 0;
+    for (const xmlNode* child = element->children; child != nullptr; child = child->next, ++nodes)
+        elements += child->type == XML_ELEMENT_NODE;
+    if (elements == 0)
+        return nullptr;
+    auto index = std::make_unique<ChildIndex>();
+    index->elements.reserve(elements);
+    if (nodes != elements)
+        index->nodes.reserve(nodes);
+    for (xmlNode* child = element->children; child != nullptr; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE)
+            index->elements.push_back(child);
+        if (nodes != elements)
+            index->nodes.push_back(child);
     }
-    return it->second;
+    m_indexed.push_back(element);
+    element->_private = index.release();
+    return static_cast<ChildIndex*>(element->_private);
 }
 
-const std::vector<xmlNode*>& CDataMan::ChildrenNamed(xmlNode* element, std::string_view name)
+const std::vector<xmlNode*>& CDataMan::ChildrenNamed(xmlNode* element, const char* name)
 {
-    ChildIndex& index = Children(element);
-    auto it = index.byName.find(name);
-    if (it == index.byName.end()) {
-        it = index.byName.emplace(std::string(name), std::vector<xmlNode*>()).first;
-        for (xmlNode* child : index.elements)
-            if (NameIs(child, name))
-                it->second.push_back(child);
+    if (m_named.parent != element || m_named.name != name) {
+        m_named.parent = element;
+        m_named.name = name;
+        m_named.matches.clear();
+        if (const ChildIndex* index = Children(element))
+            for (xmlNode* child : index->elements)
+                if (NameIs(child, name))
+                    m_named.matches.push_back(child);
     }
-    return it->second;
+    return m_named.matches;
+}
+
+void CDataMan::ChildAppended(xmlNode* parent, xmlNode* child)
+{
+    if (auto* index = static_cast<ChildIndex*>(parent->_private)) {
+        if (index->nodes.empty() && child->type != XML_ELEMENT_NODE)
+            index->nodes = index->elements;  // no longer elements only
+        if (child->type == XML_ELEMENT_NODE)
+            index->elements.push_back(child);
+        if (!index->nodes.empty())
+            index->nodes.push_back(child);
+    }
+    if (m_named.parent == parent && child->type == XML_ELEMENT_NODE && NameIs(child, m_named.name))
+        m_named.matches.push_back(child);
+}
+
+void CDataMan::ChildRemoved(xmlNode* parent, xmlNode* child)
+{
+    if (auto* index = static_cast<ChildIndex*>(parent->_private)) {
+        std::erase(index->elements, child);
+        std::erase(index->nodes, child);
+        if (index->nodes.size() == index->elements.size())
+            index->nodes.clear();  // elements only again
+    }
+    if (m_named.parent == parent)
+        std::erase(m_named.matches, child);
+}
+
+void CDataMan::FreeChildIndexes()
+{
+    for (xmlNode* element : m_indexed) {
+        delete static_cast<ChildIndex*>(element->_private);
+        element->_private = nullptr;
+    }
+    m_indexed.clear();
+    m_named = NamedChildren();
 }
 
 int32_t CDataMan::CloseAll()
 {
     CScopedLock lock(&m_lock);
     m_handles.clear();
-    m_childIndex.clear();
+    // Before the nodes that carry them go.
+    FreeChildIndexes();
+    m_attributes = AttributeCursor();
     for (xmlNode* subtree : m_detached)
         xmlFreeNode(subtree);
     m_detached.clear();
@@ -436,9 +488,13 @@ int32_t CDataMan::OpenElement(uint32_t h, uint32_t childIndex)
         Trace("OpenElement: element handle is invalid");
         return 0;
     }
-    const ChildIndex& children = Children(element);
-    if (childIndex < children.nodes.size() && children.nodes[childIndex]->type == XML_ELEMENT_NODE)
-        return AddHandle(children.nodes[childIndex]);
+    // Without element children there is no element to open.
+    const ChildIndex* children = Children(element);
+    if (children == nullptr)
+        return 0;
+    const std::vector<xmlNode*>& nodes = children->nodes.empty() ? children->elements : children->nodes;
+    if (childIndex < nodes.size() && nodes[childIndex]->type == XML_ELEMENT_NODE)
+        return AddHandle(nodes[childIndex]);
     return 0;
 }
 
@@ -452,7 +508,7 @@ int32_t CDataMan::OpenElement(const char* path)
         return 0;
     }
     // A leading root name (any case) is dropped, but only as a whole step.
-    const std::string rootName = QualifiedName(m_root);
+    const std::string rootName = std::string(View(m_root->name));
     const size_t n = rootName.size();
     if (std::strlen(path) >= n && strncasecmp(path, rootName.c_str(), n) == 0 && (path[n] == '/' || path[n] == '\0'))
         path += path[n] == '/' ? n + 1 : n;
@@ -495,9 +551,15 @@ int32_t CDataMan::CreateElement(uint32_t parent, const char* path, int32_t* newH
         return DM_INVALID_HANDLE;
     const std::vector<std::string_view> steps = PathSteps(path);
     std::vector<std::string> names(steps.begin(), steps.end());
+    // Checked first, so that a refused path leaves nothing half-built.
     for (const std::string& name : names)
         if (!IsXmlName(name.c_str()))
-            return DM_ERROR;  // checked first, so that a bad step leaves no half-built path
+            return DM_ERROR;
+    // No deeper than a parse accepts, so that what is exported imports again.
+    if (Depth(current) + names.size() > kMaxDepth) {
+        Trace("CreateElement: element create failed");
+        return DM_ELEMENT_NOT_CREATED;
+    }
     for (size_t i = 0; i < names.size(); ++i) {
         xmlNode* next = i + 1 < names.size() ? FirstChildElement(current, names[i]) : nullptr;
         if (next == nullptr) {
@@ -507,7 +569,7 @@ int32_t CDataMan::CreateElement(uint32_t parent, const char* path, int32_t* newH
                 Trace("CreateElement: element create failed");
                 return DM_ELEMENT_NOT_CREATED;
             }
-            ChildrenChanged(current);
+            ChildAppended(current, next);
         }
         current = next;
     }
@@ -527,7 +589,7 @@ int32_t CDataMan::GetElementName(uint32_t h, char* buffer, uint32_t* length)
     }
     if (length == nullptr)
         return DM_ERROR;
-    return ReadValue(QualifiedName(element), DM_TYPE_TEXT, length, buffer, DM_ERROR);
+    return ReadValue(View(element->name), DM_TYPE_TEXT, length, buffer, DM_ERROR);
 }
 
 int32_t CDataMan::DeleteElement(uint32_t h, const char* path)
@@ -544,9 +606,9 @@ int32_t CDataMan::DeleteElement(uint32_t h, const char* path)
     if (!found.found || found.node == element)
         return DM_INVALID_PATH;
     xmlNode* parent = found.node->parent;
+    ChildRemoved(parent, found.node);
     xmlUnlinkNode(found.node);
     m_detached.push_back(found.node);
-    ChildrenChanged(parent);
     return DM_OK;
 }
 
@@ -570,6 +632,8 @@ int32_t CDataMan::DeleteAttribute(uint32_t h, const char* path, const char* attr
     xmlAttr* attribute = FindAttribute(found.node, attributeName);
     if (attribute == nullptr)
         return DM_ERROR;
+    if (m_attributes.element == found.node)
+        m_attributes = AttributeCursor();
     xmlRemoveProp(attribute);
     return DM_OK;
 }
@@ -610,7 +674,10 @@ int32_t CDataMan::WriteText(uint32_t h, const char* path, int32_t type, uint32_t
     if (!found.found)
         return DM_INVALID_PATH;
     std::string text;
-    if (!ValueText(type, length, value, true, text) || text.size() > INT32_MAX)
+    if (!ValueText(type, length, value, true, text))
+        return DM_ERROR;
+    // A parse drops text made only of blanks, so such a text would not be there after a reload.
+    if (kind == XML_TEXT_NODE && !text.empty() && IsXmlWhitespace(text))
         return DM_ERROR;
     const auto size = static_cast<int>(text.size());
     if (xmlNode* existing = FirstChildOfKind(found.node, kind)) {
@@ -621,15 +688,8 @@ int32_t CDataMan::WriteText(uint32_t h, const char* path, int32_t type, uint32_t
                                                    : xmlNewDocTextLen(found.node->doc, Xml(text.c_str()), size);
     if (node == nullptr)
         return DM_ERROR;
-    // Linked by hand: xmlAddChild would merge a text into a neighbouring text.
-    node->parent = found.node;
-    node->prev = found.node->last;
-    if (found.node->last != nullptr)
-        found.node->last->next = node;
-    else
-        found.node->children = node;
-    found.node->last = node;
-    ChildrenChanged(found.node);
+    AppendChild(found.node, node);
+    ChildAppended(found.node, node);
     return DM_OK;
 }
 
@@ -701,7 +761,11 @@ int32_t CDataMan::setAttributeValue(uint32_t h, const char* path, const char* at
         child->parent = reinterpret_cast<xmlNode*>(attribute);
         return DM_OK;
     }
-    return xmlNewProp(found.node, Xml(attributeName), Xml(text.c_str())) != nullptr ? DM_OK : DM_ERROR;
+    if (xmlNewProp(found.node, Xml(attributeName), Xml(text.c_str())) == nullptr)
+        return DM_ERROR;
+    if (m_attributes.element == found.node)
+        ++m_attributes.count;  // appended: the positions before it stay
+    return DM_OK;
 }
 
 int32_t CDataMan::Enumerate(uint32_t h, const char* path, bool named, const char* name, uint32_t* index,
@@ -724,8 +788,10 @@ int32_t CDataMan::Enumerate(uint32_t h, const char* path, bool named, const char
         return DM_NO_CHILDREN_TO_ENUM;
     if (index == nullptr)
         return DM_ERROR;
+    static const std::vector<xmlNode*> kNone;
+    const ChildIndex* children = name == nullptr ? Children(found.node) : nullptr;
     const std::vector<xmlNode*>& matches =
-        name != nullptr ? ChildrenNamed(found.node, name) : Children(found.node).elements;
+        name != nullptr ? ChildrenNamed(found.node, name) : children != nullptr ? children->elements : kNone;
     const auto count = static_cast<uint32_t>(matches.size());
     if (childHandle == nullptr) {
         *index = count;
@@ -781,17 +847,25 @@ int32_t CDataMan::EnumAttribute(uint32_t h, const char* path, uint32_t* index, c
     }
     if (index == nullptr || length == nullptr)
         return DM_ERROR;
-    uint32_t count = 0;
-    const xmlAttr* wanted = nullptr;
-    for (const xmlAttr* a = found.node->properties; a != nullptr; a = a->next, ++count)
-        if (count == *index)
-            wanted = a;
-    if (wanted == nullptr) {
-        *index = count;
-        return DM_NO_MORE_ITEMS;
+    // A walk over the attributes goes on from where the last call stopped.
+    AttributeCursor& cursor = m_attributes;
+    if (cursor.element != found.node) {
+        cursor = AttributeCursor{found.node, found.node->properties, 0, 0};
+        for (const xmlAttr* a = found.node->properties; a != nullptr; a = a->next)
+            ++cursor.count;
     }
+    const uint32_t count = cursor.count;
+    const uint32_t wanted = *index;
     *index = count;
-    const std::string value = AttributeText(wanted);
+    if (wanted >= count)
+        return DM_NO_MORE_ITEMS;
+    if (wanted < cursor.index) {
+        cursor.attribute = found.node->properties;
+        cursor.index = 0;
+    }
+    for (; cursor.index < wanted; ++cursor.index)
+        cursor.attribute = cursor.attribute->next;
+    const std::string value = AttributeText(cursor.attribute);
     if (buffer != nullptr && *length > value.size()) {
         std::memcpy(buffer, value.c_str(), value.size() + 1);
         return DM_OK;

@@ -7,8 +7,6 @@
 #include <libxml/tree.h>
 
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class CDataMan final : public IDataMan
@@ -53,19 +51,30 @@ public:
     int32_t CountChildElements(uint32_t h, const char* path, uint32_t* count) override;
 
 private:
-    struct NameHash
-    {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-    };
-
-    // The children of one element, so that walking them by index costs O(1) a step. Dropped whenever
-    // the element's child list changes.
+    // The children of an element that has element children, hung on the element itself (its _private
+    // field) once they are reached by index, so that each step of a walk costs O(1). Kept up to date as
+    // children are added and removed.
     struct ChildIndex
     {
-        std::vector<xmlNode*> nodes;     // every child node
         std::vector<xmlNode*> elements;  // the child elements
-        std::unordered_map<std::string, std::vector<xmlNode*>, NameHash, std::equal_to<>> byName;
+        std::vector<xmlNode*> nodes;     // every child node; empty while all of them are elements
+    };
+
+    // The child elements of one name under one element: the last ones asked for.
+    struct NamedChildren
+    {
+        const xmlNode* parent = nullptr;
+        std::string name;
+        std::vector<xmlNode*> matches;
+    };
+
+    // Where the last attribute enumeration stopped, so that the next index costs O(1).
+    struct AttributeCursor
+    {
+        const xmlNode* element = nullptr;
+        const xmlAttr* attribute = nullptr;
+        uint32_t index = 0;
+        uint32_t count = 0;
     };
 
     struct Found
@@ -81,9 +90,12 @@ private:
     void Adopt(xmlDoc* doc);
 
     static Found Lookup(xmlNode* start, const char* path);
-    ChildIndex& Children(xmlNode* element);
-    const std::vector<xmlNode*>& ChildrenNamed(xmlNode* element, std::string_view name);
-    void ChildrenChanged(xmlNode* element) { m_childIndex.erase(element); }
+    // NULL for an element without element children.
+    ChildIndex* Children(xmlNode* element);
+    const std::vector<xmlNode*>& ChildrenNamed(xmlNode* element, const char* name);
+    void ChildAppended(xmlNode* parent, xmlNode* child);
+    void ChildRemoved(xmlNode* parent, xmlNode* child);
+    void FreeChildIndexes();
 
     // named: the named form (its count mode returns 0); name NULL matches every child element.
     int32_t Enumerate(uint32_t h, const char* path, bool named, const char* name, uint32_t* index,
@@ -100,5 +112,7 @@ private:
     std::string m_sourceName;
     std::vector<xmlNode*> m_handles;   // handle 100 + p is entry p; NULL when closed out of order
     std::vector<xmlNode*> m_detached;  // deleted subtrees, freed by CloseAll: handles may still point there
-    std::unordered_map<const xmlNode*, ChildIndex> m_childIndex;
+    std::vector<xmlNode*> m_indexed;   // the elements that carry a ChildIndex
+    NamedChildren m_named;
+    AttributeCursor m_attributes;
 };

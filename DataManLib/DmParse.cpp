@@ -1,189 +1,270 @@
 #include "DmParse.h"
 
+#include "DmText.h"
+
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <string_view>
-#include <vector>
 
 namespace dataman {
 
 namespace {
 
-thread_local bool t_sawDoctype = false;
-
 void IgnoreError(void*, xmlErrorPtr) {}
 
-// A document type could declare entities; profiles have none, so the parse stops there.
-void RefuseDoctype(void* context, const xmlChar*, const xmlChar*, const xmlChar*)
+std::string_view View(const xmlChar* text)
 {
-    t_sawDoctype = true;
-    xmlStopParser(static_cast<xmlParserCtxtPtr>(context));
+    return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
 }
 
-bool IsWhitespaceOnly(const xmlChar* text)
+const xmlChar* Xml(const char* text)
 {
-    for (; text != nullptr && *text != 0; ++text)
-        if (*text != ' ' && *text != '\t' && *text != '\n' && *text != '\r')
+    return reinterpret_cast<const xmlChar*>(text);
+}
+
+// Builds the tree straight from the parser's events, keeping only what the data manager holds:
+// elements, attributes, texts and CDATA sections. Names are taken as written (a prefix is part of the
+// name, a namespace declaration is an attribute like any other), comments and processing instructions
+// leave nothing, a whitespace-only run of text between two pieces of markup is dropped, and what is left
+// of a run of texts (or of CDATA sections) becomes one node.
+class TreeBuilder
+{
+public:
+    explicit TreeBuilder(xmlParserCtxtPtr context) : m_context(context)
+    {
+        xmlSAXHandler* sax = context->sax;
+        sax->startElement = [](void* c, const xmlChar* name, const xmlChar** attributes) {
+            Of(c).StartElement(name, attributes);
+        };
+        sax->endElement = [](void* c, const xmlChar*) { Of(c).EndElement(); };
+        sax->characters = [](void* c, const xmlChar* text, int length) { Of(c).Characters(text, length); };
+        sax->ignorableWhitespace = sax->characters;
+        sax->cdataBlock = [](void* c, const xmlChar* text, int length) { Of(c).CData(text, length); };
+        sax->comment = [](void* c, const xmlChar*) { Of(c).Boundary(); };
+        sax->processingInstruction = [](void* c, const xmlChar*, const xmlChar*) { Of(c).Boundary(); };
+        // A document type could declare entities; profiles have none, so the parse stops there.
+        sax->internalSubset = [](void* c, const xmlChar*, const xmlChar*, const xmlChar*) {
+            Of(c).Refuse("document type declarations are not accepted");
+        };
+        sax->externalSubset = nullptr;
+        sax->reference = nullptr;
+        context->_private = this;
+    }
+
+    // Why the builder stopped the parse, or NULL.
+    const char* Refusal() const { return m_refusal; }
+    int RefusalLine() const { return m_line; }
+    int RefusalColumn() const { return m_column; }
+
+private:
+    enum class Run { kNone, kText, kCData };
+
+    static TreeBuilder& Of(void* context)
+    {
+        return *static_cast<TreeBuilder*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    }
+
+    void Refuse(const char* why)
+    {
+        if (m_refusal == nullptr) {
+            m_refusal = why;
+            m_line = xmlSAX2GetLineNumber(m_context);
+            m_column = xmlSAX2GetColumnNumber(m_context);
+        }
+        xmlStopParser(m_context);
+    }
+
+    void StartElement(const xmlChar* name, const xmlChar** attributes)
+    {
+        xmlDoc* doc = m_context->myDoc;
+        if (doc == nullptr)
+            return Refuse("out of memory");
+        EndRun();
+        if (m_depth == kMaxDepth)
+            return Refuse("elements nested too deep");
+        if (View(name).size() > kMaxNameLength)
+            return Refuse("name too long");
+        // The name belongs to the parser's dictionary, which the document shares.
+        xmlNode* element = xmlNewDocNodeEatName(doc, nullptr, const_cast<xmlChar*>(name), nullptr);
+        if (element == nullptr)
+            return Refuse("out of memory");
+        AppendChild(m_current != nullptr ? m_current : reinterpret_cast<xmlNode*>(doc), element);
+        m_current = element;
+        ++m_depth;
+        for (const xmlChar** a = attributes; a != nullptr && a[0] != nullptr; a += 2)
+            if (!AddAttribute(element, a[0], a[1]))
+                return;
+    }
+
+    bool AddAttribute(xmlNode* element, const xmlChar* name, const xmlChar* value)
+    {
+        std::string_view text = View(value);
+        // The parser hands each '&' of an attribute value on as "&#38;".
+        const bool decode = text.find('&') != std::string_view::npos;
+        if (decode) {
+            m_scratch.clear();
+            for (size_t at; (at = text.find("&#38;")) != std::string_view::npos; text.remove_prefix(at + 5))
+                m_scratch.append(text.substr(0, at)).append(1, '&');
+            m_scratch.append(text);
+            text = m_scratch;
+        }
+        if (View(name).size() > kMaxNameLength) {
+            Refuse("name too long");
             return false;
-    return true;
-}
-
-const char* TextOf(const xmlChar* text)
-{
-    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
-}
-
-void RemoveNode(xmlNode* node)
-{
-    xmlUnlinkNode(node);
-    xmlFreeNode(node);
-}
-
-void SetAttributeText(xmlAttr* attribute, const xmlChar* text)
-{
-    xmlNode* child = xmlNewDocText(attribute->doc, text);
-    if (child == nullptr)
-        return;
-    xmlFreeNodeList(attribute->children);
-    attribute->children = attribute->last = child;
-    child->parent = reinterpret_cast<xmlNode*>(attribute);
-}
-
-// "prefix:name" as the node's own name, with no namespace left attached.
-void FlattenName(xmlNode* node)
-{
-    if (node->ns == nullptr)
-        return;
-    if (node->ns->prefix != nullptr) {
-        std::string name(reinterpret_cast<const char*>(node->ns->prefix));
-        name += ':';
-        name += reinterpret_cast<const char*>(node->name);
-        xmlNodeSetName(node, reinterpret_cast<const xmlChar*>(name.c_str()));
+        }
+        if (text.size() > kMaxValueLength) {
+            Refuse("value too long");
+            return false;
+        }
+        // The name belongs to the parser's dictionary, which the document shares.
+        if (xmlNewNsPropEatName(element, nullptr, const_cast<xmlChar*>(name),
+                                decode ? Xml(m_scratch.c_str()) : value) == nullptr) {
+            Refuse("out of memory");
+            return false;
+        }
+        return true;
     }
-    node->ns = nullptr;
-}
 
-// Namespace declarations become the attributes they were written as, ahead of the others.
-void DeclarationsToAttributes(xmlNode* element)
-{
-    xmlAttr* first = nullptr;
-    xmlAttr* last = nullptr;
-    for (xmlNs* ns = element->nsDef; ns != nullptr; ns = ns->next) {
-        std::string name = "xmlns";
-        if (ns->prefix != nullptr)
-            name.append(":").append(reinterpret_cast<const char*>(ns->prefix));
-        xmlAttr* attribute = xmlNewDocProp(element->doc, reinterpret_cast<const xmlChar*>(name.c_str()), nullptr);
-        if (attribute == nullptr)
-            continue;
-        SetAttributeText(attribute, ns->href != nullptr ? ns->href : reinterpret_cast<const xmlChar*>(""));
-        attribute->parent = element;
-        attribute->prev = last;
-        if (last != nullptr)
-            last->next = attribute;
+    void EndElement()
+    {
+        EndRun();
+        if (m_current == nullptr)
+            return;
+        xmlNode* parent = m_current->parent;
+        m_current = parent != nullptr && parent->type == XML_ELEMENT_NODE ? parent : nullptr;
+        --m_depth;
+    }
+
+    void Characters(const xmlChar* text, int length)
+    {
+        if (m_segment.size() + static_cast<size_t>(length) > kMaxValueLength)
+            return Refuse("value too long");
+        m_segment.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+    }
+
+    void CData(const xmlChar* text, int length)
+    {
+        Boundary();
+        if (m_run == Run::kText)
+            Flush();
+        if (m_value.size() + static_cast<size_t>(length) > kMaxValueLength)
+            return Refuse("value too long");
+        m_run = Run::kCData;
+        m_value.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
+    }
+
+    // A comment, a processing instruction or CDATA ends a segment of text: a segment of blanks only is
+    // dropped, any other joins the run of text.
+    void Boundary()
+    {
+        if (IsXmlWhitespace(m_segment)) {
+            m_segment.clear();
+            return;
+        }
+        if (m_run == Run::kCData)
+            Flush();
+        if (m_value.size() + m_segment.size() > kMaxValueLength)
+            return Refuse("value too long");
+        if (m_value.empty())
+            m_value.swap(m_segment);
         else
-            first = attribute;
-        last = attribute;
+            m_value.append(m_segment);
+        m_segment.clear();
+        m_run = Run::kText;
     }
-    if (last != nullptr) {
-        last->next = element->properties;
-        if (element->properties != nullptr)
-            element->properties->prev = last;
-        element->properties = first;
-    }
-    xmlFreeNsList(element->nsDef);
-    element->nsDef = nullptr;
-}
 
-// Keeps elements, texts and CDATA sections. Whitespace-only texts go first, as separate nodes, and
-// then neighbours of one kind are joined (a comment between two texts no longer separates them).
-void TrimChildren(xmlNode* element)
-{
-    const auto droppable = [](const xmlNode* n) {
-        return (n->type == XML_TEXT_NODE && IsWhitespaceOnly(n->content)) ||
-               (n->type != XML_ELEMENT_NODE && n->type != XML_TEXT_NODE && n->type != XML_CDATA_SECTION_NODE);
-    };
-    for (xmlNode* child = element->children; child != nullptr;) {
-        xmlNode* next = child->next;
-        if (droppable(child)) {
-            RemoveNode(child);
-            child = next;
-            continue;
-        }
-        if (child->type != XML_ELEMENT_NODE) {
-            std::string joined;
-            bool join = false;
-            while (next != nullptr && (droppable(next) || next->type == child->type)) {
-                xmlNode* after = next->next;
-                if (!droppable(next)) {
-                    if (!join)
-                        joined = TextOf(child->content);
-                    join = true;
-                    joined += TextOf(next->content);
-                }
-                RemoveNode(next);
-                next = after;
-            }
-            if (join)
-                xmlNodeSetContentLen(child, reinterpret_cast<const xmlChar*>(joined.data()),
-                                     static_cast<int>(joined.size()));
-        }
-        child = next;
+    // Markup other than a comment or a processing instruction ends the run.
+    void EndRun()
+    {
+        Boundary();
+        Flush();
     }
-}
 
-void TrimTree(xmlNode* root)
-{
-    std::vector<xmlNode*> pending{root};
-    std::vector<xmlNode*> declaring;
-    while (!pending.empty()) {
-        xmlNode* element = pending.back();
-        pending.pop_back();
-        FlattenName(element);
-        for (xmlAttr* a = element->properties; a != nullptr; a = a->next)
-            FlattenName(reinterpret_cast<xmlNode*>(a));
-        if (element->nsDef != nullptr)
-            declaring.push_back(element);
-        TrimChildren(element);
-        for (xmlNode* child = element->children; child != nullptr; child = child->next)
-            if (child->type == XML_ELEMENT_NODE)
-                pending.push_back(child);
+    void Flush()
+    {
+        if (m_run == Run::kNone)
+            return;
+        const auto length = static_cast<int>(m_value.size());
+        xmlNode* node = m_run == Run::kText ? xmlNewDocTextLen(m_context->myDoc, Xml(m_value.c_str()), length)
+                                            : xmlNewCDataBlock(m_context->myDoc, Xml(m_value.c_str()), length);
+        m_run = Run::kNone;
+        m_value.clear();
+        if (node == nullptr)
+            return Refuse("out of memory");
+        if (m_current == nullptr) {
+            xmlFreeNode(node);  // outside the root element: no place for it
+            return;
+        }
+        AppendChild(m_current, node);
     }
-    // Only now that no node refers to a declaration any more.
-    for (xmlNode* element : declaring)
-        DeclarationsToAttributes(element);
-}
+
+    xmlParserCtxtPtr m_context;
+    xmlNode* m_current = nullptr;
+    size_t m_depth = 0;
+    Run m_run = Run::kNone;
+    std::string m_value;    // the run of text or CDATA not yet made a node
+    std::string m_segment;  // text since the last piece of markup
+    std::string m_scratch;
+    const char* m_refusal = nullptr;
+    int m_line = 0;
+    int m_column = 0;
+};
 
 }  // namespace
+
+void AppendChild(xmlNode* parent, xmlNode* child)
+{
+    child->parent = parent;
+    child->prev = parent->last;
+    if (parent->last != nullptr)
+        parent->last->next = child;
+    else
+        parent->children = child;
+    parent->last = child;
+}
 
 xmlDoc* ParseDocument(const char* text, size_t length, const char* url, ParseReport* report)
 {
     if (text == nullptr || length > INT_MAX)
         return nullptr;
     xmlInitParser();
-    xmlParserCtxtPtr context = xmlNewParserCtxt();
+    xmlParserCtxtPtr context = xmlCreateMemoryParserCtxt(text, static_cast<int>(length));
     if (context == nullptr)
         return nullptr;
-    context->sax->serror = IgnoreError;
-    context->sax->internalSubset = RefuseDoctype;
+    if (url != nullptr && context->input != nullptr && context->input->filename == nullptr)
+        context->input->filename = reinterpret_cast<char*>(xmlStrdup(Xml(url)));
+    // The parser's own size and depth limits are lifted; the builder applies the document's limits,
+    // which are the ones the setters apply. Network, document types and entities stay off. The
+    // callbacks without namespaces report names and attributes as written.
+    xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE |
+                                   XML_PARSE_SAX1);
+    TreeBuilder builder(context);
 
-    // Errors raised outside the parser context must not be printed either.
+    // Errors must not be printed.
     const xmlStructuredErrorFunc savedHandler = xmlStructuredError;
     void* const savedContext = xmlStructuredErrorContext;
     xmlSetStructuredErrorFunc(nullptr, IgnoreError);
-    t_sawDoctype = false;
-    // NOBLANKS spares building most of the blank texts that are dropped below anyway.
-    xmlDoc* doc = xmlCtxtReadMemory(context, text, static_cast<int>(length), url, nullptr,
-                                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING |
-                                        XML_PARSE_NOBLANKS);
+    xmlParseDocument(context);
     xmlSetStructuredErrorFunc(savedContext, savedHandler);
 
+    xmlDoc* doc = context->myDoc;
+    context->myDoc = nullptr;
+    if (doc != nullptr && (!context->wellFormed || builder.Refusal() != nullptr)) {
+        xmlFreeDoc(doc);
+        doc = nullptr;
+    }
     if (report != nullptr) {
         const xmlError* error = xmlCtxtGetLastError(context);
-        if (t_sawDoctype) {
-            report->message = "document type declarations are not accepted";
+        if (builder.Refusal() != nullptr) {
+            report->message = builder.Refusal();
+            report->line = builder.RefusalLine();
+            report->column = builder.RefusalColumn();
         } else if (doc == nullptr && error != nullptr && error->message != nullptr) {
             report->message = error->message;
             report->line = error->line;
@@ -194,15 +275,8 @@ xmlDoc* ParseDocument(const char* text, size_t length, const char* url, ParseRep
         while (!report->message.empty() && report->message.back() == '\n')
             report->message.pop_back();
     }
+    context->_private = nullptr;
     xmlFreeParserCtxt(context);
-    if (doc != nullptr && t_sawDoctype) {
-        xmlFreeDoc(doc);
-        doc = nullptr;
-    }
-    if (doc != nullptr) {
-        if (xmlNode* root = xmlDocGetRootElement(doc))
-            TrimTree(root);
-    }
     return doc;
 }
 

@@ -16,9 +16,12 @@ struct ParseReport
     int column = 0;
 };
 
-// The parsed document or NULL. Within the root element comments, processing instructions and
-// whitespace-only text are dropped, adjacent texts (and adjacent CDATA sections) are joined, and
-// namespace prefixes and declarations become plain names and attributes.
+// The parsed document or NULL. Comments, processing instructions and whitespace-only text leave no
+// node, adjacent texts (and adjacent CDATA sections) are joined, names are kept as written (a prefix is
+// part of the name, a namespace declaration is an attribute), and the limits of DmText.h apply.
 xmlDoc* ParseDocument(const char* text, size_t length, const char* url, ParseReport* report);
+
+// Links a node as the last child, never merging it into a neighbouring text as xmlAddChild would.
+void AppendChild(xmlNode* parent, xmlNode* child);
 
 }  // namespace dataman

@@ -106,10 +106,6 @@ void AppendEscaped(std::string_view text, const std::array<const char*, 128>& ta
 
 void AppendName(const xmlNode* node, std::string& out)
 {
-    if (node->ns != nullptr && node->ns->prefix != nullptr) {
-        out += Content(node->ns->prefix);
-        out += ':';
-    }
     out += Content(node->name);
 }
 
@@ -251,10 +247,23 @@ bool IsXmlText(std::string_view text)
     return true;
 }
 
+bool IsXmlValue(std::string_view text)
+{
+    return text.size() <= kMaxValueLength && IsXmlText(text);
+}
+
 bool IsXmlName(const char* name)
 {
-    return name != nullptr && *name != '\0' && IsXmlText(name) &&
-           xmlValidateName(reinterpret_cast<const xmlChar*>(name), 0) == 0;
+    return name != nullptr && *name != '\0' && strnlen(name, kMaxNameLength + 1) <= kMaxNameLength &&
+           IsXmlText(name) && xmlValidateName(reinterpret_cast<const xmlChar*>(name), 0) == 0;
+}
+
+bool IsXmlWhitespace(std::string_view text)
+{
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    return true;
 }
 
 std::string AttributeText(const xmlAttr* attribute)

@@ -11,6 +11,14 @@
 
 namespace dataman {
 
+// What a document may hold, the same for the trees the setters build and for the texts a parse
+// accepts, so that every exported document imports again.
+constexpr size_t kMaxDepth = 256;                // elements on the way from the root (1) down
+constexpr size_t kMaxNameLength = 50'000;        // bytes of an element or attribute name
+// Bytes of an attribute value, a text or a CDATA section: 16 MiB, so that the largest script body
+// (16,777,215 bytes) fits.
+constexpr size_t kMaxValueLength = 16u << 20;
+
 // True when every character is '0'..'9' (also for an empty text; callers test that first).
 bool IsDecimalText(std::string_view text);
 // Unsigned base 10, saturating at 4294967295.
@@ -31,8 +39,12 @@ int32_t Ucs2ToUtf8(const char16_t* text, int32_t count, char* out, uint32_t outS
 
 // Well-formed UTF-8 made only of characters XML 1.0 allows.
 bool IsXmlText(std::string_view text);
-// An XML name that the document can hold.
+// A value the document can hold: XML text of at most kMaxValueLength bytes.
+bool IsXmlValue(std::string_view text);
+// An XML name of at most kMaxNameLength bytes.
 bool IsXmlName(const char* name);
+// Only blanks, tabs, line feeds and carriage returns (true for an empty text): what a parse drops.
+bool IsXmlWhitespace(std::string_view text);
 
 // Appends the element with its subtree: no indentation, attributes in order, seven-bit text and
 // attribute values (character references), CDATA verbatim.

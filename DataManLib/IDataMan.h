@@ -1,5 +1,7 @@
 // The XML data manager: one document, walked and edited by element handles and slash-separated paths.
-// Every operation returns 0 or one of the negative result codes below and never throws.
+// Every operation returns 0 or one of the negative result codes below and never throws. A document
+// holds at most 256 levels of elements, names of at most 50,000 bytes and values of at most 16,777,216
+// bytes; the setters refuse what a parse would refuse, so that every exported text imports again.
 #pragma once
 
 #include "InlineString.h"
@@ -59,6 +61,7 @@ public:
     virtual int32_t DeleteAttribute(uint32_t h, const char* path, const char* attributeName) = 0;
     virtual int32_t GetElementValue(uint32_t h, const char* path, int32_t type, uint32_t* length,
                                     void* buffer) = 0;
+    // A text made only of blanks is refused (-1): a parse drops such text, so it would not read back.
     virtual int32_t SetElementValue(uint32_t h, const char* path, int32_t type, uint32_t length,
                                     const void* value) = 0;
     virtual int32_t GetElementCDATAValue(uint32_t h, const char* path, int32_t type, uint32_t* length,

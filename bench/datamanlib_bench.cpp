@@ -1,126 +1,482 @@
-// Parse, walk and write generated rule documents; compares our parse-and-walk with libxml2's bare parse.
+// Opening a profile, in one run: the full open (the container read and deciphered, the text imported
+// into the data manager, every element, attribute and text walked through the data manager) against its
+// floor (the bare cipher, libxml2's own parse and a walk of its tree by pointer), their peak memory, and
+// how walks through the data manager grow with the document.
+//   datamanlib_bench           the full report on a 12 MB profile and walks of 10,000 to 1,000,000
+//                              elements; exits 1 when a target is missed
+//   datamanlib_bench --check   the growth checks on small documents, in seconds; exits 1 when one fails
+// Timings alternate between the compared cases and keep the best round of each, so that a busy machine
+// slows both alike.
+#include "CryptFile.h"
 #include "IDataMan.h"
 
-#include <benchmark/benchmark.h>
 #include <libxml/parser.h>
+#include <nettle/twofish.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
-std::string RuleDocument(int rules)
+// The benchmark's own pass phrase; no real file is enciphered under it.
+constexpr char kPhrase[] = "bench-pass";
+
+// ---- Documents
+
+// One rule group entry of a profile: 9 elements, 14 attributes, 5 texts.
+constexpr size_t kElementsPerBlock = 9;
+
+void AppendBlock(std::string& xml, size_t i)
 {
-    std::string xml = "<?xml version='1.0' encoding='UTF-8' ?>\n<SecurityRuleGroup Name=\"Generated\">\n";
-    for (int i = 0; i < rules; ++i) {
-        xml += "  <SecurityRule Name=\"Rule " + std::to_string(i) + "\" Enable=\"1\" Id=\"" + std::to_string(i) +
-               "\" Description=\"Allow &amp; log\">\n"
-               "    <TriggerCondition><LocalApplication Name=\"Browsers\"/></TriggerCondition>\n"
-               "    <TrafficCondition Direction=\"2\"><Services Name=\"Web\"/></TrafficCondition>\n"
-               "    <Actions Name=\"Allow\"/>\n"
-               "  </SecurityRule>\n";
-    }
-    return xml + "</SecurityRuleGroup>\n";
+    const std::string n = std::to_string(i);
+    xml += "<HostGroup Name=\"hosts " + n + "\" Description=\"Servers &amp; clients of site " + n +
+           "\"><IpAddress>10." + std::to_string(i % 250) + "." + std::to_string(i / 250 % 250) +
+           ".1</IpAddress><IpRange Start=\"192.168.0.1\" End=\"192.168.0.76\"/><DNSHost>host" + n +
+           ".example.org</DNSHost></HostGroup>"
+           "<SecurityRule Name=\"rule " + n + "\" Enable=\"1\" Priority=\"" + n +
+           "\" Description=\"Allow web traffic\" Log=\"0\"><TriggerCondition Direction=\"2\"><LocalApplication>"
+           "Browsers</LocalApplication></TriggerCondition><TrafficCondition Protocol=\"6\" LocalPorts=\"1024-65535\""
+           " RemotePorts=\"80,443\"><Hosts>hosts " + n + "</Hosts></TrafficCondition><Actions Name=\"Allow\"/>"
+           "</SecurityRule>";
 }
 
-void BareParse(const std::string& xml)
+std::string Profile(size_t blocks)
 {
-    xmlDoc* doc = xmlReadMemory(xml.data(), static_cast<int>(xml.size()), "bench.xml", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    benchmark::DoNotOptimize(doc);
-    xmlFreeDoc(doc);
+    std::string xml = "<?xml version='1.0' encoding='UTF-8' ?>\n<HalberdConfig><HalberdProfile Version=\"7\">";
+    for (size_t i = 0; i < blocks; ++i)
+        AppendBlock(xml, i);
+    return xml + "</HalberdProfile></HalberdConfig>";
 }
 
-// Import, then visit every rule by index as the element classes do: open, read an attribute, count
-// and open its children, close.
-uint64_t ParseAndWalk(const std::string& xml)
+std::string ProfileOfSize(size_t bytes)
 {
-    IDataMan* dm = CreateDataMan();
-    uint64_t seen = 0;
-    if (dm->ImportFromStream(xml.c_str(), static_cast<uint32_t>(xml.size()), "bench.xml") == DM_OK) {
-        uint32_t count = 0;
-        dm->CountChildElements(DM_ROOT_HANDLE, nullptr, &count);
-        for (uint32_t i = 0; i < count; ++i) {
-            uint32_t index = i;
-            int32_t rule = 0;
-            if (dm->EnumElement(DM_ROOT_HANDLE, nullptr, &index, &rule) != DM_OK)
-                break;
-            uint32_t id = 0, length = 4;
-            dm->GetAttributeValue(static_cast<uint32_t>(rule), nullptr, "Id", DM_TYPE_UINT32, &length, &id);
-            uint32_t children = 0;
-            dm->CountChildElements(static_cast<uint32_t>(rule), nullptr, &children);
-            for (uint32_t c = 0; c < children; ++c) {
-                int32_t child = 0;
-                if (dm->OpenChildElement(static_cast<uint32_t>(rule), c, &child) == DM_OK)
-                    dm->CloseElement(static_cast<uint32_t>(child));
-            }
-            dm->CloseElement(static_cast<uint32_t>(rule));
-            seen += id + children;
+    std::string probe;
+    AppendBlock(probe, 500000);
+    return Profile(bytes / probe.size());
+}
+
+// ---- Walks
+
+struct Seen
+{
+    uint64_t elements = 0, attributes = 0, texts = 0, bytes = 0;
+    bool operator==(const Seen&) const = default;
+};
+
+// Every element, attribute and text of libxml2's tree, by pointer.
+void WalkTree(const xmlNode* node, Seen& seen)
+{
+    for (; node != nullptr; node = node->next) {
+        if (node->type == XML_ELEMENT_NODE) {
+            ++seen.elements;
+            seen.bytes += std::strlen(reinterpret_cast<const char*>(node->name));
+            for (const xmlAttr* a = node->properties; a != nullptr; a = a->next, ++seen.attributes)
+                seen.bytes += std::strlen(reinterpret_cast<const char*>(a->children->content));
+            WalkTree(node->children, seen);
+        } else if (node->type == XML_TEXT_NODE || node->type == XML_CDATA_SECTION_NODE) {
+            ++seen.texts;
+            seen.bytes += std::strlen(reinterpret_cast<const char*>(node->content));
         }
     }
+}
+
+// The same through the data manager, as the element classes walk it.
+class DataManWalk
+{
+public:
+    explicit DataManWalk(IDataMan& dm) : m_dm(dm), m_buffer(4096) {}
+
+    Seen Run()
+    {
+        m_seen = Seen();
+        Element(DM_ROOT_HANDLE);
+        return m_seen;
+    }
+
+private:
+    // A value read whole: a size query when the buffer is too small, then the read.
+    template <typename Read>
+    bool Value(Read&& read)
+    {
+        uint32_t length = static_cast<uint32_t>(m_buffer.size());
+        int32_t rc = read(&length);
+        if (rc == DM_BUFFER_TOO_SMALL) {
+            m_buffer.resize(length);
+            rc = read(&length);
+        }
+        if (rc != DM_OK)
+            return false;
+        m_seen.bytes += std::strlen(m_buffer.data());
+        return true;
+    }
+
+    void Element(uint32_t h)
+    {
+        ++m_seen.elements;
+        Value([&](uint32_t* length) { return m_dm.GetElementName(h, m_buffer.data(), length); });
+        for (uint32_t i = 0;; ++i) {
+            uint32_t index = i;
+            if (!Value([&](uint32_t* length) {
+                    index = i;
+                    return m_dm.EnumAttribute(h, nullptr, &index, m_buffer.data(), length);
+                }))
+                break;
+            ++m_seen.attributes;
+        }
+        m_seen.texts += Value([&](uint32_t* length) {
+            return m_dm.GetElementValue(h, nullptr, DM_TYPE_TEXT, length, m_buffer.data());
+        });
+        m_seen.texts += Value([&](uint32_t* length) {
+            return m_dm.GetElementCDATAValue(h, nullptr, DM_TYPE_TEXT, length, m_buffer.data());
+        });
+        uint32_t count = 0;
+        if (m_dm.CountChildElements(h, nullptr, &count) != DM_NO_MORE_ITEMS)
+            return;
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t index = i;
+            int32_t child = 0;
+            if (m_dm.EnumElement(h, nullptr, &index, &child) != DM_OK)
+                std::abort();
+            Element(static_cast<uint32_t>(child));
+            m_dm.CloseElement(static_cast<uint32_t>(child));
+        }
+    }
+
+    IDataMan& m_dm;
+    std::vector<char> m_buffer;
+    Seen m_seen;
+};
+
+// ---- Opening a container file
+
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        uint8_t block[1 << 16];
+        for (size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;)
+            bytes.insert(bytes.end(), block, block + n);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// The floor: the file read, deciphered in place, parsed by libxml2 alone and walked by pointer.
+Seen FloorOpen(const std::string& path)
+{
+    std::vector<uint8_t> bytes = ReadFile(path);
+    if (bytes.size() <= CryptFile::kHeaderSize)
+        std::abort();
+    uint8_t key[TWOFISH128_KEY_SIZE] = {};
+    std::memcpy(key, kPhrase, sizeof kPhrase - 1);
+    twofish_ctx context;
+    twofish128_set_key(&context, key);
+    uint8_t* body = bytes.data() + CryptFile::kHeaderSize;
+    const size_t size = (bytes.size() - CryptFile::kHeaderSize) / TWOFISH_BLOCK_SIZE * TWOFISH_BLOCK_SIZE;
+    twofish_decrypt(&context, size, body, body);
+    const char* text = reinterpret_cast<const char*>(body);
+    xmlDoc* doc = xmlReadMemory(text, static_cast<int>(strnlen(text, size)), "stddef.dat", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    Seen seen;
+    if (doc != nullptr)
+        WalkTree(xmlDocGetRootElement(doc), seen);
+    xmlFreeDoc(doc);
+    return seen;
+}
+
+// The editor's way: the container, the data manager, the walk through it.
+Seen FullOpen(const std::string& path)
+{
+    CInlineString text;
+    if (CryptFile::Load(kPhrase, path.c_str(), text) != 0)
+        std::abort();
+    IDataMan* dm = CreateDataMan();
+    Seen seen;
+    if (dm->ImportFromStream(text.GetText(), text.GetLength(), "stddef.dat") == DM_OK)
+        seen = DataManWalk(*dm).Run();
     DeleteDataMan(dm);
     return seen;
 }
 
-void BM_BareParse(benchmark::State& state)
-{
-    const std::string xml = RuleDocument(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        BareParse(xml);
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
-}
+// ---- Measuring
 
-void BM_ParseAndWalk(benchmark::State& state)
-{
-    const std::string xml = RuleDocument(static_cast<int>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(ParseAndWalk(xml));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
-}
-
-void BM_Serialise(benchmark::State& state)
-{
-    const std::string xml = RuleDocument(static_cast<int>(state.range(0)));
-    IDataMan* dm = CreateDataMan();
-    dm->ImportFromStream(xml.c_str(), static_cast<uint32_t>(xml.size()), "bench.xml");
-    for (auto _ : state) {
-        CInlineString out;
-        dm->ExportToStream(out);
-        benchmark::DoNotOptimize(out.GetLength());
-    }
-    DeleteDataMan(dm);
-}
-
-BENCHMARK(BM_BareParse)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseAndWalk)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Serialise)->Arg(1000)->Arg(20000)->Unit(benchmark::kMillisecond);
-
-template <typename F>
-double Seconds(F&& run)
+double Seconds(const std::function<void()>& run)
 {
     const auto start = std::chrono::steady_clock::now();
     run();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The best time of each case over alternating rounds.
+std::vector<double> BestOf(int rounds, const std::vector<std::function<void()>>& cases)
+{
+    std::vector<double> best(cases.size(), 1e30);
+    for (int round = 0; round < rounds; ++round)
+        for (size_t i = 0; i < cases.size(); ++i)
+            best[i] = std::min(best[i], Seconds(cases[i]));
+    return best;
+}
+
+// The exponent k of time ~ size^k, fitted over all sizes (least squares on the logarithms).
+double GrowthExponent(const std::vector<double>& sizes, const std::vector<double>& times)
+{
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    const double n = static_cast<double>(sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const double x = std::log(sizes[i]), y = std::log(times[i]);
+        sx += x, sy += y, sxx += x * x, sxy += x * y;
+    }
+    return (n * sxy - sx * sy) / (n * sxx - sx * sx);
+}
+
+long RssKilobytes()
+{
+    long kb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr)
+            if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1)
+                break;
+        std::fclose(status);
+    }
+    return kb;
+}
+
+// Peak memory of one open, measured in a fresh process so that no earlier allocation is reused: the
+// highest resident size during the open less the resident size before it, in kilobytes.
+long PeakKilobytes(const char* which, const std::string& path)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        ::execl("/proc/self/exe", "datamanlib_bench", "--peak", which, path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    char answer[64] = {};
+    const ssize_t n = ::read(pipeEnds[0], answer, sizeof answer - 1);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return n > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::atol(answer) : -1;
+}
+
+int PeakChild(const char* which, const char* path)
+{
+    xmlInitParser();
+    const long before = RssKilobytes();
+    const Seen seen = std::strcmp(which, "full") == 0 ? FullOpen(path) : FloorOpen(path);
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("%ld\n", usage.ru_maxrss - before);
+    return seen.elements != 0 ? 0 : 1;
+}
+
+// ---- Growth of walks through the data manager
+
+struct Growth
+{
+    const char* name;
+    // Prepares a case of the given size and returns the work to time.
+    std::function<std::function<void()>(IDataMan&, size_t)> prepare;
+};
+
+const Growth kGrowths[] = {
+    {"walk of every element, attribute and text",
+     [](IDataMan& dm, size_t elements) {
+         const std::string xml = Profile(elements / kElementsPerBlock);
+         dm.ImportFromStream(xml.c_str(), static_cast<uint32_t>(xml.size()), "walk.xml");
+         return std::function<void()>([&dm] { DataManWalk(dm).Run(); });
+     }},
+    {"children added one by one, counted after each",
+     [](IDataMan& dm, size_t children) {
+         return std::function<void()>([&dm, children] {
+             dm.CloseAll();
+             dm.CreateEmpty("Zone");
+             for (size_t i = 0; i < children; ++i) {
+                 int32_t h = 0;
+                 uint32_t count = 0;
+                 dm.CreateElement(DM_ROOT_HANDLE, "Group", &h);
+                 dm.CloseElement(static_cast<uint32_t>(h));
+                 if (dm.CountChildElements(DM_ROOT_HANDLE, nullptr, &count) != DM_NO_MORE_ITEMS || count != i + 1)
+                     std::abort();
+             }
+         });
+     }},
+    {"attributes of one element enumerated",
+     [](IDataMan& dm, size_t attributes) {
+         std::string xml = "<E";
+         for (size_t i = 0; i < attributes; ++i)
+             xml += " a" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+         xml += "/>";
+         dm.ImportFromStream(xml.c_str(), static_cast<uint32_t>(xml.size()), "attributes.xml");
+         return std::function<void()>([&dm, attributes] {
+             char value[16];
+             for (uint32_t i = 0; i < attributes; ++i) {
+                 uint32_t index = i, length = sizeof value;
+                 if (dm.EnumAttribute(DM_ROOT_HANDLE, nullptr, &index, value, &length) != DM_OK)
+                     std::abort();
+             }
+         });
+     }},
+    {"children of one name enumerated among others",
+     [](IDataMan& dm, size_t children) {
+         std::string xml = "<Zone>";
+         for (size_t i = 0; i < children; ++i)
+             xml += i % 2 == 0 ? "<Rule/>" : "<Group/>";
+         xml += "</Zone>";
+         dm.ImportFromStream(xml.c_str(), static_cast<uint32_t>(xml.size()), "named.xml");
+         return std::function<void()>([&dm, children] {
+             for (uint32_t i = 0; i < children / 2; ++i) {
+                 uint32_t index = i;
+                 int32_t h = 0;
+                 if (dm.EnumElement(DM_ROOT_HANDLE, nullptr, "Rule", &index, &h) != DM_OK)
+                     std::abort();
+                 dm.CloseElement(static_cast<uint32_t>(h));
+             }
+         });
+     }},
+};
+
+// Times one growth case at each size and returns the fitted exponent. Every timed case handles the same
+// number of items, spread over as many copies of its size as that takes, so that no size enjoys caches
+// that a larger one outgrows: what is left is how the work grows.
+double MeasureGrowth(const Growth& growth, const std::vector<size_t>& sizes, size_t itemsPerCase, int rounds)
+{
+    std::vector<IDataMan*> dms;
+    std::vector<std::function<void()>> cases;
+    std::vector<double> items;
+    for (size_t size : sizes) {
+        const size_t copies = std::max<size_t>(1, itemsPerCase / size);
+        std::vector<std::function<void()>> works;
+        for (size_t c = 0; c < copies; ++c) {
+            dms.push_back(CreateDataMan());
+            works.push_back(growth.prepare(*dms.back(), size));
+        }
+        cases.push_back([works] {
+            for (const std::function<void()>& work : works)
+                work();
+        });
+        items.push_back(static_cast<double>(copies * size));
+    }
+    std::vector<double> times = BestOf(rounds, cases);
+    std::printf("  %-48s", growth.name);
+    std::vector<double> x;
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        times[i] *= static_cast<double>(sizes[i]) / items[i];  // the time of one copy
+        x.push_back(static_cast<double>(sizes[i]));
+        std::printf("  %zu: %.1f ns", sizes[i], times[i] * 1e9 / x[i]);
+    }
+    for (IDataMan* dm : dms)
+        DeleteDataMan(dm);
+    const double exponent = GrowthExponent(x, times);
+    std::printf("  exponent %.3f\n", exponent);
+    return exponent;
+}
+
+bool Verdict(bool ok)
+{
+    std::printf("%s\n", ok ? "  ok" : "  MISSED");
+    return ok;
+}
+
+int Check()
+{
+    // Small enough for CI; a quadratic step shows as an exponent near 2.
+    bool ok = true;
+    std::printf("growth, per item (limit 1.3):\n");
+    // A busy machine can slow one size down: a growth over the limit is measured again (up to three
+    // times) before it counts, which a real quadratic step never passes.
+    for (const Growth& growth : kGrowths) {
+        bool within = false;
+        for (int attempt = 0; attempt < 3 && !within; ++attempt)
+            within = MeasureGrowth(growth, {2000, 20000}, 20000, 5) <= 1.3;
+        ok &= within;
+    }
+    return Verdict(ok) ? 0 : 1;
+}
+
+int Report()
+{
+    bool ok = true;
+    char folder[] = "/tmp/datamanlib_bench.XXXXXX";
+    if (::mkdtemp(folder) == nullptr)
+        return 1;
+    const std::string path = std::string(folder) + "/stddef.dat";
+    const std::string xml = ProfileOfSize(12u << 20);
+    if (CryptFile::Save(kPhrase, path.c_str(), CInlineString(xml.c_str())) != 0)
+        return 1;
+
+    const Seen floorSeen = FloorOpen(path);
+    const Seen fullSeen = FullOpen(path);
+    std::printf("12 MB profile: %llu elements, %llu attributes, %llu texts\n",
+                static_cast<unsigned long long>(fullSeen.elements),
+                static_cast<unsigned long long>(fullSeen.attributes),
+                static_cast<unsigned long long>(fullSeen.texts));
+    if (!(floorSeen == fullSeen)) {
+        std::printf("  the two walks saw different documents\n");
+        ok = false;
+    }
+    const std::vector<double> open = BestOf(7, {[&] { FloorOpen(path); }, [&] { FullOpen(path); }});
+    std::printf("  time: floor %.1f ms, full open %.1f ms, ratio %.2f (target 1.50)\n", open[0] * 1e3,
+                open[1] * 1e3, open[1] / open[0]);
+    ok &= Verdict(open[1] / open[0] <= 1.5);
+    const long floorPeak = PeakKilobytes("floor", path);
+    const long fullPeak = PeakKilobytes("full", path);
+    std::printf("  peak memory: floor %.1f MB, full open %.1f MB, ratio %.2f (target 1.10)\n", floorPeak / 1024.0,
+                fullPeak / 1024.0, static_cast<double>(fullPeak) / static_cast<double>(floorPeak));
+    ok &= Verdict(floorPeak > 0 && fullPeak > 0 && fullPeak <= floorPeak * 1.1);
+
+    std::vector<double> saves;
+    {
+        IDataMan* dm = CreateDataMan();
+        dm->ImportFromStream(xml.c_str(), static_cast<uint32_t>(xml.size()), "stddef.dat");
+        const std::vector<double> save = BestOf(5, {[&] {
+                                                        CInlineString out;
+                                                        dm->ExportToStream(out);
+                                                        CryptFile::Save(kPhrase, path.c_str(), out);
+                                                    }});
+        std::printf("  full save (export and container): %.1f ms\n", save[0] * 1e3);
+        DeleteDataMan(dm);
+    }
+    ::unlink(path.c_str());
+    ::unlink((path + ".bak").c_str());
+    ::rmdir(folder);
+
+    std::printf("walk from 10,000 to 1,000,000 elements, per element (target 1.05):\n");
+    ok &= MeasureGrowth(kGrowths[0], {10000, 100000, 1000000}, 1000000, 5) <= 1.05;
+    std::printf("other growth, per item (target 1.10):\n");
+    for (size_t i = 1; i < std::size(kGrowths); ++i)
+        ok &= MeasureGrowth(kGrowths[i], {2000, 20000}, 20000, 5) <= 1.10;
+    return Verdict(ok) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    for (int rules : {1000, 20000}) {
-        const std::string xml = RuleDocument(rules);
-        // Alternating runs, best of each, so that a busy machine affects both alike.
-        double floor = 1e9, full = 1e9;
-        for (int round = 0; round < 9; ++round) {
-            floor = std::min(floor, Seconds([&] { BareParse(xml); }));
-            full = std::min(full, Seconds([&] { benchmark::DoNotOptimize(ParseAndWalk(xml)); }));
-        }
-        std::printf("%d rules: parse-and-walk / bare parse = %.2f (target 2.00)\n", rules, full / floor);
+    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0)
+        return PeakChild(argv[2], argv[3]);
+    if (argc == 2 && std::strcmp(argv[1], "--check") == 0)
+        return Check();
+    if (argc != 1) {
+        std::fprintf(stderr, "usage: datamanlib_bench [--check]\n");
+        return 2;
     }
-    benchmark::Shutdown();
-    return 0;
+    return Report();
 }

@@ -56,6 +56,21 @@ int CSystemIdentitySource::GetInteractiveUser(UserIdentity& user)
     return 0;
 }
 
+bool CSystemIdentitySource::IsInGroup(uint32_t gid)
+{
+    if (::getegid() == gid)
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    const int n = ::getgroups(count, groups.data());
+    for (int i = 0; i < n; ++i)
+        if (groups[static_cast<size_t>(i)] == gid)
+            return true;
+    return false;
+}
+
 ThreadFsIdentity CSystemIdentitySource::GetThreadFsIdentity()
 {
     ThreadFsIdentity identity;

@@ -34,6 +34,8 @@ public:
     virtual ThreadFsIdentity GetThreadFsIdentity() = 0;
     // Sets the calling thread's file-system identity: 0, or an errno value.
     virtual int SetThreadFsIdentity(const ThreadFsIdentity& identity) = 0;
+    // Whether the process holds the group (as its effective or a supplementary group).
+    virtual bool IsInGroup(uint32_t /*gid*/) { return false; }
 };
 
 // The system's identities: the process's credentials, /proc/self/loginuid and the user database.
@@ -44,6 +46,7 @@ public:
     int GetInteractiveUser(UserIdentity& user) override;
     ThreadFsIdentity GetThreadFsIdentity() override;
     int SetThreadFsIdentity(const ThreadFsIdentity& identity) override;
+    bool IsInGroup(uint32_t gid) override;
 };
 
 IIdentitySource& GetIdentitySource();

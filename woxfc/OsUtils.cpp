@@ -253,10 +253,19 @@ int RemoveContents(int folder, bool recurse, int depth)
 
 int IsLoggedOnUserAdmin()
 {
+    // The group is looked up with the editor's own rights: ruleboard.conf is root's to read.
+    const CInlineString name = settings::GetAdminGroup();
+    group entry {};
+    group* found = nullptr;
+    std::vector<char> buffer(16384);
+    const bool haveGroup = ::getgrnam_r(name.GetText(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+                           found != nullptr;
     LogonUserImpersonator impersonator;
     if (impersonator.Impersonate() != 0)
         return 0;
-    const int admin = GetIdentitySource().GetEffectiveUid() == 0 ? 1 : 0;
+    IIdentitySource& source = GetIdentitySource();
+    // Root, or a member of the administrators' group as polkit counts them.
+    const int admin = source.GetEffectiveUid() == 0 || (haveGroup && source.IsInGroup(entry.gr_gid)) ? 1 : 0;
     impersonator.Revert();
     return admin;
 }

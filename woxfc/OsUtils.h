@@ -12,7 +12,8 @@
 
 namespace osutils {
 
-// 1 when the editor runs with effective user id 0, else 0 (also when impersonation fails).
+// 1 when the editor runs with effective user id 0 or holds the [Access] AdminGroup group (default
+// sudo), else 0 (also when impersonation fails).
 int IsLoggedOnUserAdmin();
 
 // Starts the [Help] Viewer on helpFile as the interactive user; the window is not used. The

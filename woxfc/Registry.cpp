@@ -1009,6 +1009,11 @@ int RegistryKeyExists(RegistryRoot root, const char* subKey)
     return RegistryKeyExists(root, subKey, KEY_ALL_ACCESS);
 }
 
+int RegistryStoreReadable()
+{
+    return Read([](const Tree&) { return 0; });
+}
+
 int RegistryKeyExists(RegistryRoot root, const char* subKey, uint32_t access)
 {
     RegistryStoreKey key;

@@ -69,6 +69,9 @@ int EnumRegistrySubKey(RegistryRoot root, const char* subKey, uint32_t* index, c
 int EnumRegistryValue(RegistryRoot root, const char* subKey, uint32_t* index, char* name, uint32_t* nameSize);
 int RegistryKeyExists(RegistryRoot root, const char* subKey);
 int RegistryKeyExists(RegistryRoot root, const char* subKey, uint32_t access);
+// 0 when the store can be read (a store file not yet written is an empty store), -1 when it cannot be
+// read or does not parse: callers that must tell "no such key" from "store unusable" ask this.
+int RegistryStoreReadable();
 
 namespace registry {
 

@@ -250,4 +250,19 @@ CInlineString GetWindowsDirectory()
     return ConfigValueOr("Windows", "Directory", "C:\\WINDOWS");
 }
 
+CInlineString GetAdminGroup()
+{
+    // Only root may name the group: a file the user owns would let them name their own.
+    const CInlineString path = GetConfigFile();
+    std::string text;
+    struct stat st {};
+    if (ReadRegularFile(path.GetText(), text, 1u << 20, &st) == 0 && st.st_uid == 0 &&
+        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+        const std::optional<std::string> value = FindProfileValue(text, "Access", "AdminGroup");
+        if (value && !value->empty())
+            return CInlineString(value->c_str());
+    }
+    return CInlineString("sudo");
+}
+
 }  // namespace settings

@@ -49,5 +49,8 @@ CInlineString GetHelpViewer();
 CInlineString GetWindowsVersion();
 // [Windows] Directory, default C:\WINDOWS.
 CInlineString GetWindowsDirectory();
+// [Access] AdminGroup, default sudo: members count as administrators. Honoured only from a
+// root-owned ruleboard.conf.
+CInlineString GetAdminGroup();
 
 }  // namespace settings

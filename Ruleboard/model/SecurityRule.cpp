@@ -128,8 +128,10 @@ void CSecurityRule::ImportFromConfig(const ISecurityRule* other)
     CopyValue<I>(*other, *this, &I::GetDescription, &I::SetDescription);
     CopyValue<I>(*other, *this, &I::GetEnable, &I::SetEnable);
     SetPriority(other->GetPriority());
+    // Not through SetSeverity: a present 0, as a document may hold it, stays present in the copy.
     int32_t severity = 0;
-    SetSeverity(other->GetSeverity(&severity) == 0 ? severity : 0);
+    if (other->GetSeverity(&severity) == 0)
+        m_severity.Set(severity);
     Id id{};
     SetId(other->GetId(id.data()) == 0 ? id.data() : nullptr);
     CopyValue<I>(*other, *this, &I::GetContinue, &I::SetContinue);

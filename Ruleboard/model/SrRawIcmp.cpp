@@ -8,19 +8,14 @@ using namespace rbkit;
 
 namespace {
 
-// A value of 1,023 characters or more is left out on import.
-constexpr uint32_t kLongValue = 1024;
-
 const IntegerSetRule kTypeIn{.max = 255,
                              .empty = "icmp type is empty",
                              .outOfRange = "icmp type value out of range, it should be 0-255",
-                             .badValue = "get <RawIcmp> attribute icmptype failed due to bad value",
-                             .ignoreFrom = kLongValue};
+                             .badValue = "get <RawIcmp> attribute icmptype failed due to bad value"};
 const IntegerSetRule kCodeIn{.max = 255,
                              .empty = "icmp code is empty",
                              .outOfRange = "icmp code value out of range, it should be 0-255",
-                             .badValue = "get <RawIcmp> attribute icmpcode failed due to bad value",
-                             .ignoreFrom = kLongValue};
+                             .badValue = "get <RawIcmp> attribute icmpcode failed due to bad value"};
 const IntegerSetRule kTypeSet{.max = 255, .empty = "icmp type is empty", .outOfRange = "icmp type out of range, it should be 0-255"};
 const IntegerSetRule kCodeSet{.max = 255, .empty = "icmp code is empty", .outOfRange = "icmp code out of range, it should be 0-255"};
 
@@ -43,6 +38,7 @@ void CSrRawIcmp::ExportToDm(IDataMan* dm, DmHandle parent) const
     out.Close();
 }
 
+// Sets of any length are read whole: a long one left out would widen the rule to every type.
 void CSrRawIcmp::ImportFromDm(IDataMan* dm, DmHandle h)
 {
     Reset();

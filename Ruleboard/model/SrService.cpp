@@ -44,8 +44,11 @@ void CSrService::ImportFromDm(IDataMan* dm, DmHandle h)
 {
     Reset();
     ElementIn in(dm, h, this);
-    // An empty "Services" element is what an empty service writes.
-    if (CountChildren(dm, h) == 0)
+    // An empty "Services" element is what an empty service writes. A count that fails (a bad handle)
+    // is no empty service: the child lookup below reports it.
+    uint32_t count = 0;
+    const int32_t counted = dm->CountChildElements(h, nullptr, &count);
+    if ((counted == DM_NO_MORE_ITEMS || counted == DM_NO_CHILDREN_TO_ENUM) && count == 0)
         return;
     HandleGuard child(dm, OpenChild(dm, h, ChildBy::kEnumElement, 0));
     if (child.Get() == 0)

@@ -1,9 +1,12 @@
 // The document text: what a parse keeps, the seven-bit writer, and the file forms.
+#include "AtomicFile.h"
 #include "DmTestUtil.h"
+#include "DmText.h"
 #include "Trace.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <unistd.h>
 #include <filesystem>
@@ -95,6 +98,8 @@ TEST(DataManText, ParseKeepsElementsTextsAndCData)
         {"<p:a xmlns:p='urn:x' p:b='1'><p:c/></p:a>", "<p:a xmlns:p=\"urn:x\" p:b=\"1\"><p:c/></p:a>"},
         {"<a xmlns='urn:d' v='1'><b/></a>", "<a xmlns=\"urn:d\" v=\"1\"><b/></a>"},
         {"<a xml:lang='de'/>", "<a xml:lang=\"de\"/>"},
+        {"<a xmlns:p='&amp;'/>", "<a xmlns:p=\"&amp;\"/>"},              // found by the fuzzer
+        {"<a b='1' xmlns:p='' c='&#38;'/>", "<a b=\"1\" xmlns:p=\"\" c=\"&amp;\"/>"},  // declarations as written
     };
     for (const Case& c : cases) {
         DataManPtr dm = Load(c.in);
@@ -109,22 +114,70 @@ TEST(DataManText, ParseKeepsElementsTextsAndCData)
     EXPECT_EQ(dm->OpenElement("p:a/p:c"), 101);
 }
 
-TEST(DataManText, DeepTreesAreWrittenWithoutRecursion)
+std::string Repeat(const std::string& part, size_t times)
+{
+    std::string text;
+    text.reserve(part.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        text += part;
+    return text;
+}
+
+int32_t Import(const std::string& xml)
 {
     DataManPtr dm = NewDataMan();
-    ASSERT_EQ(dm->CreateEmpty("D"), DM_OK);
+    return dm->ImportFromStream(xml.c_str(), static_cast<uint32_t>(xml.size()), "limits.xml");
+}
+
+// Whatever the setters build, a parse reads back; one step beyond, both refuse.
+TEST(DataManText, SettersAndParseShareTheLimits)
+{
+    using dataman::kMaxDepth;
+    using dataman::kMaxNameLength;
+    using dataman::kMaxValueLength;
+
+    DataManPtr deep = NewDataMan();
+    ASSERT_EQ(deep->CreateEmpty("D"), DM_OK);
     uint32_t h = 100;
-    for (int i = 0; i < 200000; ++i) {
-        int32_t child = 0;
-        ASSERT_EQ(dm->CreateElement(h, "D", &child), DM_OK);
-        if (h != 100) {
-            ASSERT_EQ(dm->CloseElement(h), DM_OK);
-        }
-        h = static_cast<uint32_t>(child);
-    }
-    CInlineString out;
-    ASSERT_EQ(dm->ExportToStream(out), DM_OK);
-    EXPECT_EQ(out.GetLength(), 40u + 200000u * 7u + 4u);
+    int32_t child = 0;
+    for (size_t depth = 2; depth <= kMaxDepth; ++depth, h = static_cast<uint32_t>(child))
+        ASSERT_EQ(deep->CreateElement(h, "D", &child), DM_OK) << depth;
+    EXPECT_EQ(deep->CreateElement(h, "D", &child), DM_ELEMENT_NOT_CREATED);
+    EXPECT_EQ(deep->CreateElement(h - 1, "E/F", &child), DM_ELEMENT_NOT_CREATED);
+    EXPECT_EQ(deep->OpenElement(h - 1, 1), 0) << "nothing half-built";
+    const std::string deepest = Export(*deep);
+    EXPECT_EQ(Export(*Load(deepest)), deepest);
+    EXPECT_EQ(Import(Repeat("<D>", kMaxDepth + 1) + Repeat("</D>", kMaxDepth + 1)), DM_NO_DOCUMENT_ELEMENT);
+
+    // The longest values, with the longest escapes.
+    const std::string quotes(kMaxValueLength, '"');
+    const std::string angles(kMaxValueLength, '<');
+    const std::string plain(kMaxValueLength, 'x');
+    const std::string name(kMaxNameLength, 'n');
+    DataManPtr large = NewDataMan();
+    ASSERT_EQ(large->CreateEmpty("L"), DM_OK);
+    ASSERT_EQ(large->setAttributeValue(100, nullptr, "q", DM_TYPE_TEXT, 0, quotes.c_str()), DM_OK);
+    ASSERT_EQ(large->SetElementValue(100, nullptr, DM_TYPE_TEXT, kMaxValueLength, angles.c_str()), DM_OK);
+    ASSERT_EQ(large->SetElementCDATAValue(100, nullptr, DM_TYPE_TEXT, kMaxValueLength, plain.c_str()), DM_OK);
+    ASSERT_EQ(large->CreateElement(100, name.c_str(), &child), DM_OK);
+    ASSERT_EQ(large->setAttributeValue(100, nullptr, name.c_str(), DM_TYPE_TEXT, 0, "1"), DM_OK);
+    const std::string largest = Export(*large);
+    DataManPtr reloaded = Load(largest);
+    EXPECT_EQ(Export(*reloaded), largest);
+    EXPECT_TRUE(Attr(*reloaded, 100, nullptr, "q") == quotes);
+
+    const std::string longer = plain + 'x';
+    const std::string longerName = name + 'n';
+    EXPECT_EQ(large->setAttributeValue(100, nullptr, "q", DM_TYPE_TEXT, 0, longer.c_str()), DM_ERROR);
+    EXPECT_EQ(large->SetElementValue(100, nullptr, DM_TYPE_TEXT, kMaxValueLength + 1, longer.c_str()), DM_ERROR);
+    EXPECT_EQ(large->SetElementCDATAValue(100, nullptr, DM_TYPE_TEXT, kMaxValueLength + 1, longer.c_str()), DM_ERROR);
+    EXPECT_EQ(large->CreateElement(100, longerName.c_str(), &child), DM_ERROR);
+    EXPECT_EQ(large->setAttributeValue(100, nullptr, longerName.c_str(), DM_TYPE_TEXT, 0, "1"), DM_ERROR);
+    EXPECT_EQ(Export(*large), largest) << "refused values change nothing";
+    for (const std::string& text : {"<L q='" + longer + "'/>", "<L>" + longer + "</L>",
+                                    "<L>" + plain + "<!-- -->x</L>", "<L><![CDATA[" + longer + "]]></L>",
+                                    "<" + longerName + "/>", "<L " + longerName + "='1'/>"})
+        EXPECT_EQ(Import(text), DM_NO_DOCUMENT_ELEMENT) << text.substr(0, 40);
 }
 
 std::vector<std::string> g_traces;
@@ -188,15 +241,39 @@ TEST(DataManFiles, FileFailures)
     EXPECT_EQ(dm->ExportSubTreeToFile(100, ""), DM_INVALID_FILE_NAME);
     EXPECT_EQ(dm->ExportToFile("/nonexistent/dir/out.xml"), DM_EXPORT_NOT_WRITTEN);
     EXPECT_FALSE(std::filesystem::exists("/nonexistent/dir/out.xml"));
-    if (std::filesystem::exists("/dev/full")) {
-        // A failed write reports the file, never the document's text.
-        g_traces.clear();
-        SetTraceFunction(CaptureTrace);
-        EXPECT_EQ(dm->ExportToFile("/dev/full"), DM_EXPORT_NOT_WRITTEN);
-        SetTraceFunction(nullptr);
-        ASSERT_EQ(g_traces.size(), 1u);
-        EXPECT_EQ(g_traces[0], "Error!!! : Failed to Export the file, Name  /dev/full\n");
-    }
+    // A failed write reports the file, never the document's text, and leaves the old file whole.
+    std::ofstream(keep) << "old";
+    g_traces.clear();
+    SetTraceFunction(CaptureTrace);
+    SetAtomicFileWriteFunction([](int, const void*, size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    EXPECT_EQ(dm->ExportToFile(keep.c_str()), DM_EXPORT_NOT_WRITTEN);
+    SetAtomicFileWriteFunction(nullptr);
+    SetTraceFunction(nullptr);
+    ASSERT_EQ(g_traces.size(), 1u);
+    EXPECT_EQ(g_traces[0], "Error!!! : Failed to Export the file, Name  " + keep + "\n");
+    EXPECT_EQ(ReadFile(keep), "old");
+    std::remove(keep.c_str());
+}
+
+TEST(DataManFiles, ExportReplacesTheFileWholeAndOwnerOnly)
+{
+    const std::filesystem::path folder = TempPath("export_folder");
+    std::filesystem::create_directory(folder);
+    const std::string path = (folder / "profile.xml").string();
+    std::ofstream(path) << "old";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    DataManPtr dm = Load("<Profile Digest='0123456789abcdef'/>");
+    ASSERT_EQ(dm->ExportToFile(path.c_str()), DM_OK);
+    EXPECT_EQ(ReadFile(path), "<?xml version='1.0' encoding='UTF-8' ?>\r\n<Profile Digest=\"0123456789abcdef\"/>\r\r\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    // Nothing else is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

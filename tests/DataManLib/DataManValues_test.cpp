@@ -190,6 +190,15 @@ TEST(DataManValues, ElementText)
     EXPECT_EQ(Body(*dm), "<A><Empty/><Parent><C/>fe01</Parent><N>7</N><Bad>1x</Bad><Hex>0A0b</Hex><NoHex>zz</NoHex>"
                          "<Mixed>new<C/>second</Mixed><New>xy</New></A>");
     EXPECT_EQ(dm->SetElementValue(100, "New", DM_TYPE_TEXT, 4, "a\x01" "bc"), DM_ERROR);
+    // A parse drops text made only of blanks, so the setter refuses it and the old text stays.
+    for (const char* blank : {" ", "\t\r\n "})
+        EXPECT_EQ(dm->SetElementValue(100, "New", DM_TYPE_TEXT, static_cast<uint32_t>(std::strlen(blank)), blank),
+                  DM_ERROR)
+            << blank;
+    DataManPtr reloaded = Load(Export(*dm));
+    length = sizeof text;
+    EXPECT_EQ(reloaded->GetElementValue(100, "New", DM_TYPE_TEXT, &length, text), DM_OK);
+    EXPECT_STREQ(text, "xy");
 
     ASSERT_EQ(dm->SetElementValue(100, "Empty", DM_TYPE_TEXT, 0, ""), DM_OK);
     length = 4;
@@ -217,6 +226,16 @@ TEST(DataManValues, CDataSections)
     length = sizeof buffer;
     EXPECT_EQ(again->GetElementCDATAValue(100, "T", DM_TYPE_TEXT, &length, buffer), DM_OK);
     EXPECT_STREQ(buffer, script);
+}
+
+// A text beyond the parser's default limit of 10,000,000 bytes (a 16 MB script body) still loads.
+TEST(DataManValues, CDataBeyondTenMegabytes)
+{
+    const std::string body(16 * 1024 * 1024 - 1, 's');
+    DataManPtr dm = Load("<A><![CDATA[" + body + "]]></A>");
+    uint32_t length = 0;
+    EXPECT_EQ(dm->GetElementCDATAValue(100, nullptr, DM_TYPE_TEXT, &length, nullptr), DM_BUFFER_TOO_SMALL);
+    EXPECT_EQ(length, body.size() + 1);
 }
 
 TEST(DataManCodecs, DecimalHexAndUtf8)

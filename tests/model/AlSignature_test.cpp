@@ -540,6 +540,12 @@ TEST_F(AlSignatureTest, Dump)
                   "\n======LocalHostAddress Dump======\n" +
                       std::string(*mode != '\0' ? "\n Attribute Mode: MATCH_ALL_HOST_ADDR" : "") + Text(host.Dump()));
     }
+
+    // An empty list shows its own text and no mode.
+    ImportText(signature, Signature("<GatewayAddress/><DnsServerAddress Mode=\"MATCH_ANY_HOST_ADDR\"/>"));
+    EXPECT_EQ(Text(signature.Dump()), "=======Halberd AlSignature Dump======\n\nEnable: ANY\nInclude: 1"
+                                      "\n======GatewayAddress Dump======\n\nGatewayAddress empty"
+                                      "\n======DnsServerAddress Dump======\n\nDnsServerAddress is empty");
 }
 
 }  // namespace

@@ -204,6 +204,14 @@ TEST(NetworkInterfaceGroup, NoMemoryThrowsTheOperationsMessage)
         EXPECT_EQ(group.GetCount(), 0u);
         EXPECT_EQ(group.GetDescription(), nullptr);
     }
+    // A group without children needs no loader, so it imports all the same.
+    CNetworkInterfaceGroup group;
+    DmPtr childless = Parse("<NetworkInterfaceGroup Name=\"n\" Description=\"d\"/>");
+    {
+        NothrowFailure noMemory;
+        group.ImportFromDm(childless.get(), DM_ROOT_HANDLE);
+    }
+    EXPECT_STREQ(group.GetDescription(), "d");
     EXPECT_EQ(QorLiveClassLoaderCount(), 0);
 }
 

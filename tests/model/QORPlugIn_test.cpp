@@ -1,6 +1,8 @@
 #include "QORPlugIn.h"
 #include "QorPluginStore.h"
 
+#include "NothrowFailure.h"
+#include "QorClassLoader.h"
 #include "TestKit.h"
 
 #include <gtest/gtest.h>
@@ -258,6 +260,25 @@ TEST(QorPluginStore, FailedAddLeavesTheStoreAsItWas)
     ImportText(copy, kStore);
     EXPECT_EQ(MessageOf([&] { copy.ImportFromConfig(&store); }), "Fail to import QorPlugIn from another config");
     EXPECT_EQ(ExportText(copy), "<QorPluginStore/>");
+}
+
+// No entry from the plug-in factory: each operation throws its own message instead of using NULL.
+TEST(QorPluginStore, NoEntryFromTheFactory)
+{
+    CQorPluginStore store;
+    ImportText(store, kStore);
+    CQorPluginStore source;
+    ImportText(source, kStore);
+    DmPtr dm = Parse(kStore);
+    NothrowFailure noMemory;
+    EXPECT_EQ(VqCreateQorPlugin(), nullptr);
+    EXPECT_EQ(MessageOf([&] { store.Add(source.GetAt(0)); }), "Fail to import QorPlugIn from another config");
+    EXPECT_EQ(MessageOf([&] { store.InsertAt(0, source.GetAt(0)); }), "Fail to import QorPlugIn from another config");
+    EXPECT_EQ(store.GetCount(), 3u);
+    EXPECT_EQ(MessageOf([&] { store.ImportFromDm(dm.get(), DM_ROOT_HANDLE); }), "Fail to import QorPlugIn from profile");
+    EXPECT_EQ(store.GetCount(), 0u);
+    EXPECT_EQ(MessageOf([&] { store.ImportFromConfig(&source); }), "Fail to import QorPlugIn from another config");
+    EXPECT_EQ(store.GetCount(), 0u);
 }
 
 TEST(QorPluginStore, EnableExportFailuresAndDump)

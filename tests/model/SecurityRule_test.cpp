@@ -200,11 +200,13 @@ TEST(SecurityRule, ValueForms)
     EXPECT_EQ(rule.GetName(&text), -2);
     EXPECT_EQ(Text(text), "kept");
 
-    // A Severity of 0 in the document is read as present; a copy has no severity 0.
-    ImportText(rule, "<SecurityRule Name=\"R\" Priority=\"0\" Severity=\"0\"><Actions>A</Actions></SecurityRule>");
+    // A Severity of 0 in the document is read as present, and a copy keeps it.
+    const std::string severityZero =
+        "<SecurityRule Name=\"R\" Priority=\"0\" Severity=\"0\"><Actions>A</Actions></SecurityRule>";
+    ImportText(rule, severityZero);
     EXPECT_EQ(rule.GetSeverity(&value), 0);
     EXPECT_EQ(value, 0);
-    EXPECT_EQ(Export(*CopyOf<CSecurityRule>(static_cast<const ISecurityRule&>(rule))), kMinimal);
+    EXPECT_EQ(Export(*CopyOf<CSecurityRule>(static_cast<const ISecurityRule&>(rule))), severityZero);
     ImportText(rule, kRule);
     rule.ImportFromConfig(nullptr);
     EXPECT_EQ(Export(rule), "<SecurityRule Name=\"Allow DNS\" Description=\"d\" Priority=\"0\"><Actions>Pass</Actions></SecurityRule>");

@@ -123,15 +123,18 @@ TEST(SrRawServices, BadTextValuesFromTheDataManager)
     EXPECT_EQ(ExportText(ip), "<RawIp Incoming=\"0\" FollowingFragment=\"0\"/>");
 }
 
-TEST(SrRawServices, OnlyTheIcmpImportLeavesOutVeryLongSets)
+TEST(SrRawServices, VeryLongSetsAreReadWholeAndTested)
 {
     std::string list = "1";
-    for (int i = 0; i < 511; ++i)
-        list += ",1";  // 1,023 characters
-    const std::string shorter = "1" + list.substr(2);  // 1,022 characters
+    for (int i = 0; i < 700; ++i)
+        list += ",1";  // 1,401 characters
     CSrRawIcmp icmp;
-    ImportText(icmp, "<RawIcmp IcmpType=\"" + list + "\" IcmpCode=\"" + shorter + "\"/>");
-    EXPECT_EQ(ExportText(icmp), "<RawIcmp IcmpCode=\"" + shorter + "\"/>");
+    ImportText(icmp, "<RawIcmp IcmpType=\"" + list + "\" IcmpCode=\"" + list + "\"/>");
+    EXPECT_EQ(ExportText(icmp), "<RawIcmp IcmpType=\"" + list + "\" IcmpCode=\"" + list + "\"/>");
+    EXPECT_EQ(ExportText(*CopyOf<CSrRawIcmp>(icmp)), ExportText(icmp));
+    EXPECT_EQ(MessageOf([&] { ImportText(icmp, "<RawIcmp IcmpType=\"" + list + ",256\"/>"); }),
+              "icmp type value out of range, it should be 0-255");
+    EXPECT_EQ(ExportText(icmp), "<RawIcmp/>");
 
     CSrRawIp ip;
     ImportText(ip, "<RawIp ProtocolNumber=\"" + list + "\"/>");

@@ -87,6 +87,12 @@ TEST(SrService, ImportFailures)
         EXPECT_EQ(service.GetServiceType(), SR_SERVICE_NONE);
         EXPECT_EQ(dm.OpenHandles(), 0);
     }
+
+    // A handle that is no element is not an empty service.
+    DmPtr dm = Parse(kTcpService);
+    ImportText(service, kUdpService);
+    EXPECT_EQ(MessageOf([&] { service.ImportFromDm(dm.get(), 9999); }), "get service child handle failed");
+    EXPECT_EQ(service.GetServiceType(), SR_SERVICE_NONE);
 }
 
 // An ICMP service whose type set no copy accepts.

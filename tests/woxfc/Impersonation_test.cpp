@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "Settings.h"
+
+#include <algorithm>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <thread>
@@ -24,6 +28,11 @@ public:
     UserIdentity user{kNobody, kNobody, "nobody", "/nonexistent"};
     uint32_t euid = 0;
     int failSwitch = 0;  // an errno value the next switch to a non-root id reports
+    std::vector<uint32_t> heldGroups;
+    bool IsInGroup(uint32_t gid) override
+    {
+        return std::find(heldGroups.begin(), heldGroups.end(), gid) != heldGroups.end();
+    }
 
     uint32_t GetEffectiveUid() override { return euid; }
     int GetInteractiveUser(UserIdentity& out) override
@@ -142,6 +151,34 @@ TEST_F(Impersonation, AdministratorIsEffectiveRootAndFailedImpersonationIsNot)
     m_fake.euid = 1000;
     EXPECT_EQ(osutils::IsLoggedOnUserAdmin(), 0);
     EXPECT_EQ(::setfsuid(static_cast<uid_t>(-1)), 0);
+}
+
+TEST_F(Impersonation, MembersOfTheAdminGroupAreAdministratorsWhenRootNamesIt)
+{
+    const auto gidOf = [](const char* name) {
+        const group* g = ::getgrnam(name);
+        return g != nullptr ? int64_t(g->gr_gid) : int64_t(-1);
+    };
+    const int64_t sudoGid = gidOf("sudo");
+    const int64_t daemonGid = gidOf("daemon");
+    if (sudoGid < 0 || daemonGid < 0)
+        GTEST_SKIP() << "needs the groups sudo and daemon";
+    m_fake.euid = 1000;
+    m_fake.heldGroups = {uint32_t(sudoGid)};  // the default
+    EXPECT_EQ(osutils::IsLoggedOnUserAdmin(), 1);
+
+    TempFolder folder;
+    const std::string conf = folder.Path("ruleboard.conf");
+    WriteFile(conf, "[Access]\nAdminGroup=daemon\n");
+    ::chmod(conf.c_str(), 0600);
+    settings::SetConfigFile(conf.c_str());
+    EXPECT_EQ(osutils::IsLoggedOnUserAdmin(), 0);  // the named group replaces the default
+    m_fake.heldGroups = {uint32_t(daemonGid)};
+    EXPECT_EQ(osutils::IsLoggedOnUserAdmin(), 1);
+    // A file root does not own cannot name the group.
+    ASSERT_EQ(::chown(conf.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(osutils::IsLoggedOnUserAdmin(), 0);
+    settings::SetConfigFile(nullptr);
 }
 
 TEST_F(Impersonation, LoggedOnUserTokenIsTheInteractiveUser)

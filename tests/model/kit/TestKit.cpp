@@ -151,6 +151,22 @@ int32_t FailingDataMan::SetElementValue(uint32_t h, const char* path, int32_t ty
     return m_real->SetElementValue(h, path, type, length, value);
 }
 
+int32_t FailingDataMan::GetElementCDATAValue(uint32_t h, const char* path, int32_t type, uint32_t* length,
+                                             void* buffer)
+{
+    if (auto code = Failing(Op::kGetElementCDATA, NameOf(h)))
+        return FailRead(*code, length, buffer);
+    return m_real->GetElementCDATAValue(h, path, type, length, buffer);
+}
+
+int32_t FailingDataMan::SetElementCDATAValue(uint32_t h, const char* path, int32_t type, uint32_t length,
+                                             const void* value)
+{
+    if (auto code = Failing(Op::kSetElementCDATA, NameOf(h)))
+        return *code;
+    return m_real->SetElementCDATAValue(h, path, type, length, value);
+}
+
 int32_t FailingDataMan::GetAttributeValue(uint32_t h, const char* path, const char* name, int32_t type,
                                           uint32_t* length, void* buffer)
 {

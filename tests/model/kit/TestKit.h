@@ -132,6 +132,8 @@ public:
         kGetElementName,   // matched on the element's name
         kOpenChild,        // OpenElement by index and EnumElement: matched on the parent's name
         kCloseElement,     // matched on the element's name; the handle is closed all the same
+        kSetElementCDATA,  // matched on the element's name
+        kGetElementCDATA,  // matched on the element's name (size queries included)
     };
 
     explicit FailingDataMan(IDataMan* real) : m_real(real) {}
@@ -165,15 +167,10 @@ public:
     }
     int32_t GetElementValue(uint32_t h, const char* path, int32_t type, uint32_t* length, void* buffer) override;
     int32_t SetElementValue(uint32_t h, const char* path, int32_t type, uint32_t length, const void* value) override;
-    int32_t GetElementCDATAValue(uint32_t h, const char* path, int32_t type, uint32_t* length, void* buffer) override
-    {
-        return m_real->GetElementCDATAValue(h, path, type, length, buffer);
-    }
+    int32_t GetElementCDATAValue(uint32_t h, const char* path, int32_t type, uint32_t* length,
+                                 void* buffer) override;
     int32_t SetElementCDATAValue(uint32_t h, const char* path, int32_t type, uint32_t length,
-                                 const void* value) override
-    {
-        return m_real->SetElementCDATAValue(h, path, type, length, value);
-    }
+                                 const void* value) override;
     int32_t GetAttributeValue(uint32_t h, const char* path, const char* name, int32_t type, uint32_t* length,
                               void* buffer) override;
     int32_t setAttributeValue(uint32_t h, const char* path, const char* name, int32_t type, uint32_t length,

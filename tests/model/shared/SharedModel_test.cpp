@@ -2,6 +2,7 @@
 // the library, and the program's trace hook is the one the model's classes report to.
 #include "HostGroup.h"
 #include "IDataMan.h"
+#include "IpRange.h"
 #include "QorClassLoader.h"
 #include "Trace.h"
 #include "WoxException.h"
@@ -50,6 +51,25 @@ TEST(SharedModel, ModelFailuresReachTheProgramsTraceHook)
     QorDeleteClassLoader(loader);
     EXPECT_EQ(QorLiveClassLoaderCount(), 0);
     SetTraceFunction(nullptr);
+}
+
+// The address ranges come from the library too, so the program needs no static foundation of its own.
+TEST(SharedModel, AddressRangesComeFromTheLibrary)
+{
+    IpRange ranges;
+    ranges.Set("10.0.0.1,192.168.0.1-192.168.0.76");
+    EXPECT_EQ(ranges.GetCount(), 2u);
+    std::string message;
+    try
+    {
+        ranges.Set("10.0.0");
+    }
+    catch (CWoxException* e)
+    {
+        message = e->GetMessage().GetText();
+        e->Delete();
+    }
+    EXPECT_EQ(message, "Fail to set IpRange string");
 }
 
 }  // namespace

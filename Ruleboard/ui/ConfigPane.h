@@ -1,0 +1,57 @@
+// The dialog base of the main window, the panes and the Set Password dialog: the operations through
+// which the main window loads, checks, saves and watches a pane without knowing its kind.
+#pragma once
+
+#include "MainWindowLogic.h"
+
+#include <QDialog>
+
+class IHalberdProfile;
+
+// What a pane may ask of the main window, its parent.
+class IPaneHost
+{
+public:
+    virtual ~IPaneHost() = default;
+    // The loaded profile; nullptr while none is loaded.
+    virtual IHalberdProfile* GetProfile() = 0;
+    virtual void SetModified(int modified) = 0;
+    virtual void SelectPane(int index) = 0;
+};
+
+class CConfigPane : public QDialog, public IConfigPane
+{
+public:
+    // A child pane when parent is given; a window of its own otherwise.
+    explicit CConfigPane(QWidget* parent, bool childPane = true);
+
+    int IsModified() override { return 0; }
+    int Load() override { return 1; }
+    void SetModified(int /*modified*/) override {}
+    int Validate() override { return 1; }
+    // Panes without settings have nothing to store.
+    int Save() override { return 1; }
+    void HidePane() override { hide(); }
+
+protected:
+    // The main window, for panes: nullptr when the parent is not one.
+    IPaneHost* Host() const;
+    // Escape is passed on without closing the dialog (the main window and most panes).
+    void KeepEscape(bool keep) { m_keepEscape = keep; }
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool m_keepEscape = false;
+};
+
+// A pane that holds settings: its modified flag, forwarded to the main window.
+class CSettingsPane : public CConfigPane
+{
+public:
+    using CConfigPane::CConfigPane;
+    int IsModified() override { return m_bModified; }
+    void SetModified(int modified) override;
+
+protected:
+    int m_bModified = 0;
+};

@@ -1,0 +1,269 @@
+#include "MainWindowLogic.h"
+
+#include "CommandIds.h"
+#include "Impersonation.h"
+#include "Trace.h"
+#include "UiText.h"
+
+CMainWindowLogic::CMainWindowLogic(IMainWindowView& view, CProfileSession& session,
+                                   const MainWindowServices& services)
+    : m_view(view), m_session(session), m_services(services)
+{
+}
+
+void CMainWindowLogic::ShowMessage(const char* text, MsgButtons buttons, MsgIcon icon)
+{
+    m_services.messages.MessageBox(text, GetAppTitle(), buttons, icon);
+}
+
+bool CMainWindowLogic::OnInitDialog()
+{
+    if (!m_services.access.IsAdministrator()) {
+        ShowMessage(uitext::kNotAdministrator, MsgButtons::kOk, MsgIcon::kNone);
+        m_view.EndDialog();
+        return false;
+    }
+    if (CheckEditorPassword() == 0) {
+        ShowMessage(uitext::kPasswordIncorrect, MsgButtons::kOk, MsgIcon::kNone);
+        m_view.EndDialog();
+        return false;
+    }
+    m_view.BuildWindow();
+    m_nLoadResult = LoadProfile();
+    ShowPane(m_nCurPane);
+    m_view.PlaceWindow();
+    if (m_nLoadResult != 0)
+        ShowMessage(uitext::kErrorReadingProfile, MsgButtons::kOk, MsgIcon::kNone);
+    return true;
+}
+
+int CMainWindowLogic::LoadProfile()
+{
+    if (m_session.Load() != 0)
+        return -1;
+    for (int i = 0; i < panes::kCount; ++i) {
+        IConfigPane* pane = m_panes[static_cast<size_t>(i)];
+        if (pane == nullptr)
+            continue;
+        pane->HidePane();
+        if (pane->Load() == 0) {
+            // The panes would show a profile they could not read: hold none.
+            m_session.Drop();
+            for (IConfigPane* each : m_panes) {
+                if (each == nullptr)
+                    continue;
+                each->HidePane();
+                each->Load();
+            }
+            m_commands.EnableButton(cmd::kSavePolicy, false);
+            m_commands.SetButtonIndeterminate(cmd::kSavePolicy, true);
+            return -1;
+        }
+        pane->SetModified(0);
+    }
+    return 0;
+}
+
+void CMainWindowLogic::ShowPane(int index)
+{
+    int oldIndex = m_nCurPane;
+    if (index >= panes::kCount || index < 0) {
+        index = 0;
+        oldIndex = -1;
+    }
+    if (m_nLoadResult != 0)
+        return;
+    IConfigPane* current = m_panes[static_cast<size_t>(m_nCurPane)];
+    if (current != nullptr)
+        current->HidePane();
+    m_view.PlacePane(index);
+    m_nCurPane = index;
+    if (index == panes::kAdvancedRules) {
+        UpdateCommandsForPane(oldIndex, true);
+        IConfigPane* rules = m_panes[panes::kAdvancedRules];
+        m_commands.EnableMenuItem(cmd::kSaveAdvanced, rules != nullptr && rules->IsModified() != 0);
+    } else {
+        UpdateCommandsForPane(oldIndex, false);
+        bool modified = false;
+        for (int i = panes::kGeneral; i <= panes::kLog; ++i)
+            if (m_panes[static_cast<size_t>(i)] != nullptr && m_panes[static_cast<size_t>(i)]->IsModified() != 0)
+                modified = true;
+        m_commands.EnableMenuItem(cmd::kSaveAdvanced, modified);
+    }
+}
+
+void CMainWindowLogic::UpdateCommandsForPane(int oldIndex, bool toRules)
+{
+    for (const uint32_t id : cmd::kRuleButtons)
+        m_commands.HideButton(id, !toRules);
+    if (toRules && oldIndex != 0) {
+        m_commands.SetMenu(menus::kRules);
+        m_commands.MoveButton(9, 8);
+    } else if (!toRules && oldIndex == 0) {
+        m_commands.SetMenu(menus::kOptions);
+        m_commands.MoveButton(8, 9);
+    }
+    SetModified(m_bModified);
+}
+
+void CMainWindowLogic::SelectPane(int index)
+{
+    if (index > 6 || index < 0)
+        return;
+    m_view.SelectTreeItem(index);
+    ShowPane(index);
+}
+
+void CMainWindowLogic::OnSelchangedPageTree(int data)
+{
+    if (data >= 0 && data < panes::kCount)
+        ShowPane(data);
+}
+
+bool CMainWindowLogic::AnyPaneModified() const
+{
+    for (IConfigPane* pane : m_panes)
+        if (pane != nullptr && pane->IsModified() != 0)
+            return true;
+    return false;
+}
+
+void CMainWindowLogic::SetModified(int modified)
+{
+    m_bModified = modified;
+    if (modified != 0) {
+        m_commands.EnableMenuItem(cmd::kSaveAdvanced, true);
+        m_commands.EnableMenuItem(cmd::kSavePolicy, true);
+        m_commands.EnableButton(cmd::kSavePolicy, true);
+        m_commands.SetButtonIndeterminate(cmd::kSavePolicy, false);
+        return;
+    }
+    m_commands.EnableMenuItem(cmd::kSaveAdvanced, false);
+    const bool canSave = m_session.GetRoot() != nullptr && AnyPaneModified();
+    m_commands.EnableMenuItem(cmd::kSavePolicy, canSave);
+    m_commands.EnableButton(cmd::kSavePolicy, canSave);
+    m_commands.SetButtonIndeterminate(cmd::kSavePolicy, !canSave);
+}
+
+bool CMainWindowLogic::WriteAfterPaneSaves(bool allSaved)
+{
+    if (!allSaved) {
+        SetModified(1);
+        return false;
+    }
+    if (SaveProfile() != 0) {
+        // The user must not believe the file holds the changes: say so and keep them pending.
+        ShowMessage(uitext::kErrorWritingProfile, MsgButtons::kOk, MsgIcon::kError);
+        SetModified(1);
+        return false;
+    }
+    return true;
+}
+
+bool CMainWindowLogic::SaveAllAndWrite(std::initializer_list<int> order)
+{
+    bool allSaved = true;
+    for (const int index : order) {
+        IConfigPane* pane = m_panes[static_cast<size_t>(index)];
+        if (pane != nullptr && pane->Save() == 0)
+            allSaved = false;
+    }
+    return WriteAfterPaneSaves(allSaved);
+}
+
+bool CMainWindowLogic::OnSavePolicy()
+{
+    return SaveAllAndWrite({panes::kAdvancedRules, panes::kGeneral, panes::kNetNeighborhood,
+                            panes::kEmailNotification, panes::kLog, panes::kSecurity});
+}
+
+bool CMainWindowLogic::OnSaveAdvanced()
+{
+    if (m_nCurPane == panes::kAdvancedRules)
+        return SaveAllAndWrite({panes::kAdvancedRules});
+    return SaveAllAndWrite(
+        {panes::kGeneral, panes::kNetNeighborhood, panes::kEmailNotification, panes::kLog, panes::kSecurity});
+}
+
+void CMainWindowLogic::OnExit()
+{
+    if (m_nLoadResult == 0 && AnyPaneModified()) {
+        const int answer = m_services.messages.MessageBox(uitext::kSaveChanges, GetAppTitle(), MsgButtons::kYesNo,
+                                                          MsgIcon::kWarning);
+        // A save that failed keeps the window open, so the changes are not lost unnoticed.
+        if (answer == kIdYes && !OnSavePolicy())
+            return;
+    }
+    m_view.EndDialog();
+}
+
+void CMainWindowLogic::OnOpenPolicy()
+{
+    if (m_session.GetRoot() != nullptr && AnyPaneModified()) {
+        const int answer = m_services.messages.MessageBox(uitext::kSaveChanges, GetAppTitle(), MsgButtons::kYesNo,
+                                                          MsgIcon::kWarning);
+        if (answer == kIdYes)
+            OnSavePolicy();
+    }
+    CInlineString folder;
+    GetDefaultBrowseFolder(folder);
+    FileDialogRequest request;
+    request.open = true;
+    request.defaultExtension = "dat";
+    request.initialName = "stddef.dat";
+    request.filter = "Profile Files (*.dat)|*.dat|All Files (*.*)|*.*||";
+    request.initialFolder = folder.GetText();
+    std::optional<std::string> chosen;
+    {
+        LogonUserImpersonator impersonator;
+        impersonator.Impersonate();
+        chosen = m_services.files.Run(request);
+    }
+    if (!chosen)
+        return;
+    std::string previousPath = m_session.GetProfilePath();
+    m_session.SetProfilePath(*chosen);
+    m_nLoadResult = LoadProfile();
+    if (m_nLoadResult == 0) {
+        m_commands.EnableButton(cmd::kSavePolicy, true);
+        m_commands.SetButtonIndeterminate(cmd::kSavePolicy, false);
+        SelectPane(panes::kAdvancedRules);
+    } else {
+        // A later save must not write the held profile over the file that failed to load.
+        m_session.SetProfilePath(std::move(previousPath));
+        IConfigPane* current = m_panes[static_cast<size_t>(m_nCurPane)];
+        if (current != nullptr)
+            current->HidePane();
+        ShowMessage(uitext::kErrorReadingProfile, MsgButtons::kOk, MsgIcon::kNone);
+    }
+    m_view.Repaint();
+}
+
+void CMainWindowLogic::OnHelpTopics()
+{
+    if (m_services.help.Open(m_session.GetHelpPath()) == 0)
+        TraceMessage(CInlineString(uitext::kHelpFailed));
+}
+
+void CMainWindowLogic::OnRuleCommand(uint32_t id)
+{
+    if (m_nCurPane == panes::kAdvancedRules && m_nLoadResult == 0)
+        m_view.DispatchRuleCommand(id);
+}
+
+int CMainWindowLogic::ReadEditorPasswordDigest()
+{
+    if (m_services.passwords.Read(m_editorSecret) != 0)
+        m_editorSecret = CEditorSecret::FromHashText("unreadable");  // matches nothing
+    return m_editorSecret.IsSet() ? 1 : 0;
+}
+
+int CMainWindowLogic::CheckEditorPassword()
+{
+    if (ReadEditorPasswordDigest() == 0)
+        return 1;
+    const std::optional<std::string> typed = m_services.prompt.Ask();
+    if (!typed || typed->empty())
+        return 0;
+    return m_editorSecret.Verify(*typed) ? 1 : 0;
+}

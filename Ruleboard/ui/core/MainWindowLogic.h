@@ -1,0 +1,110 @@
+// What the main window does apart from drawing: start-up order, showing panes, the menu and toolbar
+// states, the save and exit commands, Open Policy and the load and save of the profile. The Qt window
+// supplies the view and the panes; tests supply fakes.
+#pragma once
+
+#include "CommandStateModel.h"
+#include "EditorPassword.h"
+#include "ProfileSession.h"
+#include "Services.h"
+
+#include <array>
+#include <cstdint>
+
+// What the main window asks of each pane.
+class IConfigPane
+{
+public:
+    virtual ~IConfigPane() = default;
+    virtual int IsModified() = 0;
+    virtual int Load() = 0;
+    virtual void SetModified(int modified) = 0;
+    virtual int Validate() = 0;
+    // Stores the pane's values into the profile objects: 0 when the pane refuses, else 1.
+    virtual int Save() = 0;
+    virtual void HidePane() = 0;
+};
+
+class IMainWindowView
+{
+public:
+    virtual ~IMainWindowView() = default;
+    // Icons, page tree, toolbar, the seven panes and the splitter.
+    virtual void BuildWindow() = 0;
+    // Top left corner of the screen, 620 by 500 pixels.
+    virtual void PlaceWindow() = 0;
+    // Moves the pane onto the placeholder and shows it.
+    virtual void PlacePane(int index) = 0;
+    // Selects the pane's tree item, expanding its parent.
+    virtual void SelectTreeItem(int index) = 0;
+    virtual void DispatchRuleCommand(uint32_t id) = 0;
+    virtual void Repaint() = 0;
+    // Ends the main window (IDCANCEL).
+    virtual void EndDialog() = 0;
+};
+
+struct MainWindowServices
+{
+    IMessageService& messages;
+    IFileDialogService& files;
+    IPasswordPrompt& prompt;
+    IHelpLauncher& help;
+    IAccessCheck& access;
+    IEditorPasswordStore& passwords;
+};
+
+class CMainWindowLogic
+{
+public:
+    CMainWindowLogic(IMainWindowView& view, CProfileSession& session, const MainWindowServices& services);
+
+    void SetPane(int index, IConfigPane* pane) { m_panes[static_cast<size_t>(index)] = pane; }
+    CCommandStateModel& Commands() { return m_commands; }
+    CProfileSession& Session() { return m_session; }
+
+    // The start-up sequence: false when the window must close at once (refused).
+    bool OnInitDialog();
+
+    int LoadProfile();
+    int SaveProfile() { return m_session.Save(); }
+
+    void ShowPane(int index);
+    void UpdateCommandsForPane(int oldIndex, bool toRules);
+    void SelectPane(int index);
+    void SetModified(int modified);
+    // The tree's selection moved to an item with that data.
+    void OnSelchangedPageTree(int data);
+
+    void OnOpenPolicy();
+    // true when every pane stored its values and the file was written.
+    bool OnSavePolicy();
+    bool OnSaveAdvanced();
+    void OnExit();
+    void OnHelpTopics();
+    void OnRuleCommand(uint32_t id);
+
+    // The editor password: read at start-up, checked once with the prompt.
+    int ReadEditorPasswordDigest();
+    int CheckEditorPassword();
+    CEditorSecret& EditorSecret() { return m_editorSecret; }
+
+    int GetCurPane() const { return m_nCurPane; }
+    int GetLoadResult() const { return m_nLoadResult; }
+    int GetModified() const { return m_bModified; }
+    bool AnyPaneModified() const;
+
+private:
+    bool SaveAllAndWrite(std::initializer_list<int> order);
+    bool WriteAfterPaneSaves(bool allSaved);
+    void ShowMessage(const char* text, MsgButtons buttons, MsgIcon icon);
+
+    IMainWindowView& m_view;
+    CProfileSession& m_session;
+    MainWindowServices m_services;
+    CCommandStateModel m_commands;
+    std::array<IConfigPane*, 7> m_panes {};
+    int m_nCurPane = 0;
+    int m_nLoadResult = -1;
+    int m_bModified = 0;
+    CEditorSecret m_editorSecret;
+};

@@ -1,0 +1,83 @@
+// Reading the profile file into a configuration root and writing it back. The file side (container
+// and data manager) and the model root are behind small interfaces, so the steps and their failures
+// are tested with fakes and the model root plugs in without touching them.
+#pragma once
+
+#include "IDataMan.h"
+#include "InlineString.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class IHalberdProfile;
+
+// One profile document: lives for one load or one save.
+class IProfileDocument
+{
+public:
+    virtual ~IProfileDocument() = default;
+    // Reads the container at path with the configured pass phrase and parses its text as the
+    // document "PlainProfile.XML". 0, or -1 when the container or the text is refused.
+    virtual int Open(const char* path) = 0;
+    // The data manager holding the document.
+    virtual IDataMan* GetDataMan() = 0;
+    // Serialises the document and writes it as a container at path (an old valid container is
+    // kept with ".bak" appended). 0, 2 when serialising failed, 3 when writing failed.
+    virtual int Save(const char* path) = 0;
+};
+
+// The configuration root of the object model, as the load and save steps use it.
+class IProfileRoot
+{
+public:
+    virtual ~IProfileRoot() = default;
+    // Both throw CWoxException pointers on failure.
+    virtual void ImportFromDm(IDataMan* dm, uint32_t handle) = 0;
+    virtual void ExportToDm(IDataMan* dm, uint32_t parent) const = 0;
+    // The profile the root owns; nullptr while the model has none to offer.
+    virtual IHalberdProfile* GetProfile() = 0;
+};
+
+class IProfileBackend
+{
+public:
+    virtual ~IProfileBackend() = default;
+    // nullptr when no data manager can be made.
+    virtual std::unique_ptr<IProfileDocument> CreateDocument() = 0;
+    // nullptr when no root can be made.
+    virtual std::unique_ptr<IProfileRoot> CreateRoot() = 0;
+};
+
+// The profile path, the help path and the loaded root of the main window.
+class CProfileSession
+{
+public:
+    // programFolder: where policycfg.ini and the help page lie.
+    CProfileSession(IProfileBackend& backend, std::string programFolder);
+
+    // Reads the profile into a new root that replaces the loaded one. 0, or -1 with the loaded root
+    // (and the profile path, unless it was empty) as they were.
+    int Load();
+    // Writes the loaded root: 0, -1 (nothing loaded, no document, or the export failed), 2 or 3.
+    int Save();
+    // Deletes the loaded root.
+    void Drop() { m_root.reset(); }
+
+    IProfileRoot* GetRoot() const { return m_root.get(); }
+    IHalberdProfile* GetProfile() const { return m_root ? m_root->GetProfile() : nullptr; }
+    const std::string& GetProfilePath() const { return m_profilePath; }
+    void SetProfilePath(std::string path) { m_profilePath = std::move(path); }
+    const std::string& GetHelpPath() const { return m_helpPath; }
+    const std::string& GetProgramFolder() const { return m_programFolder; }
+
+private:
+    IProfileBackend& m_backend;
+    std::string m_programFolder;
+    std::string m_profilePath;
+    std::string m_helpPath;
+    std::unique_ptr<IProfileRoot> m_root;
+};
+
+constexpr const char* kPolicyConfigFile = "policycfg.ini";
+constexpr const char* kHelpFile = "Ruleboard.html";

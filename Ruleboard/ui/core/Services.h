@@ -1,0 +1,64 @@
+// The modal services of the interface, behind interfaces that tests replace with scripted answers:
+// message boxes, file dialogs, the start-up password prompt, the help viewer and the access check.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+enum class MsgButtons { kOk, kYesNo };
+enum class MsgIcon { kNone, kInformation, kWarning, kError };
+
+// Results of a message box, numbered as the system numbers them.
+constexpr int kIdOk = 1;
+constexpr int kIdCancel = 2;
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
+
+class IMessageService
+{
+public:
+    virtual ~IMessageService() = default;
+    virtual int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) = 0;
+};
+
+struct FileDialogRequest
+{
+    bool open = true;
+    std::string title;
+    std::string defaultExtension;
+    std::string initialName;
+    std::string filter;  // "Name|pattern|Name|pattern||"
+    std::string initialFolder;
+};
+
+class IFileDialogService
+{
+public:
+    virtual ~IFileDialogService() = default;
+    // The chosen full path, or nothing when cancelled.
+    virtual std::optional<std::string> Run(const FileDialogRequest& request) = 0;
+};
+
+class IPasswordPrompt
+{
+public:
+    virtual ~IPasswordPrompt() = default;
+    // The typed text after OK, or nothing when cancelled.
+    virtual std::optional<std::string> Ask() = 0;
+};
+
+class IHelpLauncher
+{
+public:
+    virtual ~IHelpLauncher() = default;
+    // Nonzero when the viewer was started.
+    virtual int Open(const std::string& helpFile) = 0;
+};
+
+class IAccessCheck
+{
+public:
+    virtual ~IAccessCheck() = default;
+    virtual bool IsAdministrator() = 0;
+};

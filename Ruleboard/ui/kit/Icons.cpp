@@ -1,0 +1,70 @@
+#include "Icons.h"
+
+#include "CommandIds.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+
+namespace {
+
+QPixmap Badge(int size, const QColor& colour, QChar letter)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(colour.darker(150));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, size - 1, size - 1), size / 5.0, size / 5.0);
+    QFont font = QApplication::font();
+    font.setPixelSize(size * 3 / 4);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QString(letter));
+    return pixmap;
+}
+
+}  // namespace
+
+QIcon PaneIcon(int index)
+{
+    static const struct
+    {
+        QColor colour;
+        char letter;
+    } kPanes[panes::kCount] = {
+        {QColor(176, 48, 48), 'R'}, {QColor(96, 96, 96), 'O'},  {QColor(48, 96, 176), 'G'},
+        {QColor(48, 144, 96), 'N'}, {QColor(192, 128, 0), 'S'}, {QColor(112, 64, 160), 'E'},
+        {QColor(64, 128, 144), 'L'},
+    };
+    if (index < 0 || index >= panes::kCount)
+        return {};
+    return QIcon(Badge(16, kPanes[index].colour, QChar(kPanes[index].letter)));
+}
+
+QIcon AppIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 32, 48})
+        icon.addPixmap(Badge(size, QColor(176, 48, 48), QChar('R')));
+    return icon;
+}
+
+QIcon CommandIcon(uint32_t id)
+{
+    QStyle* style = QApplication::style();
+    switch (id) {
+    case cmd::kSavePolicy: return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case cmd::kAdd: return style->standardIcon(QStyle::SP_FileDialogNewFolder);
+    case cmd::kEdit: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
+    case cmd::kRemove: return style->standardIcon(QStyle::SP_DialogDiscardButton);
+    case cmd::kRemoveAll: return style->standardIcon(QStyle::SP_TrashIcon);
+    case cmd::kMoveUp: return style->standardIcon(QStyle::SP_ArrowUp);
+    case cmd::kMoveDown: return style->standardIcon(QStyle::SP_ArrowDown);
+    case cmd::kHelpTopics: return style->standardIcon(QStyle::SP_DialogHelpButton);
+    default: return {};
+    }
+}

@@ -1,0 +1,359 @@
+#include "CommandIds.h"
+#include "Fakes.h"
+#include "MainWindowLogic.h"
+#include "UiText.h"
+#include "WoxException.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+struct Backend : IProfileBackend
+{
+    struct Doc : IProfileDocument
+    {
+        Backend& b;
+        explicit Doc(Backend& owner) : b(owner) {}
+        int Open(const char* path) override
+        {
+            b.opened.push_back(path);
+            return b.openResult(path);
+        }
+        IDataMan* GetDataMan() override { return nullptr; }
+        int Save(const char* path) override
+        {
+            b.saved.push_back(path);
+            return b.saveResult;
+        }
+    };
+    struct Root : IProfileRoot
+    {
+        void ImportFromDm(IDataMan*, uint32_t) override {}
+        void ExportToDm(IDataMan*, uint32_t) const override {}
+        IHalberdProfile* GetProfile() override { return nullptr; }
+    };
+    std::vector<std::string> opened;
+    std::vector<std::string> saved;
+    int saveResult = 0;
+    std::function<int(const std::string&)> openResult = [](const std::string&) { return 0; };
+    std::unique_ptr<IProfileDocument> CreateDocument() override { return std::make_unique<Doc>(*this); }
+    std::unique_ptr<IProfileRoot> CreateRoot() override { return std::make_unique<Root>(); }
+};
+
+class MainWindow : public ::testing::Test
+{
+protected:
+    MainWindow()
+    {
+        session.SetProfilePath("/profiles/a.dat");
+        for (int i = 0; i < 7; ++i) {
+            panes.push_back(std::make_unique<FakePane>(i, &log));
+            logic.SetPane(i, panes.back().get());
+        }
+    }
+    // Starts the window and forgets what start-up logged.
+    void Start()
+    {
+        ASSERT_TRUE(logic.OnInitDialog());
+        log.clear();
+    }
+    const CommandState& State(uint32_t id) { return logic.Commands().Get(id); }
+
+    std::vector<std::string> log;
+    Backend backend;
+    CProfileSession session{backend, "/nonexistent"};
+    ScriptedServices world;
+    ScriptedMessages& messages = world.messages;
+    ScriptedFiles& files = world.files;
+    ScriptedPrompt& prompt = world.prompt;
+    ScriptedHelp& help = world.help;
+    ScriptedAccess& access = world.access;
+    MemoryPasswordStore& passwords = world.passwords;
+    FakeView view{&log};
+    CMainWindowLogic logic{view, session, world.Bundle()};
+    std::vector<std::unique_ptr<FakePane>> panes;
+};
+
+TEST_F(MainWindow, NonAdministratorSeesOnlyTheAdministratorMessage)
+{
+    access.admin = false;
+    passwords.value = password::HashEditorPassword("secret", 1000);
+    EXPECT_FALSE(logic.OnInitDialog());
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kNotAdministrator});
+    EXPECT_EQ(messages.shown[0].caption, "Brixo Velmor Ruleboard");
+    EXPECT_EQ(prompt.asked, 0);
+    EXPECT_TRUE(backend.opened.empty());
+    EXPECT_EQ(log, std::vector<std::string>{"end"});
+}
+
+TEST_F(MainWindow, EditorPasswordIsAskedBeforeAnyProfileIsRead)
+{
+    passwords.value = password::HashEditorPassword("secret", 1000);
+    const std::optional<std::string> answers[] = {std::nullopt, std::string(), std::string("Secret")};
+    for (const auto& answer : answers) {
+        messages.shown.clear();
+        prompt.answer = answer;
+        EXPECT_FALSE(logic.OnInitDialog());
+        EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kPasswordIncorrect});
+        EXPECT_TRUE(backend.opened.empty());
+    }
+    prompt.answer = "secret";
+    EXPECT_TRUE(logic.OnInitDialog());
+    EXPECT_EQ(backend.opened.size(), 1u);
+}
+
+TEST_F(MainWindow, NoStoredPasswordStartsWithoutAPromptButAnUnreadableStoreDoesNot)
+{
+    EXPECT_TRUE(logic.OnInitDialog());
+    EXPECT_EQ(prompt.asked, 0);
+    passwords.failReads = true;
+    prompt.answer = "anything";
+    EXPECT_FALSE(logic.OnInitDialog());
+}
+
+TEST_F(MainWindow, StartUpOrderAndTheLoadFailedState)
+{
+    ASSERT_TRUE(logic.OnInitDialog());
+    EXPECT_EQ(log, (std::vector<std::string>{"build", "load0", "load1", "load2", "load3", "load4", "load5", "load6",
+                                             "place"}));
+    EXPECT_EQ(view.placed, 0);
+    EXPECT_TRUE(messages.shown.empty());
+
+    log.clear();
+    backend.openResult = [](const std::string&) { return -1; };
+    view.placed = -1;
+    ASSERT_TRUE(logic.OnInitDialog());
+    EXPECT_EQ(log, (std::vector<std::string>{"build", "place"}));
+    EXPECT_EQ(view.placed, -1);
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kErrorReadingProfile});
+    // Nothing shows in the load-failed state, and Exit asks nothing.
+    panes[2]->modified = 1;
+    logic.SelectPane(6);
+    EXPECT_EQ(view.placed, -1);
+    logic.OnExit();
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(view.ended);
+}
+
+TEST_F(MainWindow, APaneThatCannotLoadLeavesNoProfile)
+{
+    panes[4]->loadResult = 0;
+    EXPECT_EQ(logic.LoadProfile(), -1);
+    EXPECT_EQ(session.GetRoot(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"load0", "load1", "load2", "load3", "load4", "load0", "load1", "load2",
+                                             "load3", "load4", "load5", "load6"}));
+    EXPECT_FALSE(State(cmd::kSavePolicy).buttonEnabled);
+    EXPECT_TRUE(State(cmd::kSavePolicy).buttonIndeterminate);
+}
+
+TEST_F(MainWindow, LeavingTheRulesSwapsMenuAndButtonsOnce)
+{
+    Start();
+    using V = std::vector<uint32_t>;
+    EXPECT_EQ(logic.Commands().GetMenu(), menus::kRules);
+    EXPECT_EQ(logic.Commands().VisibleToolbar(), (V{cmd::kSavePolicy, 0, cmd::kAdd, cmd::kEdit, cmd::kRemove,
+                                                    cmd::kRemoveAll, cmd::kMoveUp, cmd::kMoveDown, 0,
+                                                    cmd::kHelpTopics}));
+    panes[3]->modified = 1;
+    logic.SelectPane(panes::kLog);
+    EXPECT_EQ(view.selected, panes::kLog);
+    EXPECT_EQ(logic.Commands().GetMenu(), menus::kOptions);
+    EXPECT_EQ(logic.Commands().VisibleToolbar(), (V{cmd::kSavePolicy, 0, cmd::kHelpTopics, 0}));
+    EXPECT_TRUE(State(cmd::kSaveAdvanced).menuEnabled);
+
+    int changes = 0;
+    logic.Commands().SetListener([&] { ++changes; });
+    const auto toolbar = logic.Commands().GetToolbar();
+    logic.ShowPane(panes::kGeneral);
+    EXPECT_EQ(logic.Commands().GetToolbar(), toolbar);  // no second move between option panes
+    EXPECT_GT(changes, 0);
+
+    logic.ShowPane(panes::kAdvancedRules);
+    EXPECT_EQ(logic.Commands().GetMenu(), menus::kRules);
+    EXPECT_EQ(logic.Commands().GetToolbar()[9], cmd::kHelpTopics);
+    EXPECT_FALSE(State(cmd::kSaveAdvanced).menuEnabled);  // only an option pane is modified
+}
+
+TEST_F(MainWindow, RuleCommandStatesSurviveMenuSwaps)
+{
+    Start();
+    logic.Commands().EnableMenuItem(cmd::kEdit, false);
+    logic.Commands().EnableButton(cmd::kRemove, false);
+    logic.ShowPane(panes::kSecurity);
+    logic.ShowPane(panes::kAdvancedRules);
+    EXPECT_FALSE(State(cmd::kEdit).menuEnabled);
+    EXPECT_FALSE(State(cmd::kRemove).buttonEnabled);
+}
+
+TEST_F(MainWindow, SaveCommandsFollowTheModifiedFlags)
+{
+    Start();
+    logic.SetModified(1);
+    EXPECT_TRUE(State(cmd::kSaveAdvanced).menuEnabled);
+    EXPECT_TRUE(State(cmd::kSavePolicy).buttonEnabled);
+    EXPECT_FALSE(State(cmd::kSavePolicy).buttonIndeterminate);
+
+    logic.SetModified(0);  // no pane modified
+    EXPECT_FALSE(State(cmd::kSaveAdvanced).menuEnabled);
+    EXPECT_FALSE(State(cmd::kSavePolicy).menuEnabled);
+    EXPECT_TRUE(State(cmd::kSavePolicy).buttonIndeterminate);
+
+    panes[0]->modified = 1;  // a rule changed: Save Policy stays, Save Advanced Options does not
+    logic.SetModified(0);
+    EXPECT_TRUE(State(cmd::kSavePolicy).menuEnabled);
+    logic.ShowPane(panes::kGeneral);
+    EXPECT_FALSE(State(cmd::kSaveAdvanced).menuEnabled);
+    logic.ShowPane(panes::kAdvancedRules);
+    EXPECT_TRUE(State(cmd::kSaveAdvanced).menuEnabled);
+}
+
+TEST_F(MainWindow, SavePolicySavesEveryPaneInOrderThenWrites)
+{
+    Start();
+    EXPECT_TRUE(logic.OnSavePolicy());
+    EXPECT_EQ(log, (std::vector<std::string>{"save0", "save2", "save3", "save5", "save6", "save4"}));
+    EXPECT_EQ(backend.saved, std::vector<std::string>{"/profiles/a.dat"});
+
+    log.clear();
+    panes[3]->saveResult = 0;
+    panes[3]->modified = 1;
+    EXPECT_FALSE(logic.OnSavePolicy());
+    EXPECT_EQ(log.size(), 6u);  // all of them, even after one failed
+    EXPECT_EQ(backend.saved.size(), 1u);
+    EXPECT_EQ(logic.GetModified(), 1);
+    EXPECT_TRUE(State(cmd::kSavePolicy).menuEnabled);
+}
+
+TEST_F(MainWindow, FailedWriteIsReportedAndKeepsTheChangesPending)
+{
+    Start();
+    backend.saveResult = 3;
+    EXPECT_FALSE(logic.OnSavePolicy());
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kErrorWritingProfile});
+    EXPECT_EQ(logic.GetModified(), 1);
+}
+
+TEST_F(MainWindow, SaveAdvancedSavesTheGroupOnShow)
+{
+    Start();
+    EXPECT_TRUE(logic.OnSaveAdvanced());
+    EXPECT_EQ(log, std::vector<std::string>{"save0"});
+    log.clear();
+    logic.ShowPane(panes::kCategoryList);
+    EXPECT_TRUE(logic.OnSaveAdvanced());
+    EXPECT_EQ(log, (std::vector<std::string>{"save2", "save3", "save5", "save6", "save4"}));
+    EXPECT_EQ(backend.saved.size(), 2u);
+}
+
+TEST_F(MainWindow, ExitAsksOnlyWhenModifiedAndStaysOpenWhenTheSaveFails)
+{
+    Start();
+    logic.OnExit();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(view.ended);
+
+    view.ended = false;
+    panes[5]->modified = 1;
+    panes[5]->saveResult = 0;
+    messages.answers = {kIdYes};
+    logic.OnExit();
+    EXPECT_EQ(messages.shown[0].text, uitext::kSaveChanges);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::kWarning);
+    EXPECT_FALSE(view.ended);
+
+    messages.answers = {kIdNo};
+    logic.OnExit();
+    EXPECT_TRUE(view.ended);
+    EXPECT_EQ(backend.saved.size(), 0u);
+}
+
+TEST_F(MainWindow, OpenPolicyCancelledChangesNothing)
+{
+    Start();
+    panes[2]->modified = 1;
+    messages.answers = {kIdNo};
+    logic.OnOpenPolicy();
+    ASSERT_EQ(files.requests.size(), 1u);
+    EXPECT_EQ(files.requests[0].defaultExtension, "dat");
+    EXPECT_EQ(files.requests[0].initialName, "stddef.dat");
+    EXPECT_EQ(files.requests[0].filter, "Profile Files (*.dat)|*.dat|All Files (*.*)|*.*||");
+    EXPECT_FALSE(files.requests[0].initialFolder.empty());
+    EXPECT_EQ(backend.opened.size(), 1u);
+    EXPECT_EQ(panes[2]->modified, 1);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(MainWindow, OpenPolicyFailureKeepsTheOldPathForLaterSaves)
+{
+    Start();
+    IProfileRoot* before = session.GetRoot();
+    backend.openResult = [](const std::string& path) { return path == "/profiles/bad.dat" ? -1 : 0; };
+    files.answer = "/profiles/bad.dat";
+    logic.OnOpenPolicy();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kErrorReadingProfile});
+    EXPECT_NE(logic.GetLoadResult(), 0);
+    EXPECT_EQ(session.GetRoot(), before);
+    EXPECT_TRUE(panes[0]->hidden);
+    logic.OnSavePolicy();
+    EXPECT_EQ(backend.saved, std::vector<std::string>{"/profiles/a.dat"});
+}
+
+TEST_F(MainWindow, OpenPolicySuccessShowsTheRulesWhateverWasOnShow)
+{
+    Start();
+    logic.SelectPane(panes::kSecurity);
+    files.answer = "/profiles/b.dat";
+    logic.OnOpenPolicy();
+    EXPECT_EQ(session.GetProfilePath(), "/profiles/b.dat");
+    EXPECT_EQ(logic.GetCurPane(), panes::kAdvancedRules);
+    EXPECT_EQ(view.selected, panes::kAdvancedRules);
+    EXPECT_EQ(logic.Commands().GetMenu(), menus::kRules);
+    logic.OnSavePolicy();
+    EXPECT_EQ(backend.saved, std::vector<std::string>{"/profiles/b.dat"});
+}
+
+TEST_F(MainWindow, OpenPolicyOffersToSaveFirst)
+{
+    Start();
+    panes[0]->modified = 1;
+    messages.answers = {kIdYes};
+    logic.OnOpenPolicy();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kSaveChanges});
+    EXPECT_EQ(backend.saved.size(), 1u);
+}
+
+TEST_F(MainWindow, RuleCommandsReachOnlyTheRulesPane)
+{
+    Start();
+    logic.OnRuleCommand(cmd::kAdd);
+    logic.ShowPane(panes::kGeneral);
+    logic.OnRuleCommand(cmd::kRemove);
+    EXPECT_EQ(view.dispatched, std::vector<uint32_t>{cmd::kAdd});
+}
+
+TEST_F(MainWindow, HelpOpensThePageBesideTheProgram)
+{
+    Start();
+    help.result = 0;  // a viewer that does not start shows nothing
+    logic.OnHelpTopics();
+    EXPECT_EQ(help.opened, std::vector<std::string>{"/nonexistent/Ruleboard.html"});
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST(UiText, ToolTipsAreTheSecondLines)
+{
+    const std::pair<uint32_t, const char*> tips[] = {
+        {cmd::kSavePolicy, "Save Policy"}, {cmd::kAdd, "Add"},         {cmd::kEdit, "Edit"},
+        {cmd::kRemove, "Remove"},          {cmd::kRemoveAll, "Remove All"}, {cmd::kMoveUp, "Up"},
+        {cmd::kMoveDown, "Down"},          {cmd::kHelpTopics, "HelpTopics"}, {cmd::kOpenPolicy, "Load Policy "},
+    };
+    for (const auto& [id, tip] : tips)
+        EXPECT_EQ(uitext::ToolTipText(uitext::LoadString(id)), tip) << id;
+    EXPECT_EQ(uitext::ToolTipText("status\n" + std::string(100, 'x')), std::string(79, 'x'));
+    EXPECT_EQ(uitext::ToolTipText("no second line"), "");
+    EXPECT_EQ(uitext::LoadString(cmd::kSaveAdvanced), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,192 @@
+#include "CommandIds.h"
+#include "ControlIds.h"
+#include "UiText.h"
+#include "WidgetTestKit.h"
+
+#include <QListWidget>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList ToolbarTexts(CRuleboardDlg& dlg)
+{
+    QStringList texts;
+    for (QAction* action : dlg.findChild<QToolBar*>()->actions())
+        texts << (action->isSeparator() ? QStringLiteral("|") : action->toolTip());
+    return texts;
+}
+
+QTreeWidgetItem* TreeItem(QTreeWidget* tree, const char* text)
+{
+    const QList<QTreeWidgetItem*> found = tree->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    StagedProgram program;
+    ScriptedWorld world;
+};
+
+TEST_F(MainWindowTest, OpensTheDemoProfileWithTheRulesOnShow)
+{
+    CRuleboardDlg dlg(world.Services(program.dir.Path()));
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(world.messages.shown.empty());
+    EXPECT_EQ(dlg.size(), QSize(620, 500));
+    EXPECT_EQ(dlg.windowTitle(), "Brixo Velmor Ruleboard");
+
+    QTreeWidget* tree = dlg.Tree();
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), "Advanced Rules");
+    QTreeWidgetItem* options = tree->topLevelItem(1);
+    EXPECT_EQ(options->text(0), "Advanced Options");
+    QStringList children;
+    for (int i = 0; i < options->childCount(); ++i)
+        children << options->child(i)->text(0);
+    EXPECT_EQ(children, (QStringList{"General", "Network Neighborhood", "Security", "Email Notification", "Log"}));
+
+    EXPECT_TRUE(dlg.Pane(0)->isVisible());
+    EXPECT_EQ(dlg.Pane(0)->geometry(), FindControl(dlg.Client(), ctrl::kPlaceholder)->geometry());
+    EXPECT_EQ(dlg.Renderer()->MenuTitles(), (QStringList{"&File", "&Actions", "&Help"}));
+    EXPECT_EQ(ToolbarTexts(dlg),
+              (QStringList{"Save Policy", "|", "Add", "Edit", "Remove", "Remove All", "Up", "Down", "|", "HelpTopics"}));
+    // Nothing changed yet: nothing to save.
+    EXPECT_FALSE(dlg.Renderer()->ButtonAction(cmd::kSavePolicy)->isEnabled());
+    Screenshot(&dlg, "main-window-demo");
+
+    tree->setCurrentItem(TreeItem(tree, "Log"));
+    EXPECT_TRUE(dlg.Pane(panes::kLog)->isVisible());
+    EXPECT_FALSE(dlg.Pane(0)->isVisible());
+    EXPECT_EQ(dlg.Renderer()->MenuTitles(), (QStringList{"&File", "&Help"}));
+    EXPECT_EQ(dlg.Renderer()->MenuAction(cmd::kSaveAdvanced)->text(), "Save Advanced Options");
+    EXPECT_EQ(ToolbarTexts(dlg), (QStringList{"Save Policy", "|", "HelpTopics", "|"}));
+    Screenshot(&dlg, "main-window-log");
+}
+
+TEST_F(MainWindowTest, SavePolicyWritesTheProfileWithABackup)
+{
+    CRuleboardDlg dlg(world.Services(program.dir.Path()));
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.OnCommand(cmd::kSavePolicy);
+    EXPECT_TRUE(world.messages.shown.empty());
+    EXPECT_TRUE(std::filesystem::exists(program.profile + ".bak"));
+    CInlineString text;
+    ASSERT_EQ(CryptFile::Load("demo-pass-0001", program.profile.c_str(), text), 0);
+    EXPECT_NE(std::string(text.GetText()).find("<DefaultLocation>Normal</DefaultLocation>"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, CategoryListOpensThePaneDoubleClicked)
+{
+    CRuleboardDlg dlg(world.Services(program.dir.Path()));
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.show();
+    dlg.SelectPane(panes::kCategoryList);
+    auto* list = FindControl<QListWidget>(dlg.Pane(panes::kCategoryList), ctrl::kCategoryList);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 5);
+    EXPECT_EQ(list->item(2)->text(), "Security");
+    EXPECT_EQ(list->item(2)->icon().cacheKey(), TreeItem(dlg.Tree(), "Security")->icon(0).cacheKey());
+    Screenshot(&dlg, "main-window-options");
+
+    // Empty space: nothing happens.
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(list->viewport()->width() - 2,
+                                                                     list->viewport()->height() - 2));
+    EXPECT_EQ(dlg.Logic().GetCurPane(), panes::kCategoryList);
+
+    const QPoint centre = list->visualItemRect(list->item(2)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(dlg.Logic().GetCurPane(), panes::kSecurity);
+    EXPECT_EQ(dlg.Tree()->currentItem()->text(0), "Security");
+    EXPECT_TRUE(dlg.Tree()->currentItem()->parent()->isExpanded());
+    EXPECT_TRUE(dlg.Pane(panes::kSecurity)->isVisible());
+    EXPECT_EQ(dlg.Renderer()->MenuTitles(), (QStringList{"&File", "&Help"}));
+}
+
+TEST_F(MainWindowTest, WithoutAProfileTheWindowStaysOpenWithNoPane)
+{
+    std::filesystem::remove(program.dir.File("policycfg.ini"));
+    CRuleboardDlg dlg(world.Services(program.dir.Path()));
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.show();
+    EXPECT_EQ(world.messages.Texts(), std::vector<std::string>{"Error reading input profile"});
+    EXPECT_EQ(world.messages.shown[0].caption, "Brixo Velmor Ruleboard");
+    for (int i = 0; i < 7; ++i)
+        EXPECT_FALSE(dlg.Pane(i)->isVisible()) << i;
+    dlg.Tree()->setCurrentItem(TreeItem(dlg.Tree(), "General"));
+    EXPECT_FALSE(dlg.Pane(panes::kGeneral)->isVisible());
+    Screenshot(&dlg, "main-window-load-failed");
+
+    // Escape does not close the window; the close box does, without a question.
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    EXPECT_TRUE(dlg.isVisible());
+    dlg.close();
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(world.messages.shown.size(), 1u);
+}
+
+TEST_F(MainWindowTest, RefusedWindowBuildsNothing)
+{
+    world.access.admin = false;
+    CRuleboardDlg dlg(world.Services(program.dir.Path()));
+    EXPECT_FALSE(dlg.Initialize());
+    EXPECT_EQ(world.messages.Texts(), std::vector<std::string>{"Only Administrator is allowed to use this ruleboard"});
+    EXPECT_EQ(dlg.Tree(), nullptr);
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+TEST_F(MainWindowTest, SplitterDragMovesTheItemsWithinTheMargins)
+{
+    CRuleboardDlg dlg(world.Services(program.dir.Path()));
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.show();
+    QWidget* client = dlg.Client();
+    QWidget* bar = FindControl(client, ctrl::kSplitter);
+    QWidget* tree = FindControl(client, ctrl::kPageTree);
+    QWidget* placeholder = FindControl(client, ctrl::kPlaceholder);
+    const auto drag = [&](int dx, bool escape = false) {
+        const QPoint start(0, bar->height() / 2);
+        QTest::mousePress(bar, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + QPoint(dx, 0)), bar->mapToGlobal(QPointF(start + QPoint(dx, 0))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &move);
+        if (escape)
+            QTest::keyClick(bar, Qt::Key_Escape);
+        else
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, start + QPoint(dx, 0));
+    };
+    int moves = 0;
+    dlg.Splitter().SetMovedHandler([&](int, int id) {
+        EXPECT_EQ(id, ctrl::kSplitter);
+        ++moves;
+    });
+
+    const int left = bar->x();
+    drag(40);
+    EXPECT_EQ(bar->x(), left + 40);
+    EXPECT_EQ(tree->geometry().right() + 1, bar->x() - 1);
+    EXPECT_EQ(placeholder->x(), bar->geometry().right() + 1 + 1);
+    EXPECT_EQ(moves, 1);
+
+    drag(0);  // ends where it started: nothing moves, nobody hears
+    EXPECT_EQ(moves, 1);
+
+    drag(-1000);  // no closer than 50 pixels to the tree's left edge
+    EXPECT_EQ(bar->x(), tree->x() + 50);
+    drag(5000);  // nor to the placeholder's right edge
+    EXPECT_EQ(bar->geometry().right() + 1, placeholder->geometry().right() + 1 - 50);
+
+    drag(-30, true);  // Escape keeps the place reached
+    EXPECT_EQ(bar->geometry().right() + 1, placeholder->geometry().right() + 1 - 50 - 30);
+    EXPECT_FALSE(dlg.Splitter().IsDragging());
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// Helpers of the widget tests: a staged program folder with a demo profile, scripted services, and
+// screenshots into the build folder.
+#pragma once
+
+#include "../core/Fakes.h"
+#include "../core/TempDir.h"
+#include "CryptFile.h"
+#include "RuleboardDlg.h"
+#include "Settings.h"
+
+#include <QCoreApplication>
+#include <QWidget>
+#include <memory>
+
+inline void Screenshot(QWidget* widget, const char* name)
+{
+    QCoreApplication::processEvents();  // pending layouts first
+    widget->grab().save(QString(RULEBOARD_SCREENSHOTS "/") + name + ".png");
+}
+
+// A program folder with policycfg.ini, ruleboard.conf and the demo profile enciphered with its pass phrase.
+struct StagedProgram
+{
+    TempDir dir;
+    std::string profile;
+    StagedProgram(bool withIni = true)
+    {
+        const std::string conf = dir.Write("ruleboard.conf", "[Container]\nPassPhrase=demo-pass-0001\n");
+        settings::SetConfigFile(conf.c_str());
+        profile = dir.File("profile.dat");
+        const std::string text = ReadWholeFile(RULEBOARD_FIXTURES "/ui/demo-profile.xml");
+        CryptFile::Save("demo-pass-0001", profile.c_str(), CInlineString(text.c_str()));
+        if (withIni)
+            dir.Write("policycfg.ini", "[PolicyConfig]\nProfilePath=" + profile + "\n");
+    }
+    ~StagedProgram() { settings::SetConfigFile(nullptr); }
+};
+
+struct ScriptedWorld : ScriptedServices
+{
+    RuleboardServices Services(const std::string& programFolder)
+    {
+        RuleboardServices services;
+        services.messages = &messages;
+        services.files = &files;
+        services.prompt = &prompt;
+        services.help = &help;
+        services.access = &access;
+        services.passwords = &passwords;
+        services.programFolder = programFolder;
+        services.passwordIterations = 10;
+        return services;
+    }
+};
