@@ -35,7 +35,9 @@
 #include "SecurityRule.h"
 #include "SecurityRuleGroup.h"
 #include "SecurityRuleGroupOnNI.h"
+#include "SecurityEngineConfig.h"
 #include "SecurityRuleGroupZone.h"
+#include "SecuritySetting.h"
 #include "ServiceGroup.h"
 #include "ServiceGroupLink.h"
 #include "ServiceGroupZone.h"
@@ -100,12 +102,12 @@
     X(ArbitrationRule)             \
     X(ArSecurityRuleSetting)       \
     X(ReverseDnsSetting)           \
-    X(EmailNotification)
+    X(EmailNotification)           \
+    X(SecuritySetting)             \
+    X(SecurityEngineConfig)
 
 // Classes not built yet: their row creates nothing (NULL), and their delete operation accepts only NULL.
 #define QOR_PENDING_CLASSES(X) \
-    X(SecurityEngineConfig)    \
-    X(SecuritySetting)         \
     X(HalberdConfig)
 
 // One row per interface; a class named in neither list, or in both, does not compile.

@@ -1,6 +1,7 @@
 #include "ReverseDnsSetting.h"
 
 #include "ElementKit.h"
+#include "SecurityEngineConfig.h"
 
 #include <new>
 
@@ -149,12 +150,22 @@ int32_t CReverseDnsSetting::Get(Value value, int32_t* out) const
     return m_values[value].GetStrictOrDefault(out, nullptr, -1);
 }
 
-namespace reversedns {
+namespace {
 
-int32_t EngineValue(const IReverseDnsSetting* setting, CReverseDnsSetting::Value value)
+const IReverseDnsSetting* EngineSetting(ISecurityEngineConfig* config)
+{
+    const ISecuritySetting* setting = config != nullptr ? config->GetSecuritySetting() : nullptr;
+    IReverseDnsSetting* reverseDns = nullptr;
+    if (setting == nullptr || setting->GetReverseDns(&reverseDns) != 0)
+        return nullptr;
+    return reverseDns;
+}
+
+// The stored value of one, or its default without a setting.
+int32_t EngineValue(ISecurityEngineConfig* config, CReverseDnsSetting::Value value)
 {
     int32_t number = kValues[value].initial;
-    if (setting != nullptr)
+    if (const IReverseDnsSetting* setting = EngineSetting(config))
     {
         const Getter get = kAccessors[value].get;
         (setting->*get)(&number);
@@ -162,8 +173,11 @@ int32_t EngineValue(const IReverseDnsSetting* setting, CReverseDnsSetting::Value
     return number;
 }
 
-int32_t EngineEnable(const IReverseDnsSetting* setting)
+}  // namespace
+
+int32_t GetEngineReverseDnsEnable(ISecurityEngineConfig* config)
 {
+    const IReverseDnsSetting* setting = EngineSetting(config);
     if (setting == nullptr)
         return 0;
     int32_t enable = 0;
@@ -175,4 +189,42 @@ int32_t EngineEnable(const IReverseDnsSetting* setting)
     return mark;
 }
 
-}  // namespace reversedns
+int32_t GetEngineReverseDnsCacheSize(ISecurityEngineConfig* config)
+{
+    return EngineValue(config, CReverseDnsSetting::kCacheSize);
+}
+
+int32_t GetEngineReverseDnsNoNameCacheSize(ISecurityEngineConfig* config)
+{
+    return EngineValue(config, CReverseDnsSetting::kNoNameCacheSize);
+}
+
+int32_t GetEngineReverseDnsWaitPacketNum(ISecurityEngineConfig* config)
+{
+    return EngineValue(config, CReverseDnsSetting::kWaitPacketNum);
+}
+
+int32_t GetEngineReverseDnsRetryCount(ISecurityEngineConfig* config)
+{
+    return EngineValue(config, CReverseDnsSetting::kRetryCount);
+}
+
+int32_t GetEngineReverseDnsNameTTL(ISecurityEngineConfig* config)
+{
+    return EngineValue(config, CReverseDnsSetting::kNameTTL);
+}
+
+int32_t GetEngineReverseDnsNoNameTTL(ISecurityEngineConfig* config)
+{
+    return EngineValue(config, CReverseDnsSetting::kNoNameTTL);
+}
+
+int32_t GetEngineReverseDnsRequestThreshold(ISecurityEngineConfig* config)
+{
+    return EngineValue(config, CReverseDnsSetting::kRequestThreshold);
+}
+
+int32_t GetEngineReverseDnsRecoveryInterval(ISecurityEngineConfig* config)
+{
+    return EngineValue(config, CReverseDnsSetting::kRecoveryInterval);
+}

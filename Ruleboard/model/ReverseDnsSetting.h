@@ -94,73 +94,17 @@ private:
     rbkit::Opt<int32_t> m_enabledByRegistry;
 };
 
+class ISecurityEngineConfig;
+
 // What the security engine reads of a configuration's reverse-DNS setting: the setting's stored values,
-// or the defaults when the configuration, its security setting or the setting is missing. Config is the
-// security-engine configuration: GetSecuritySetting() gives its security setting or NULL, whose
-// GetReverseDns(IReverseDnsSetting**) gives 0 and the setting.
-namespace reversedns {
-
-template <class Config>
-const IReverseDnsSetting* EngineSetting(Config* config)
-{
-    if (config == nullptr)
-        return nullptr;
-    auto* setting = config->GetSecuritySetting();
-    IReverseDnsSetting* reverseDns = nullptr;
-    if (setting == nullptr || setting->GetReverseDns(&reverseDns) != 0)
-        return nullptr;
-    return reverseDns;
-}
-
-// The stored value of one, or its default without a setting.
-int32_t EngineValue(const IReverseDnsSetting* setting, CReverseDnsSetting::Value value);
-// On when the setting is on, or marked on by the registry.
-int32_t EngineEnable(const IReverseDnsSetting* setting);
-
-}  // namespace reversedns
-
-template <class Config>
-int32_t GetEngineReverseDnsEnable(Config* config)
-{
-    return reversedns::EngineEnable(reversedns::EngineSetting(config));
-}
-template <class Config>
-int32_t GetEngineReverseDnsCacheSize(Config* config)
-{
-    return reversedns::EngineValue(reversedns::EngineSetting(config), CReverseDnsSetting::kCacheSize);
-}
-template <class Config>
-int32_t GetEngineReverseDnsNoNameCacheSize(Config* config)
-{
-    return reversedns::EngineValue(reversedns::EngineSetting(config), CReverseDnsSetting::kNoNameCacheSize);
-}
-template <class Config>
-int32_t GetEngineReverseDnsWaitPacketNum(Config* config)
-{
-    return reversedns::EngineValue(reversedns::EngineSetting(config), CReverseDnsSetting::kWaitPacketNum);
-}
-template <class Config>
-int32_t GetEngineReverseDnsRetryCount(Config* config)
-{
-    return reversedns::EngineValue(reversedns::EngineSetting(config), CReverseDnsSetting::kRetryCount);
-}
-template <class Config>
-int32_t GetEngineReverseDnsNameTTL(Config* config)
-{
-    return reversedns::EngineValue(reversedns::EngineSetting(config), CReverseDnsSetting::kNameTTL);
-}
-template <class Config>
-int32_t GetEngineReverseDnsNoNameTTL(Config* config)
-{
-    return reversedns::EngineValue(reversedns::EngineSetting(config), CReverseDnsSetting::kNoNameTTL);
-}
-template <class Config>
-int32_t GetEngineReverseDnsRequestThreshold(Config* config)
-{
-    return reversedns::EngineValue(reversedns::EngineSetting(config), CReverseDnsSetting::kRequestThreshold);
-}
-template <class Config>
-int32_t GetEngineReverseDnsRecoveryInterval(Config* config)
-{
-    return reversedns::EngineValue(reversedns::EngineSetting(config), CReverseDnsSetting::kRecoveryInterval);
-}
+// or the defaults when the configuration, its security setting or the setting is missing. Enable is on
+// also when the setting is marked on by the registry.
+int32_t GetEngineReverseDnsEnable(ISecurityEngineConfig* config);
+int32_t GetEngineReverseDnsCacheSize(ISecurityEngineConfig* config);
+int32_t GetEngineReverseDnsNoNameCacheSize(ISecurityEngineConfig* config);
+int32_t GetEngineReverseDnsWaitPacketNum(ISecurityEngineConfig* config);
+int32_t GetEngineReverseDnsRetryCount(ISecurityEngineConfig* config);
+int32_t GetEngineReverseDnsNameTTL(ISecurityEngineConfig* config);
+int32_t GetEngineReverseDnsNoNameTTL(ISecurityEngineConfig* config);
+int32_t GetEngineReverseDnsRequestThreshold(ISecurityEngineConfig* config);
+int32_t GetEngineReverseDnsRecoveryInterval(ISecurityEngineConfig* config);

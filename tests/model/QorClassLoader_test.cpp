@@ -91,6 +91,18 @@ TEST(QorClassLoader, EveryRowCreatesItsClassOrIsPending)
     EXPECT_EQ(QorLiveClassLoaderCount(), 0);
 }
 
+TEST(QorClassLoader, SecuritySettingsAndEngineConfigurationsAreMade)
+{
+    static_assert(QorRow<ISecuritySetting>::kLive && QorRow<ISecurityEngineConfig>::kLive);
+    QorLoaderScope scope;
+    ISecurityEngineConfig* config = scope.Get()->CreateSecurityEngineConfig();
+    ASSERT_NE(config, nullptr);
+    EXPECT_EQ(Written<ISecurityEngineConfig>(*config),
+              "<SecurityEngineConfig><ActionGroupZone/><TimeGroupZone/><HostGroupZone/><ApplicationGroupZone/>"
+              "<SecuritySetting Name=\"\"/><SecurityRuleGroupZone/></SecurityEngineConfig>");
+    scope.Get()->DeleteSecurityEngineConfig(config);
+}
+
 TEST(QorClassLoader, ReservedPairsCreateNothing)
 {
     IQorClassLoader* loader = QorCreateClassLoader();

@@ -1,5 +1,7 @@
 #include "ReverseDnsSetting.h"
 
+#include "NothrowFailure.h"
+#include "SecurityEngineConfig.h"
 #include "TestKit.h"
 
 #include <gtest/gtest.h>
@@ -160,30 +162,19 @@ TEST(ReverseDnsSetting, ExportFailuresLeaveItUnchanged)
                  });
 }
 
-// Stand-ins for the security-engine configuration and its security setting: only what the lookups use.
-struct FakeSetting
-{
-    IReverseDnsSetting* reverseDns = nullptr;
-    int32_t result = 0;
-    int32_t GetReverseDns(IReverseDnsSetting** out) const
-    {
-        *out = reverseDns;
-        return result;
-    }
-};
-struct FakeConfig
-{
-    FakeSetting* setting = nullptr;
-    FakeSetting* GetSecuritySetting() const { return setting; }
-};
-
 TEST(ReverseDnsSetting, EngineLookups)
 {
-    FakeConfig* none = nullptr;
-    FakeConfig noSetting;
-    FakeSetting failing{nullptr, -2};
-    FakeConfig noChild{&failing};
-    for (FakeConfig* config : {none, &noSetting, &noChild})
+    CSecurityEngineConfig noChild;
+    std::unique_ptr<CSecurityEngineConfig> noSetting;
+    {
+        // The configuration's sixth child, its security setting, cannot be made.
+        NothrowFailure noMemory(5);
+        noSetting = std::make_unique<CSecurityEngineConfig>();
+    }
+    ASSERT_EQ(noSetting->GetSecuritySetting(), nullptr);
+    for (ISecurityEngineConfig* config : {static_cast<ISecurityEngineConfig*>(nullptr),
+                                          static_cast<ISecurityEngineConfig*>(noSetting.get()),
+                                          static_cast<ISecurityEngineConfig*>(&noChild)})
     {
         EXPECT_EQ(GetEngineReverseDnsEnable(config), 0);
         EXPECT_EQ(GetEngineReverseDnsCacheSize(config), 1024);
@@ -196,9 +187,14 @@ TEST(ReverseDnsSetting, EngineLookups)
         EXPECT_EQ(GetEngineReverseDnsRecoveryInterval(config), 180);
     }
 
-    CReverseDnsSetting reverseDns;
-    FakeSetting setting{&reverseDns, 0};
-    FakeConfig config{&setting};
+    CSecurityEngineConfig config;
+    {
+        CReverseDnsSetting reverseDns;
+        config.GetSecuritySetting()->SetReverseDns(&reverseDns);
+    }
+    IReverseDnsSetting* held = nullptr;
+    ASSERT_EQ(config.GetSecuritySetting()->GetReverseDns(&held), 0);
+    CReverseDnsSetting& reverseDns = static_cast<CReverseDnsSetting&>(*held);
     EXPECT_EQ(GetEngineReverseDnsEnable(&config), 0);
     reverseDns.SetEnabledByRegistry(1);
     EXPECT_EQ(GetEngineReverseDnsEnable(&config), 1);

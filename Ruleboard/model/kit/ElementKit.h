@@ -10,6 +10,7 @@
 #include "DumpFlag.h"
 #include "Failure.h"
 #include "FixedText.h"
+#include "HeldZones.h"
 #include "IntegerSetText.h"
 #include "LinkName.h"
 #include "Opt.h"
