@@ -19,6 +19,7 @@
 #include "ArSecurityRuleSetting.h"
 #include "DllAuthentication.h"
 #include "EmailNotification.h"
+#include "HalberdConfig.h"
 #include "HalberdTrace.h"
 #include "Host.h"
 #include "HostGroup.h"
@@ -104,11 +105,11 @@
     X(ReverseDnsSetting)           \
     X(EmailNotification)           \
     X(SecuritySetting)             \
-    X(SecurityEngineConfig)
+    X(SecurityEngineConfig)        \
+    X(HalberdConfig)
 
 // Classes not built yet: their row creates nothing (NULL), and their delete operation accepts only NULL.
-#define QOR_PENDING_CLASSES(X) \
-    X(HalberdConfig)
+#define QOR_PENDING_CLASSES(X)
 
 // One row per interface; a class named in neither list, or in both, does not compile.
 template <class I>

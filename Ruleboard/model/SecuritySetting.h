@@ -109,7 +109,7 @@ public:
     int32_t ExportToDm(IDataMan* dm, rbkit::DmHandle parent) const override;
     void ImportFromDm(IDataMan* dm, rbkit::DmHandle h) override;
     ISecuritySetting* CreateNew() const override;
-    // A failed copy leaves the setting reset; a NULL source leaves it reset too.
+    // A failed copy leaves the setting as it was; a NULL source leaves it reset.
     void ImportFromConfig(const ISecuritySetting* other) override;
     CInlineString Dump() const override;
 

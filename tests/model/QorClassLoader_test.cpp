@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <typeinfo>
@@ -87,7 +88,8 @@ TEST(QorClassLoader, EveryRowCreatesItsClassOrIsPending)
         row.check();
         live += row.live ? 1 : 0;
     }
-    EXPECT_GE(live, 5);
+    // Every class is built: no row is pending any more.
+    EXPECT_EQ(live, static_cast<int>(std::size(kRows)));
     EXPECT_EQ(QorLiveClassLoaderCount(), 0);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace rbkit {
@@ -81,6 +82,9 @@ public:
             delete item;
         }
     }
+
+    // Trades children with another list (a copy built aside taking the place of the old children).
+    void Swap(OwnedList& other) noexcept { m_items.swap(other.m_items); }
 
     // Takes a new child into a guard until it is appended.
     static Held Hold(I* item) { return Held(item); }
@@ -174,6 +178,8 @@ public:
         copy->ImportFromConfig(source);
         Adopt(copy.release());
     }
+    // Trades children with another slot.
+    void Swap(OwnedChild& other) noexcept { std::swap(m_child, other.m_child); }
     // An import's child: a new child made by make() replaces the held one and is returned for the
     // import to fill; NULL (no memory) leaves no child.
     template <class Make>
