@@ -720,6 +720,10 @@ int Change(Fn&& fn)
         TraceMessage(s_empty + "Registry: cannot write " + store.path.c_str() + ": " + std::strerror(writing.Error()));
         return -1;
     }
+    // Under the lock the file is read again whatever its identity says: an inode number can be reused
+    // and file times can be coarser than two quick writes of another process, so a cache that only
+    // looks current could overwrite them.
+    store.loaded = false;
     if (!EnsureCurrent(store))
         return -1;
     Tree copy = store.tree;

@@ -58,6 +58,7 @@ public:
 
     I* Get() const { return m_object; }
     I* operator->() const { return m_object; }
+    I& operator*() const { return *m_object; }
     explicit operator bool() const { return m_object != nullptr; }
 
     // Deletes the object now.

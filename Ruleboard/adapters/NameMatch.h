@@ -119,16 +119,21 @@ public:
     explicit NameIndex(const List& list)
     {
         const uint32_t count = list.GetCount();
+        std::vector<std::pair<size_t, size_t>> spans(count, {0, kNoName});
         for (uint32_t i = 0; i < count; ++i)
         {
             const auto* item = list.GetAt(i);
             const std::optional<CInlineString> name =
                 item != nullptr ? ReadName(*item) : std::optional<CInlineString>();
             if (!name)
+            {
                 m_snags.push_back({i, item == nullptr ? Snag::kNull : Snag::kUnnamed});
-            else
-                m_byName[Key(name->View())].push_back(i);
+                continue;
+            }
+            spans[i] = {m_names.size(), name->GetLength()};
+            m_names.append(name->View());
         }
+        Link(spans);
     }
 
     struct SnagAt
@@ -138,16 +143,37 @@ public:
     };
 
     // Every index whose name matches, in list order.
-    const std::vector<uint32_t>& All(const char* wanted) const;
+    std::vector<uint32_t> All(const char* wanted) const;
     // The first index whose name matches.
     std::optional<uint32_t> First(const char* wanted) const;
     // The first snag at an index below `before` (all of them when before is empty).
     std::optional<SnagAt> SnagBefore(std::optional<uint32_t> before) const;
 
-    static std::string Key(std::string_view name);
-
 private:
-    std::unordered_map<std::string, std::vector<uint32_t>> m_byName;
+    static constexpr size_t kNoName = static_cast<size_t>(-1);
+    static constexpr uint32_t kEnd = static_cast<uint32_t>(-1);
+
+    struct Name
+    {
+        uint32_t offset;  // in m_names
+        uint32_t length;
+        uint32_t hash;
+    };
+
+    // Names hashed as the lookups compare them: ASCII letters folded.
+    static uint32_t FoldedHash(std::string_view name);
+    std::string_view NameAt(uint32_t index) const;
+    // The slot of a name: the one holding the first index of that name, or the empty slot where it goes.
+    size_t Slot(std::string_view name, uint32_t hash) const;
+    // Hashes the names (m_names is complete by now) and chains the indexes of each name.
+    void Link(const std::vector<std::pair<size_t, size_t>>& spans);
+
+    // A flat open-addressing table of first indexes: lookups touch few cache lines, whatever the size.
+    std::string m_names;           // every name, one after the other
+    std::vector<Name> m_entries;   // per index (length kNoName: no name)
+    std::vector<uint32_t> m_slots; // first index of a name, or kEnd
+    std::vector<uint32_t> m_next;  // per index: the next index of the same name, or kEnd
+    std::vector<uint32_t> m_last;  // per first index: the last index of its name so far
     std::vector<SnagAt> m_snags;
 };
 

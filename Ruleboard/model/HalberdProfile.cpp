@@ -135,7 +135,8 @@ CHalberdProfile::~CHalberdProfile() = default;
 
 void CHalberdProfile::ResetValues()
 {
-    m_defaultLocation.reset();
+    m_defaultLocation.Empty();
+    m_hasDefaultLocation = false;
     m_hasEmailNotification = false;
     m_hasAntiVirusCheck = false;
     m_masterSwitchEnable = 1;
@@ -176,7 +177,8 @@ void CHalberdProfile::Reset()
     if (m_locationZone == nullptr)
         Fail("fail to get location zone point");
     m_locationZone->Reset();
-    m_defaultLocation.reset();
+    m_defaultLocation.Empty();
+    m_hasDefaultLocation = false;
     if (m_antiVirusCheck == nullptr)
         Fail("fail to get antivirus check point");
     m_antiVirusCheck->Reset();
@@ -194,7 +196,7 @@ void CHalberdProfile::ExportToDm(IDataMan* dm, DmHandle parent) const
 {
     if (dm == nullptr || parent == kBadHandle)
         Fail("fail to export to profile due to bad parameter");
-    if (m_defaultLocation == nullptr)
+    if (!m_hasDefaultLocation)
         Fail("fail to export to profile because no default location");
     ElementOut out(dm, parent, "Profile", "fail to export to profile because can't open element");
     ExportValues(dm, out.Handle());
@@ -259,7 +261,7 @@ void CHalberdProfile::ExportValues(IDataMan* dm, DmHandle profile) const
     element("AttackingSelfTestButton", "create attackingselftestbutton element failed")
         .Int("Enable", m_attackingSelfTest, "set attackingselftestbutton attribute failed");
     element("DefaultLocation", "create defaultlocation element failed")
-        .ElementText(*m_defaultLocation, "set defaultlocation failed");
+        .ElementText(m_defaultLocation, "set defaultlocation failed");
     if (m_serialNumber.IsPresent())
         element("SerialNumber", "create SerialNumber element failed")
             .ElementText(m_serialNumber.Value(), "set SerialNumber failed");
@@ -496,7 +498,8 @@ void CHalberdProfile::ImportValues(const ElementIn& in)
             in.Fail("fail to import from profile due to no defaultlocation");
         if (got != Got::kValue)
             in.Fail("fail to import from profile due to fail to get defaultlocation");
-        m_defaultLocation = std::make_unique<CInlineString>(text);
+        m_defaultLocation = text;
+        m_hasDefaultLocation = true;
     }
 }
 
@@ -729,7 +732,7 @@ void CHalberdProfile::CopyValues(const IHalberdProfile& other)
 CInlineString CHalberdProfile::Dump() const
 {
     CInlineString text("\n====== Halberd Profile Dump ======");
-    text = m_defaultLocation != nullptr ? text + "\nDefaultLocation" + *m_defaultLocation
+    text = m_hasDefaultLocation ? text + "\nDefaultLocation" + m_defaultLocation
                                         : text + "\nThis is not a vaild object";
     if (m_version.IsPresent())
         text = text + "\nProfile Version = " + VersionText(m_version.Value());
@@ -859,16 +862,17 @@ void CHalberdProfile::SetMasterSwitchButton(int32_t enable, int32_t activeTimer)
 
 const char* CHalberdProfile::GetDefaultLocation() const
 {
-    if (m_defaultLocation == nullptr)
+    if (!m_hasDefaultLocation)
         Fail("fail to get defaultlocation, this is a invalid object");
-    return m_defaultLocation->GetText();
+    return m_defaultLocation.GetText();
 }
 
 void CHalberdProfile::SetDefaultLocation(const char* name)
 {
     if (name == nullptr)
         Fail("fail to set defaultlocation due to bad point");
-    m_defaultLocation = std::make_unique<CInlineString>(name);
+    m_defaultLocation = CInlineString(name);  // name may be this profile's own text
+    m_hasDefaultLocation = true;
 }
 
 const uint8_t* CHalberdProfile::GetAdminPassword() const

@@ -268,7 +268,8 @@ private:
     int32_t m_masterSwitchEnable = 1;
     int32_t m_masterSwitchActiveTimer = 0;
     int32_t m_attackingSelfTest = 1;
-    std::unique_ptr<CInlineString> m_defaultLocation;  // NULL: not set
+    CInlineString m_defaultLocation;
+    bool m_hasDefaultLocation = false;
     rbkit::Opt<uint32_t> m_version{0x01000000};
     uint8_t m_adminPassword[kDigestSize] = {};
     bool m_hasAdminPassword = false;

@@ -281,19 +281,32 @@ ISecuritySetting* CSecuritySetting::CreateNew() const
     return new (std::nothrow) CSecuritySetting;
 }
 
+// The copy is built aside and takes the place of the setting's content only once it is whole, so a
+// failing child leaves the setting as it was.
 void CSecuritySetting::ImportFromConfig(const ISecuritySetting* other)
 {
     if (other == this)
         return;
-    Reset();
     if (other == nullptr)
+    {
+        Reset();
         return;
-    ResetOnFailure([&] { CopyFrom(*other); }, [this] { Reset(); });
+    }
+    CSecuritySetting copy;
+    copy.CopyFrom(*other);
+    m_values = copy.m_values;
+    m_appAuthentication.Swap(copy.m_appAuthentication);
+    m_userNotification.Swap(copy.m_userNotification);
+    m_bindings.Swap(copy.m_bindings);
+    m_pluginStore.Swap(copy.m_pluginStore);
+    m_trojanProtection.Swap(copy.m_trojanProtection);
+    m_reverseDns.Swap(copy.m_reverseDns);
 }
 
-// Every value and child through the source's getters. Reverse DNS keeps the source's registry mark: a
-// real element must not vanish from a saved copy because of this machine's registry. The alert keeps
-// whether its Enable was set when the source is of this class.
+// Every value and child through the source's getters, into a new setting. Reverse DNS keeps the source's
+// registry mark: a real element must not vanish from a saved copy because of this machine's registry.
+// When the source is of this class, the alert keeps whether its Enable was set, and a DriverLevelProtection
+// without Enable stays, so that the copy writes what the source writes.
 void CSecuritySetting::CopyFrom(const ISecuritySetting& other)
 {
     ISecuritySetting& self = *this;
@@ -308,6 +321,7 @@ void CSecuritySetting::CopyFrom(const ISecuritySetting& other)
     {
         m_values.alert = same->m_values.alert;
         m_values.alertEnablePresent = same->m_values.alertEnablePresent;
+        m_values.driverLevelProtection = same->m_values.driverLevelProtection;
     }
     else
     {

@@ -97,6 +97,8 @@ public:
     virtual void SetDriverLevelProtectionEnable(const int32_t* enable) = 0;
     virtual int32_t GetAllowTokenRingTraffic(int32_t* value) const = 0;
     virtual void SetAllowTokenRingTraffic(const int32_t* value) = 0;
+    // Deletes the links at indexes (ascending; those past the end are ignored) in one pass.
+    virtual void RemoveSecurityRuleGroupOnNIAtEach(std::span<const uint32_t> indexes) = 0;
 };
 
 class CSecuritySetting final : public ISecuritySetting
@@ -109,7 +111,7 @@ public:
     int32_t ExportToDm(IDataMan* dm, rbkit::DmHandle parent) const override;
     void ImportFromDm(IDataMan* dm, rbkit::DmHandle h) override;
     ISecuritySetting* CreateNew() const override;
-    // A failed copy leaves the setting reset; a NULL source leaves it reset too.
+    // A failed copy leaves the setting as it was; a NULL source leaves it reset.
     void ImportFromConfig(const ISecuritySetting* other) override;
     CInlineString Dump() const override;
 
@@ -214,6 +216,10 @@ public:
         m_bindings.RemoveAt(index, rbkit::OnBadIndex::kNullOrIgnore);
     }
     void RemoveAllSecurityRuleGroupOnNIs() override { m_bindings.Clear(); }
+    void RemoveSecurityRuleGroupOnNIAtEach(std::span<const uint32_t> indexes) override
+    {
+        m_bindings.RemoveEach(indexes);
+    }
 
     // A NULL out throws; -2 while Enable is absent.
     int32_t GetDriverLevelProtectionEnable(int32_t* enable) const override;

@@ -79,8 +79,9 @@ CSetPasswordDlg::CSetPasswordDlg(QWidget* parent, PasswordMode mode, IPasswordTa
     QLineEdit* edits[3];
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(QString::fromUtf8(fields[i].text), this);
-        label->setGeometry(DialogRect(7, fields[i].y + 2, 85, 10));
-        edits[i] = MaskedEdit(this, fields[i].id, DialogRect(95, fields[i].y, 128, 13));
+        // Wide enough for "Confirm New Password:" in the fonts the editor meets.
+        label->setGeometry(DialogRect(7, fields[i].y + 2, 97, 10));
+        edits[i] = MaskedEdit(this, fields[i].id, DialogRect(106, fields[i].y, 117, 13));
         label->setBuddy(edits[i]);
         // The start-up prompt takes 16 characters: the editor password cannot be longer.
         if (mode == PasswordMode::kEditor)

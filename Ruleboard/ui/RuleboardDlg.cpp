@@ -1,6 +1,7 @@
 #include "RuleboardDlg.h"
 
 #include "CategoryListPane.h"
+#include "ConfigAdvanceRule.h"
 #include "CommandIds.h"
 #include "ContainerProfile.h"
 #include "ControlIds.h"
@@ -160,6 +161,15 @@ void CRuleboardDlg::CreatePanes()
             list->SetRange(panes::kGeneral, 5);
             list->Initialize(m_imageList);
             pane = list;
+        } else if (index == panes::kAdvancedRules && m_services.rules != nullptr) {
+            RulePaneServices rules;
+            rules.messages = m_services.messages;
+            rules.files = m_services.files;
+            rules.store = m_services.rules;
+            rules.commands = &m_logic->Commands();
+            if (m_services.runDialog)
+                rules.runDialog = m_services.runDialog;
+            pane = new CConfigAdvanceRule(m_client, rules);
         } else {
             pane = new CPlaceholderPane(m_client, index);
         }

@@ -9,9 +9,12 @@
 
 #include <QList>
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
+class IRuleStore;
+class QDialog;
 class QFrame;
 class QMenuBar;
 class QToolBar;
@@ -38,6 +41,10 @@ struct RuleboardServices
     IProfileBackend* backend = nullptr;
     std::string programFolder;
     uint32_t passwordIterations = password::kDefaultIterations;
+    // The advanced rules of the profile; without it the rule pane is a placeholder.
+    IRuleStore* rules = nullptr;
+    // Runs the rule editor and its dialogs modally; empty runs them with exec.
+    std::function<int(QDialog&)> runDialog;
 };
 
 class CRuleboardDlg : public CConfigPane, public IMainWindowView, public IPaneHost

@@ -99,6 +99,7 @@ TEST(DataManText, ParseKeepsElementsTextsAndCData)
         {"<a xmlns='urn:d' v='1'><b/></a>", "<a xmlns=\"urn:d\" v=\"1\"><b/></a>"},
         {"<a xml:lang='de'/>", "<a xml:lang=\"de\"/>"},
         {"<a xmlns:p='&amp;'/>", "<a xmlns:p=\"&amp;\"/>"},              // found by the fuzzer
+        {"<a xmlns='&amp;' v='&amp;#38;&#38;#38;'/>", "<a xmlns=\"&amp;\" v=\"&amp;#38;&amp;#38;\"/>"},
         {"<a b='1' xmlns:p='' c='&#38;'/>", "<a b=\"1\" xmlns:p=\"\" c=\"&amp;\"/>"},  // declarations as written
     };
     for (const Case& c : cases) {

@@ -36,7 +36,11 @@ const std::string kSettingZone =
     "<SecuritySettingZone><SecuritySetting Name=\"Office\" MatchedRuleIdInTrafficLog=\"1\" EnableBackTracing=\"0\" "
     "EnableIds=\"1\" EnableLocalAppBlockingNotification=\"1\"><DriverLevelProtection Enable=\"1\"/>"
     "<SecurityRuleGroupOnNI Enable=\"1\"><SecurityRuleGroupLink>Base rules</SecurityRuleGroupLink>"
-    "</SecurityRuleGroupOnNI><UserNotification Enable=\"1\" Sound=\"0\"/></SecuritySetting></SecuritySettingZone>";
+    "</SecurityRuleGroupOnNI><UserNotification Enable=\"1\" Sound=\"0\"/></SecuritySetting>"
+    "<SecuritySetting Name=\"Home\" MatchedRuleIdInTrafficLog=\"0\" EnableBackTracing=\"1\" "
+    "EnableLocalAppBlockingNotification=\"0\"><DriverLevelProtection/>"
+    "<NetAppFileProtectionAlert ActionGroupName=\"GUI%GUICONFIG#ACTIONGROUP#BLOCKALL\"/></SecuritySetting>"
+    "</SecuritySettingZone>";
 const std::string kTimeZone =
     "<TimeGroupZone><TimeGroup Name=\"Office hours\"><Time Enable=\"1\" Include=\"1\" StartDate=\"*/*/*\" "
     "StartTime=\"08:00:*\" TimeLast=\"28800\" StartDayOfWeek=\"1-5\"/></TimeGroup></TimeGroupZone>";

@@ -243,10 +243,16 @@ TEST_F(SecuritySettingTest, SettersAndNullArguments)
 
 TEST_F(SecuritySettingTest, DriverLevelProtectionFirstElementOnly)
 {
-    // A protection without Enable is written back empty, but not copied: a copy takes its Enable alone.
+    // A protection without Enable is written back empty, by the setting and by its copy.
     CSecuritySetting setting;
     ImportText(setting, WithChildren("<DriverLevelProtection/><DriverLevelProtection Enable=\"1\"/>"));
     EXPECT_EQ(ExportText(setting), WithChildren("<DriverLevelProtection/>"));
+    EXPECT_EQ(ExportText(*CopyOf<CSecuritySetting>(static_cast<const ISecuritySetting&>(setting))),
+              WithChildren("<DriverLevelProtection/>"));
+    ExpectRoundTrip<CSecuritySetting>(WithChildren("<DriverLevelProtection/>"));
+
+    // Removing it through its Enable also removes it from later copies.
+    setting.SetDriverLevelProtectionEnable(nullptr);
     EXPECT_EQ(ExportText(*CopyOf<CSecuritySetting>(static_cast<const ISecuritySetting&>(setting))), kMinimal);
 }
 
@@ -337,18 +343,22 @@ TEST_F(SecuritySettingTest, ChildSetters)
     EXPECT_EQ(ExportText(setting).find("QorPluginStore"), std::string::npos);
 }
 
-TEST_F(SecuritySettingTest, FailedPluginStoreCopyResetsTheCopy)
+TEST_F(SecuritySettingTest, FailedCopyLeavesTheSettingAsItWas)
 {
     CSecuritySetting source;
     ImportText(source, kFull);
     CSecuritySetting copy;
-    ImportText(copy, kMinimal);
+    const std::string before =
+        WithChildren("<TrojanProtection Enable=\"0\"/><DriverLevelProtection Enable=\"0\"/>"
+                     "<SecurityRuleGroupOnNI><SecurityRuleGroupLink>Kept</SecurityRuleGroupLink></SecurityRuleGroupOnNI>"
+                     "<UserNotification Enable=\"0\"/>");
+    ImportText(copy, before);
     TraceCapture trace;
     {
         NothrowFailure noMemory;
         EXPECT_EQ(MessageOf([&] { copy.ImportFromConfig(&source); }), "Fail to import qor_plugin_store from profile");
     }
-    EXPECT_EQ(ExportText(copy), kReset);
+    EXPECT_EQ(ExportText(copy), before);
     ASSERT_EQ(trace.Lines().size(), 1u);
     EXPECT_NE(trace.Lines()[0].find("Fail to import QorPlugIn from another config"), std::string::npos);
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
+#include <utility>
 #include <vector>
 
 namespace rbkit {
@@ -71,6 +73,26 @@ public:
         delete item;
     }
 
+    // Deletes the children at indexes (ascending; those at or beyond the count are ignored) and closes
+    // the gaps in one pass, so that removing many costs one walk of the list.
+    void RemoveEach(std::span<const uint32_t> indexes)
+    {
+        if (indexes.empty() || indexes.front() >= Count())
+            return;
+        size_t next = 0;
+        uint32_t kept = indexes.front();
+        for (uint32_t i = indexes.front(); i < Count(); ++i)
+        {
+            while (next < indexes.size() && indexes[next] < i)
+                ++next;
+            if (next < indexes.size() && indexes[next] == i)
+                delete m_items[i];
+            else
+                m_items[kept++] = m_items[i];
+        }
+        m_items.resize(kept);
+    }
+
     // Deletes every child, last first.
     void Clear()
     {
@@ -81,6 +103,9 @@ public:
             delete item;
         }
     }
+
+    // Trades children with another list (a copy built aside taking the place of the old children).
+    void Swap(OwnedList& other) noexcept { m_items.swap(other.m_items); }
 
     // Takes a new child into a guard until it is appended.
     static Held Hold(I* item) { return Held(item); }
@@ -174,6 +199,8 @@ public:
         copy->ImportFromConfig(source);
         Adopt(copy.release());
     }
+    // Trades children with another slot.
+    void Swap(OwnedChild& other) noexcept { std::swap(m_child, other.m_child); }
     // An import's child: a new child made by make() replaces the held one and is returned for the
     // import to fill; NULL (no memory) leaves no child.
     template <class Make>

@@ -16,8 +16,9 @@ MainLayout LayOutMainWindow(const MainLayout& current, const Rect& window, int c
     next.tree.bottom = next.tree.top + cy - 35;
     next.splitter.bottom = next.splitter.top + cy - 35;
     next.placeholder.right = window.right - 5;
-    // The pane ends where the tree does, inside the client area.
-    next.placeholder.bottom = next.placeholder.top + cy - 35;
+    // 40 pixels taller than the tree: every pane keeps its lowest 40 pixels free, so what a pane shows
+    // ends where the tree does.
+    next.placeholder.bottom = next.placeholder.top + cy + 5;
     next.toolbar.right = window.right - 5;
     return next;
 }

@@ -7,7 +7,7 @@
 #include <string>
 
 enum class MsgButtons { kOk, kYesNo };
-enum class MsgIcon { kNone, kInformation, kWarning, kError };
+enum class MsgIcon { kNone, kInformation, kWarning, kError, kQuestion };
 
 // Results of a message box, numbered as the system numbers them.
 constexpr int kIdOk = 1;

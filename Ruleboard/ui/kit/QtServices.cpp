@@ -18,6 +18,7 @@ int CQtMessageService::MessageBox(const std::string& text, const std::string& ca
     case MsgIcon::kInformation: box.setIcon(QMessageBox::Information); break;
     case MsgIcon::kWarning: box.setIcon(QMessageBox::Warning); break;
     case MsgIcon::kError: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::kQuestion: box.setIcon(QMessageBox::Question); break;
     }
     if (buttons == MsgButtons::kYesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);

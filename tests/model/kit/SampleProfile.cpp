@@ -31,7 +31,9 @@ std::unique_ptr<CHalberdConfig> LoadSampleProfile()
     DmPtr dm = Parse(SampleProfileText());
     EXPECT_NE(dm, nullptr) << SampleProfilePath();
     if (dm != nullptr)
+    {
         EXPECT_EQ(MessageOf([&] { root->ImportFromDm(dm.get(), DM_ROOT_HANDLE); }), "<nothing thrown>");
+    }
     return root;
 }
 

@@ -18,7 +18,7 @@ TEST(Geometry, MainWindowResize)
     const MainLayout next = LayOutMainWindow(current, window, 470);
     EXPECT_EQ(next.tree, (Rect{1, 30, 165, 465}));
     EXPECT_EQ(next.splitter, (Rect{165, 30, 166, 465}));
-    EXPECT_EQ(next.placeholder, (Rect{168, 30, 619, 465}));
+    EXPECT_EQ(next.placeholder, (Rect{168, 30, 619, 505}));
     EXPECT_EQ(next.toolbar, (Rect{0, 0, 619, 28}));
 }
 

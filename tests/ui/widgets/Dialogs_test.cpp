@@ -6,6 +6,7 @@
 #include "WidgetTestKit.h"
 
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -14,12 +15,23 @@
 
 namespace {
 
+// Every one-line label shows its whole text.
+void ExpectLabelsFit(const QWidget& dialog)
+{
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->wordWrap())
+            continue;
+        EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+    }
+}
+
 TEST(PasswordPrompt, TakesAtMostSixteenCharacters)
 {
     CPasswordPromptDlg prompt(nullptr);
     auto* edit = FindControl<QLineEdit>(&prompt, ctrl::kPromptPassword);
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+    ExpectLabelsFit(prompt);
     QTimer::singleShot(0, [&] {
         QTest::keyClicks(edit, "abcdefghijklmnopqrstuvwxyz");
         Screenshot(&prompt, "password-prompt");
@@ -42,6 +54,7 @@ TEST(SetPasswordDialog, EditorModeChecksAndStores)
         EXPECT_EQ(edit->maxLength(), 16);
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
     }
+    ExpectLabelsFit(dialog);
     dialog.show();
     Screenshot(&dialog, "set-password");
     FindControl<QLineEdit>(&dialog, ctrl::kNewPassword)->setText("one");

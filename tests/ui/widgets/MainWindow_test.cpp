@@ -94,6 +94,9 @@ TEST_F(MainWindowTest, CategoryListOpensThePaneDoubleClicked)
     ASSERT_EQ(list->count(), 5);
     EXPECT_EQ(list->item(2)->text(), "Security");
     EXPECT_EQ(list->item(2)->icon().cacheKey(), TreeItem(dlg.Tree(), "Security")->icon(0).cacheKey());
+    // The pane keeps its lowest 40 pixels free, and the pane's place is that much taller than the tree:
+    // the list ends where the tree does.
+    EXPECT_EQ(list->mapTo(dlg.Client(), QPoint(0, list->height())).y(), dlg.Tree()->geometry().bottom() + 1);
     Screenshot(&dlg, "main-window-options");
 
     // Empty space: nothing happens.

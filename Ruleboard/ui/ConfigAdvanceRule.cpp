@@ -1,0 +1,530 @@
+#include "ConfigAdvanceRule.h"
+
+#include "CommandIds.h"
+#include "CommandStateModel.h"
+#include "ControlIds.h"
+#include "Impersonation.h"
+#include "Registry.h"
+#include "UiText.h"
+#include "WoxException.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kRuleFileFilter = "data Files (*.qrl)|*.qrl|All Files(*.*)|*.*||";
+
+constexpr std::pair<const char*, int> kColumns[ruletext::kColumnCount] = {
+    {"Description", 200}, {"Host", 200},      {"Ports and Protocols", 200}, {"Scheduling", 130},
+    {"Network Interface", 130}, {"Action", 100}, {"Screensaver Mode", 100},   {"Applications", 200}};
+
+}  // namespace
+
+CConfigAdvanceRule::CConfigAdvanceRule(QWidget* parent, RulePaneServices services)
+    : CSettingsPane(parent), m_services(std::move(services))
+{
+    KeepEscape(true);
+    setGeometry(DialogRect(0, 0, 288, 241));
+    m_listRules = WithId(new QTreeWidget(this), rulepane::kRuleList);
+    m_listRules->setGeometry(DialogRect(5, 9, 276, 192));
+    m_listRules->setRootIsDecorated(false);
+    m_listRules->setUniformRowHeights(true);
+    m_listRules->setAllColumnsShowFocus(true);
+    m_listRules->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_listRules->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_listRules->header()->setSectionsMovable(true);
+    m_listRules->setColumnCount(ruletext::kColumnCount);
+    QStringList headers;
+    for (const auto& [text, width] : kColumns)
+        headers << text;
+    m_listRules->setHeaderLabels(headers);
+    for (int i = 0; i < ruletext::kColumnCount; ++i)
+        m_listRules->header()->resizeSection(i, kColumns[i].second);
+    m_listRules->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_listRules->installEventFilter(this);
+    connect(m_listRules, &QTreeWidget::itemChanged, this,
+            [this](QTreeWidgetItem* item, int column) { OnItemChanged(item, column); });
+    connect(m_listRules, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditRule(); });
+    connect(m_listRules, &QTreeWidget::customContextMenuRequested, this,
+            [this] { ShowContextMenu(QCursor::pos()); });
+
+    m_separator = WithId(new QFrame(this), rulepane::kSeparator);
+    m_separator->setFrameShape(QFrame::HLine);
+    m_separator->setFrameShadow(QFrame::Sunken);
+    m_separator->setGeometry(DialogRect(2, 211, 280, 1));
+    m_refLabel = WithId(new QLabel("Policy Reference Number: ", this), rulepane::kRefLabel);
+    m_refLabel->setGeometry(DialogRect(5, 217, 88, 15));
+    // The template's width is for its own font: the label keeps room for its whole text.
+    m_refLabel->resize(std::max(m_refLabel->width(), m_refLabel->sizeHint().width()), m_refLabel->height());
+    m_refNumber = WithId(new QLabel("Static", this), rulepane::kRefNumber);
+    m_refNumber->setGeometry(DialogRect(99, 217, 66, 15));
+
+    if (ReadPolicyRefNum() == 0)
+        m_nPolicyRefNum = 100;
+    m_refNumber->setText(QString::number(m_nPolicyRefNum));
+}
+
+CConfigAdvanceRule::~CConfigAdvanceRule() = default;
+
+// ---- loading and the list
+
+IHalberdProfile* CConfigAdvanceRule::Profile()
+{
+    IPaneHost* host = Host();
+    return host != nullptr ? host->GetProfile() : nullptr;
+}
+
+int CConfigAdvanceRule::Load()
+{
+    IHalberdProfile* profile = Profile();
+    if (profile == nullptr) {
+        hide();
+        Refill();
+        return 0;
+    }
+    m_rules.clear();
+    int result = 1;
+    try {
+        m_services.store->Read(profile, rulepane::kLocation, m_rules);
+    } catch (CWoxException* e) {
+        CWoxExceptionGuard guard(e);
+        m_rules.clear();
+        Message("Initialization of Advanced Rules failed", MsgIcon::kNone, GetAppTitle());
+        result = 0;
+    }
+    Refill();
+    return result;
+}
+
+void CConfigAdvanceRule::Refill()
+{
+    try {
+        FillRuleList();
+    } catch (CWoxException* e) {
+        // The rows before the one that cannot be shown stay; the records all stay and are saved.
+        ShowError(e);
+    }
+}
+
+void CConfigAdvanceRule::FillRuleList()
+{
+    CNotificationLock lock(m_filling);
+    m_listRules->clear();
+    for (const std::unique_ptr<IRuleRecord>& record : m_rules) {
+        if (record == nullptr)
+            ThrowWoxException(CInlineString("Warning:  Advance Host GUI config is corrupted."), 0,
+                              WoxSite{"ConfigAdvanceRule", __LINE__});
+        const ruletext::RuleView view = ViewOf(*record);
+        const ruletext::RowTexts columns = ruletext::RowColumns(view);
+        auto* item = new QTreeWidgetItem(m_listRules);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        for (int i = 0; i < ruletext::kColumnCount; ++i)
+            item->setText(i, QString::fromStdString(columns[static_cast<size_t>(i)]));
+        const bool checked = ruletext::RowChecked(view);
+        item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+        if (checked) {
+            // Checking a new row stores the switch, as the list's own notification does.
+            const int32_t on = 1;
+            record->SetRuleEnabled(&on);
+        }
+    }
+    UpdateRuleToolTips();
+    UpdateActionsMenu(0);
+    if (!m_bKeepSelection && m_listRules->topLevelItemCount() > 0 && m_listRules->selectedItems().isEmpty()) {
+        m_listRules->setCurrentItem(m_listRules->topLevelItem(0));
+        m_listRules->topLevelItem(0)->setSelected(true);
+    }
+    m_refNumber->setText(QString::number(m_nPolicyRefNum));
+}
+
+void CConfigAdvanceRule::UpdateRuleToolTips()
+{
+    for (int row = 0; row < m_listRules->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = m_listRules->topLevelItem(row);
+        ruletext::RowTexts columns;
+        for (int i = 0; i < ruletext::kColumnCount; ++i)
+            columns[static_cast<size_t>(i)] = item->text(i).toStdString();
+        const QString tip = QString::fromStdString(ruletext::RowToolTip(columns)).replace("\r\n", "\n");
+        for (int i = 0; i < ruletext::kColumnCount; ++i)
+            item->setToolTip(i, tip);
+    }
+}
+
+void CConfigAdvanceRule::OnItemChanged(QTreeWidgetItem* item, int column)
+{
+    if (m_filling > 0 || column != 0)
+        return;
+    const int row = m_listRules->indexOfTopLevelItem(item);
+    if (row < 0 || static_cast<size_t>(row) >= m_rules.size())
+        return;
+    const int32_t enabled = item->checkState(0) == Qt::Checked ? 1 : 0;
+    int32_t stored = 1;
+    m_rules[static_cast<size_t>(row)]->GetRuleEnabled(&stored);
+    if ((stored != 0 ? 1 : 0) == enabled)
+        return;  // a selection or focus change
+    m_rules[static_cast<size_t>(row)]->SetRuleEnabled(&enabled);
+    // A switched rule is a change to save; the reference number counts only rule changes.
+    SetModified(1);
+}
+
+void CConfigAdvanceRule::UpdateActionsMenu(int /*unused*/)
+{
+    CCommandStateModel* c = m_services.commands;
+    if (c == nullptr)
+        return;
+    const auto set = [c](uint32_t id, bool enabled) {
+        c->EnableMenuItem(id, enabled);
+        c->EnableButton(id, enabled);
+        c->SetButtonIndeterminate(id, !enabled);
+    };
+    if (Profile() == nullptr) {
+        for (const uint32_t id : {cmd::kAdd, cmd::kEdit, cmd::kRemove, cmd::kRemoveAll, cmd::kMoveUp, cmd::kMoveDown,
+                                  cmd::kSavePolicy, cmd::kExportRules, cmd::kImportRules})
+            c->EnableMenuItem(id, false);
+        for (const uint32_t id : {cmd::kAdd, cmd::kEdit, cmd::kRemove, cmd::kRemoveAll, cmd::kMoveUp, cmd::kMoveDown,
+                                  cmd::kOpenPolicy, cmd::kSavePolicy, cmd::kExportRules, cmd::kImportRules}) {
+            c->EnableButton(id, false);
+            c->SetButtonIndeterminate(id, true);
+        }
+        return;
+    }
+    const size_t count = m_rules.size();
+    set(cmd::kAdd, true);
+    c->EnableMenuItem(cmd::kImportRules, true);
+    c->EnableMenuItem(cmd::kExportRules, count > 0);
+    for (const uint32_t id : {cmd::kRemove, cmd::kRemoveAll, cmd::kEdit})
+        set(id, count > 0);
+    for (const uint32_t id : {cmd::kMoveUp, cmd::kMoveDown})
+        set(id, count >= 2);
+}
+
+// ---- commands
+
+void CConfigAdvanceRule::DispatchCommand(uint32_t id)
+{
+    switch (id) {
+    case cmd::kAdd: OnAddRule(); break;
+    case cmd::kRemove: OnRemoveRule(); break;
+    case cmd::kEdit: OnEditRule(); break;
+    case cmd::kRemoveAll: OnRemoveAllRules(); break;
+    case cmd::kMoveUp: OnMoveRuleUp(); break;
+    case cmd::kMoveDown: OnMoveRuleDown(); break;
+    case cmd::kExportRules: OnExportRules(); break;
+    case cmd::kImportRules: OnImportRules(); break;
+    default: break;
+    }
+}
+
+void CConfigAdvanceRule::OnAddRule()
+{
+    CConfigRuleSheet sheet("Advanced Rule Settings", nullptr, 0, {m_services.messages, m_services.runDialog});
+    std::unique_ptr<IRuleRecord> record = m_services.store->NewRecord();
+    if (record == nullptr) {
+        Message("Cannot edit rule because your machine is running low on memory.  Please close some applications "
+                "and try again.",
+                MsgIcon::kWarning, GetAppTitle());
+        return;
+    }
+    record->Init();
+    sheet.m_pRule = record.get();
+    if (m_services.runDialog(sheet) != QDialog::Accepted)
+        return;
+    ++m_nPolicyRefNum;
+    m_rules.push_back(std::move(record));
+    SetModified(1);
+    Refill();
+}
+
+void CConfigAdvanceRule::OnEditRule()
+{
+    if (SelectedRows().size() > 1) {
+        Message("Please select a single rule to edit", MsgIcon::kWarning, GetAppTitle());
+        return;
+    }
+    CConfigRuleSheet sheet("Advanced Rule Settings", nullptr, 0, {m_services.messages, m_services.runDialog});
+    const int mark = SelectionMark();
+    if (mark < 0) {
+        Message("Please select the rule which you want to edit in the advanced rule list.", MsgIcon::kWarning,
+                GetAppTitle());
+        return;
+    }
+    std::unique_ptr<IRuleRecord> working = m_services.store->NewRecord();
+    if (working == nullptr) {
+        Message("You cannot edit this rule because your machine is running low on memory.  Please close some of "
+                "your applications and try again.",
+                MsgIcon::kWarning, GetAppTitle());
+        return;
+    }
+    IRuleRecord& stored = *m_rules[static_cast<size_t>(mark)];
+    try {
+        working->ImportFromConfig(&stored);
+    } catch (CWoxException* e) {
+        ShowError(e);
+        return;
+    }
+    sheet.m_pRule = working.get();
+    LogonUserImpersonator impersonator;
+    impersonator.Impersonate();
+    const int result = m_services.runDialog(sheet);
+    if (result != QDialog::Accepted)
+        return;  // the working copy goes; the stored rule is untouched
+    try {
+        // Copied into a fresh record first, so a failing copy leaves the stored rule whole.
+        std::unique_ptr<IRuleRecord> copy = m_services.store->NewRecord();
+        copy->ImportFromConfig(working.get());
+        m_rules[static_cast<size_t>(mark)] = std::move(copy);
+    } catch (CWoxException* e) {
+        impersonator.Revert();
+        ShowError(e);
+        return;
+    }
+    ++m_nPolicyRefNum;
+    impersonator.Revert();
+    SetModified(1);
+    Refill();
+}
+
+void CConfigAdvanceRule::OnRemoveRule()
+{
+    const std::vector<int> rows = SelectedRows();
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        m_rules.erase(m_rules.begin() + *row);
+    if (!rows.empty())
+        ++m_nPolicyRefNum;
+    SetModified(1);
+    Refill();
+}
+
+void CConfigAdvanceRule::OnRemoveAllRules()
+{
+    const int answer = m_services.messages->MessageBox(
+        "This action will clear all of your advanced rules.  Do you want to continue?", "Confirmation",
+        MsgButtons::kYesNo, MsgIcon::kQuestion);
+    if (answer != kIdYes)
+        return;
+    if (m_listRules->topLevelItemCount() > 0) {
+        m_rules.clear();
+        ++m_nPolicyRefNum;
+    }
+    SetModified(1);
+    Refill();
+}
+
+void CConfigAdvanceRule::OnMoveRuleUp()
+{
+    MoveRule(-1);
+}
+
+void CConfigAdvanceRule::OnMoveRuleDown()
+{
+    MoveRule(1);
+}
+
+void CConfigAdvanceRule::MoveRule(int step)
+{
+    const std::vector<int> rows = SelectedRows();
+    if (rows.size() != 1) {
+        Message(step < 0 ? "Please select a single rule which you want to move to the top of the advanced rules list."
+                         : "Please select a single rule which you want to move to the bottom of the advanced rules "
+                           "list.",
+                MsgIcon::kWarning, GetAppTitle());
+        return;
+    }
+    // The one selected row is the rule to move, also when the selection mark is elsewhere.
+    const int mark = rows.front();
+    const int last = static_cast<int>(m_rules.size()) - 1;
+    if (step < 0 && mark == 0) {
+        Message("This rule is already at the top of advanced rules list.", MsgIcon::kWarning, GetAppTitle());
+        return;
+    }
+    if (step > 0 && mark == last) {
+        Message("This rule is already at the bottom of the advanced rules list.", MsgIcon::kWarning, GetAppTitle());
+        return;
+    }
+    const int target = mark + step;
+    std::swap(m_rules[static_cast<size_t>(mark)], m_rules[static_cast<size_t>(target)]);
+    ++m_nPolicyRefNum;
+    m_bKeepSelection = true;
+    SetModified(1);
+    Refill();
+    m_bKeepSelection = false;
+    if (QTreeWidgetItem* item = m_listRules->topLevelItem(target)) {
+        m_listRules->clearSelection();
+        m_listRules->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+        item->setSelected(true);
+        m_listRules->scrollToItem(item);
+    }
+    m_refNumber->setText(QString::number(m_nPolicyRefNum));
+}
+
+FileDialogRequest CConfigAdvanceRule::RuleFileRequest(bool open, const char* title)
+{
+    FileDialogRequest request;
+    request.open = open;
+    request.title = title;
+    request.defaultExtension = "qrl";
+    request.filter = kRuleFileFilter;
+    CInlineString folder;
+    GetDefaultBrowseFolder(folder);
+    request.initialFolder = folder.GetText();
+    return request;
+}
+
+void CConfigAdvanceRule::OnExportRules()
+{
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty()) {
+        Message("No rule is selected for exporting", MsgIcon::kNone, "");
+        return;
+    }
+    const FileDialogRequest request = RuleFileRequest(false, "Export ");
+    LogonUserImpersonator impersonator;
+    impersonator.Impersonate();
+    if (const std::optional<std::string> path = m_services.files->Run(request)) {
+        std::vector<const IRuleRecord*> records;
+        for (const int row : rows)
+            records.push_back(m_rules[static_cast<size_t>(row)].get());
+        // Any failure is one: a rule file half written or not written at all is no export.
+        if (m_services.store->ExportToFile(records, *path) != 0)
+            Message("Failed to Export to the specified file", MsgIcon::kNone, "");
+    }
+    impersonator.Revert();
+}
+
+void CConfigAdvanceRule::OnImportRules()
+{
+    const FileDialogRequest request = RuleFileRequest(true, "Import ");
+    LogonUserImpersonator impersonator;
+    impersonator.Impersonate();
+    if (const std::optional<std::string> path = m_services.files->Run(request)) {
+        // The file's rules join the list only when all of them were read.
+        RuleRecords imported;
+        if (m_services.store->ImportFromFile(imported, *path) != 0) {
+            impersonator.Revert();
+            Message("Failed to Import from the specified file", MsgIcon::kNone, "");
+            return;
+        }
+        for (std::unique_ptr<IRuleRecord>& record : imported)
+            m_rules.push_back(std::move(record));
+        // Imported rules are a change to save, or they would vanish on Exit.
+        SetModified(1);
+        Refill();
+    }
+    impersonator.Revert();
+}
+
+// ---- saving
+
+int CConfigAdvanceRule::Save()
+{
+    std::vector<const IRuleRecord*> records;
+    for (const std::unique_ptr<IRuleRecord>& record : m_rules)
+        records.push_back(record.get());
+    try {
+        m_services.store->Write(records, rulepane::kLocation, Profile());
+    } catch (CWoxException* e) {
+        CWoxExceptionGuard guard(e);
+        const std::string text =
+            std::string("An invalid advanced rule was found!\r\n") + GetAppTitle() + " will not update your profile.";
+        Message(text.c_str(), MsgIcon::kError, GetAppTitle());
+        return 0;
+    }
+    WritePolicyRefNum();
+    SetModified(0);
+    return 1;
+}
+
+int CConfigAdvanceRule::ReadPolicyRefNum()
+{
+    uint32_t value = 0;
+    if (ReadRegistryDword(HKEY_LOCAL_MACHINE, rulepane::kPolicyKey, rulepane::kPolicyValue, &value) != 0)
+        return 0;
+    m_nPolicyRefNum = value;
+    return 1;
+}
+
+int CConfigAdvanceRule::WritePolicyRefNum()
+{
+    return WriteRegistryDword(HKEY_LOCAL_MACHINE, rulepane::kPolicyKey, rulepane::kPolicyValue, m_nPolicyRefNum) == 0
+               ? 1
+               : 0;
+}
+
+// ---- helpers, layout, keyboard and the context menu
+
+void CConfigAdvanceRule::ShowError(CWoxException* e)
+{
+    CWoxExceptionGuard guard(e);
+    Message(e->Format(false).GetText(), MsgIcon::kError, "");
+}
+
+void CConfigAdvanceRule::Message(const char* text, MsgIcon icon, const char* caption, MsgButtons buttons)
+{
+    if (m_services.messages != nullptr)
+        m_services.messages->MessageBox(text, caption, buttons, icon);
+}
+
+std::vector<int> CConfigAdvanceRule::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (QTreeWidgetItem* item : m_listRules->selectedItems())
+        rows.push_back(m_listRules->indexOfTopLevelItem(item));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int CConfigAdvanceRule::SelectionMark() const
+{
+    QTreeWidgetItem* current = m_listRules->currentItem();
+    const int row = current != nullptr ? m_listRules->indexOfTopLevelItem(current) : -1;
+    return row >= 0 && static_cast<size_t>(row) < m_rules.size() ? row : -1;
+}
+
+void CConfigAdvanceRule::resizeEvent(QResizeEvent* event)
+{
+    CSettingsPane::resizeEvent(event);
+    const int cx = width();
+    const int cy = height();
+    const int w = m_refLabel->width();
+    m_refLabel->setGeometry(10, cy - 75, w, 25);
+    m_refNumber->setGeometry(10 + w, cy - 75, m_refNumber->width(), 25);
+    m_separator->setGeometry(10, cy - 92, cx - 10, 2);
+    m_listRules->setGeometry(10, 0, cx - 10, cy - 107);
+}
+
+bool CConfigAdvanceRule::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_listRules && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool shiftF10 = key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier) != 0;
+        if (shiftF10 || key->key() == Qt::Key_Menu) {
+            const std::vector<int> rows = SelectedRows();
+            if (!rows.empty()) {
+                const QRect rect = m_listRules->visualItemRect(m_listRules->topLevelItem(rows.front()));
+                ShowContextMenu(m_listRules->viewport()->mapToGlobal(QPoint(rect.left(), rect.center().y())));
+            }
+            return true;
+        }
+    }
+    return CSettingsPane::eventFilter(watched, event);
+}
+
+void CConfigAdvanceRule::ShowContextMenu(const QPoint& global)
+{
+    QMenu menu(this);
+    QMenu* popup = menu.addMenu("&RuleMenu");
+    QAction* exportRules = popup->addAction("&Export Selected Rules..");
+    QAction* importRules = popup->addAction("&Import Rule..");
+    exportRules->setEnabled(m_listRules->topLevelItemCount() > 0);
+    QAction* chosen = m_services.runMenu ? m_services.runMenu(*popup, global) : popup->exec(global);
+    if (chosen == exportRules)
+        OnExportRules();
+    else if (chosen == importRules)
+        OnImportRules();
+}

@@ -1,0 +1,98 @@
+// The Advanced Rules pane: the profile's advanced rules as a list with a check box, eight columns and a
+// summary tooltip per row, the policy reference number below it, and the commands that add, edit,
+// remove, order, export and import rules.
+#pragma once
+
+#include "ConfigPane.h"
+#include "ConfigRuleSheet.h"
+#include "RuleRecord.h"
+#include "RuleboardDlg.h"
+
+#include <functional>
+
+class CCommandStateModel;
+class QLabel;
+class QFrame;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+struct RulePaneServices
+{
+    IMessageService* messages = nullptr;
+    IFileDialogService* files = nullptr;
+    IRuleStore* store = nullptr;
+    CCommandStateModel* commands = nullptr;
+    DialogRunner runDialog = RunDialogModal;
+    // Tracks the context menu at a screen point; the action chosen, or nullptr.
+    std::function<QAction*(QMenu&, const QPoint&)> runMenu;
+};
+
+namespace rulepane {
+constexpr int kRuleList = 1341;
+constexpr int kSeparator = 1461;
+constexpr int kRefLabel = 1003;
+constexpr int kRefNumber = 1002;
+inline constexpr const char* kPolicyKey = "SOFTWARE\\Velmor Technologies, Inc.\\Velmor Personal Firewall";
+inline constexpr const char* kPolicyValue = "PolicyRefNum";
+inline constexpr const char* kLocation = "Normal";
+}  // namespace rulepane
+
+class CConfigAdvanceRule : public CSettingsPane, public IRuleCommandTarget
+{
+public:
+    CConfigAdvanceRule(QWidget* parent, RulePaneServices services);
+    ~CConfigAdvanceRule() override;
+
+    int Load() override;
+    int Save() override;
+    void DispatchCommand(uint32_t id) override;
+
+    void OnAddRule();
+    void OnEditRule();
+    void OnRemoveRule();
+    void OnRemoveAllRules();
+    void OnMoveRuleUp();
+    void OnMoveRuleDown();
+    void OnExportRules();
+    void OnImportRules();
+
+    // Rebuilds every row from m_rules; throws the list's CWoxException for a rule it cannot show.
+    void FillRuleList();
+    void UpdateRuleToolTips();
+    void UpdateActionsMenu(int unused);
+    void ShowContextMenu(const QPoint& global);
+    int ReadPolicyRefNum();
+    int WritePolicyRefNum();
+
+    QTreeWidget* List() { return m_listRules; }
+    const RuleRecords& Rules() const { return m_rules; }
+    uint32_t PolicyRefNum() const { return m_nPolicyRefNum; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // FillRuleList, its failure shown rather than passed on.
+    void Refill();
+    void ShowError(CWoxException* e);  // deletes it
+    void Message(const char* text, MsgIcon icon, const char* caption, MsgButtons buttons = MsgButtons::kOk);
+    IHalberdProfile* Profile();
+    std::vector<int> SelectedRows() const;
+    int SelectionMark() const;
+    void OnItemChanged(QTreeWidgetItem* item, int column);
+    void MoveRule(int step);
+    // The rule file dialog, in the default browse folder.
+    static FileDialogRequest RuleFileRequest(bool open, const char* title);
+
+    RulePaneServices m_services;
+    QTreeWidget* m_listRules;
+    QFrame* m_separator;
+    QLabel* m_refLabel;
+    QLabel* m_refNumber;
+    RuleRecords m_rules;
+    uint32_t m_nPolicyRefNum = 100;
+    bool m_bKeepSelection = false;
+    int m_filling = 0;
+};

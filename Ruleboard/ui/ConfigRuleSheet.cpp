@@ -1,0 +1,200 @@
+#include "ConfigRuleSheet.h"
+
+#include "ConfigRulePages.h"
+#include "ControlIds.h"
+#include "QorClassLoader.h"
+#include "UiText.h"
+#include "WoxException.h"
+
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+int RunDialogModal(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+// ---- the page base
+
+CConfigRulePage::CConfigRulePage(CConfigRuleSheet& sheet, const char* caption)
+    : QWidget(nullptr), m_sheet(sheet), m_caption(caption), m_factory(QorCreateClassLoader())
+{
+}
+
+CConfigRulePage::~CConfigRulePage()
+{
+    QorDeleteClassLoader(m_factory);
+}
+
+void CConfigRulePage::Activate()
+{
+    if (!m_initialised) {
+        m_initialised = true;
+        OnInitDialog();
+    }
+    RefreshSummary();
+    UpdateControls();
+}
+
+IRuleRecord* CConfigRulePage::Record()
+{
+    return m_sheet.m_pRule;
+}
+
+QPlainTextEdit* CConfigRulePage::AddSummaryBox(int id)
+{
+    m_summaryBox = WithId(new QPlainTextEdit(this), id);
+    m_summaryBox->setMinimumHeight(90);
+    m_summaryBox->setReadOnly(true);
+    m_summaryBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QPalette palette = m_summaryBox->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::ToolTipBase));
+    palette.setColor(QPalette::Text, palette.color(QPalette::ToolTipText));
+    m_summaryBox->setPalette(palette);
+    return m_summaryBox;
+}
+
+QString CConfigRulePage::SummaryText() const
+{
+    return m_summaryBox != nullptr ? m_summaryBox->toPlainText() : QString();
+}
+
+void CConfigRulePage::RefreshSummary()
+{
+    if (SaveToRecord() == 1 && m_sheet.m_pSummaryRule != nullptr) {
+        try {
+            m_strSummary = m_sheet.BuildRuleSummary(*m_sheet.m_pSummaryRule);
+        } catch (CWoxException* e) {
+            CWoxExceptionGuard guard(e);
+            m_sheet.ReportSummaryFailure(e->Format(false).GetText());
+        }
+    }
+    if (m_summaryBox != nullptr) {
+        // The box shows CR LF line breaks as one.
+        QString text = QString::fromStdString(m_strSummary);
+        text.replace("\r\n", "\n");
+        if (m_summaryBox->toPlainText() != text)
+            m_summaryBox->setPlainText(text);
+    }
+    UpdateControls();
+}
+
+void CConfigRulePage::ShowMessage(const std::string& text, MsgIcon icon, const char* caption)
+{
+    if (m_sheet.Services().messages != nullptr)
+        m_sheet.Services().messages->MessageBox(text, caption, MsgButtons::kOk, icon);
+}
+
+void CConfigRulePage::ShowException(CWoxException* e)
+{
+    CWoxExceptionGuard guard(e);
+    ShowMessage(e->Format(false).GetText(), MsgIcon::kError, GetAppTitle());
+}
+
+// ---- the sheet
+
+CConfigRuleSheet::CConfigRuleSheet(const char* caption, QWidget* parent, int startPage, RuleEditorServices services)
+    : QDialog(parent), m_services(std::move(services)), m_startPage(startPage)
+{
+    setWindowTitle(QString::fromUtf8(caption));
+    m_tabs = new QTabWidget(this);
+    m_general = new CConfigRuleGeneral(*this);
+    m_hosts = new CConfigRuleHostPage(*this);
+    m_ports = new CConfigRulePortPage(*this);
+    m_schedule = new CConfigRuleSchedulePage(*this);
+    m_applications = new CConfigRuleApplication(*this);
+    m_pages = {m_general, m_hosts, m_ports, m_schedule, m_applications};
+    for (CConfigRulePage* page : m_pages)
+        m_tabs->addTab(page, QString::fromUtf8(page->Caption()));
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int index) { OnTabChanged(index); });
+
+    // No Apply and no Help button.
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    WithId(buttons->button(QDialogButtonBox::Ok), 1);
+    WithId(buttons->button(QDialogButtonBox::Cancel), 2);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(buttons);
+    m_tabs->setCurrentIndex(m_startPage);
+}
+
+CConfigRuleSheet::~CConfigRuleSheet()
+{
+    m_pRule = nullptr;
+    m_pSummaryRule = nullptr;
+}
+
+std::string CConfigRuleSheet::BuildRuleSummary(const IRuleRecord& record) const
+{
+    return ruletext::RuleSummary(ViewOf(record), m_strInterfaceText);
+}
+
+void CConfigRuleSheet::ReportSummaryFailure(const std::string& text)
+{
+    if (text == m_lastSummaryFailure)
+        return;
+    m_lastSummaryFailure = text;
+    if (m_services.messages != nullptr)
+        m_services.messages->MessageBox(text, GetAppTitle(), MsgButtons::kOk, MsgIcon::kError);
+}
+
+void CConfigRuleSheet::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_current < 0)
+        SetActivePage(m_startPage);
+}
+
+bool CConfigRuleSheet::SetActivePage(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_pages.size()))
+        return false;
+    if (m_current == index)
+        return true;
+    if (m_current >= 0 && !m_pages[static_cast<size_t>(m_current)]->OnKillActive())
+        return false;
+    m_current = index;
+    m_switching = true;
+    m_tabs->setCurrentIndex(index);
+    m_switching = false;
+    m_pages[static_cast<size_t>(index)]->Activate();
+    return true;
+}
+
+void CConfigRuleSheet::OnTabChanged(int index)
+{
+    if (m_switching || m_current < 0)
+        return;
+    const int previous = m_current;
+    if (!SetActivePage(index)) {
+        // The page on show refused to be left: it stays.
+        m_switching = true;
+        m_tabs->setCurrentIndex(previous);
+        m_switching = false;
+    }
+}
+
+bool CConfigRuleSheet::OnOK()
+{
+    if (m_current < 0)
+        SetActivePage(m_startPage);
+    if (!m_pages[static_cast<size_t>(m_current)]->OnKillActive())
+        return false;
+    for (size_t i = 0; i < m_pages.size(); ++i) {
+        CConfigRulePage* page = m_pages[i];
+        if (page->IsInitialised() && !page->OnApply()) {
+            m_current = static_cast<int>(i);
+            m_switching = true;
+            m_tabs->setCurrentIndex(static_cast<int>(i));
+            m_switching = false;
+            return false;
+        }
+    }
+    accept();
+    return true;
+}

@@ -1,0 +1,389 @@
+// The rule editor's pages driven by their control numbers.
+#include "RuleTestKit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+using namespace rulectl;
+
+namespace {
+
+// What a record holds of one page's part, to compare it before and after a visit.
+std::string Part(const IRuleRecord& record, int page)
+{
+    const ruletext::RuleView view = ViewOf(record);
+    const auto dump = [](const auto* element) { return element != nullptr ? std::string(element->Dump().GetText()) : "none"; };
+    switch (page) {
+    case 0: return dump(view.actionGroup) + view.npNicName.value_or("no interface");
+    case 1: return dump(view.hostGroup);
+    case 2: return dump(view.services);
+    case 3: return dump(view.timeGroup) + std::to_string(view.enableTimeGroup);
+    default: return dump(view.applicationGroup);
+    }
+}
+
+void Type(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    QTest::keyClicks(edit, text);
+}
+
+void Choose(QComboBox* combo, int row)
+{
+    combo->setCurrentIndex(row);
+    emit combo->activated(row);
+}
+
+}  // namespace
+
+TEST(GeneralPage, NewRuleOpensOnBlockAndSavesOneAction)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open();
+    EXPECT_TRUE(f.Control<QRadioButton>(kBlock)->isChecked());
+    EXPECT_EQ(f.Control<QLineEdit>(kDescription)->text(), "");
+    EXPECT_EQ(f.Control<QComboBox>(kScreensaver)->currentText(), "Both on and off");
+    EXPECT_EQ(f.Control<QComboBox>(kInterface)->currentText(), "All network interface cards");
+    EXPECT_FALSE(f.Control<QCheckBox>(kPacketLog)->isChecked());
+    EXPECT_EQ(f.Control<QLineEdit>(kDescription)->maxLength(), 256);
+    EXPECT_EQ(sheet.m_pSummaryRule, &f.record);
+    EXPECT_EQ(sheet.Page(0)->SummaryText(),
+              "Rule Summary: \nThis rule will block both incoming and outgoing traffic from/to all hosts on all ports "
+              "and protocols.  This rule will be applied to all network interface cards.  ");
+    Screenshot(&sheet, "rule-general");
+    ASSERT_TRUE(sheet.OnOK());
+
+    const IActionGroup* group = f.record.GetActionGroup();
+    EXPECT_STREQ(group->GetName(), "KXRACTION");
+    ASSERT_EQ(group->GetCount(), 1u);
+    int32_t v = -1;
+    const IAction* action = group->GetAt(0);
+    EXPECT_EQ((std::array<int32_t, 4>{action->GetEnable(&v) == 0 ? v : -1, action->GetPacketProcess(&v) == 0 ? v : -1,
+                                      action->GetLogEvent(&v) == 0 ? v : -1, action->GetLogRawTraffic(&v) == 0 ? v : -1}),
+              (std::array<int32_t, 4>{1, 1, 1, 0}));
+    CInlineString text;
+    EXPECT_EQ(f.record.GetDescription(text), -2);
+    EXPECT_EQ(f.record.GetScreenSaver(&v), -2);
+}
+
+TEST(GeneralPage, ControlsWriteTheRecord)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open();
+    Type(f.Control<QLineEdit>(kDescription), "Web");
+    f.Control<QRadioButton>(kAllow)->click();
+    f.Control<QCheckBox>(kPacketLog)->click();
+    Choose(f.Control<QComboBox>(kScreensaver), 1);
+    CInlineString text;
+    ASSERT_EQ(f.record.GetDescription(text), 0);
+    EXPECT_STREQ(text.GetText(), "Web");
+    int32_t v = -1;
+    EXPECT_EQ(f.record.GetScreenSaver(&v), 0);
+    EXPECT_EQ(v, 0);
+    EXPECT_TRUE(sheet.Page(0)->SummaryText().startsWith(
+        "Rule Summary: \nThis rule will allow both incoming and outgoing traffic from/to all hosts on all ports and "
+        "protocols, when the screen saver is off."));
+    EXPECT_TRUE(sheet.Page(0)->SummaryText().endsWith("This traffic will be recorded in the 'Packet Log'.  "));
+
+    // Clearing the description unsets it; "Both on and off" unsets the screensaver mode.
+    f.Control<QLineEdit>(kDescription)->clear();
+    Choose(f.Control<QComboBox>(kScreensaver), 2);
+    EXPECT_EQ(f.record.GetDescription(text), -2);
+    EXPECT_EQ(f.record.GetScreenSaver(&v), -2);
+    EXPECT_TRUE(f.messages.shown.empty());
+}
+
+TEST(GeneralPage, WhatTheButtonsCannotShowIsKept)
+{
+    SheetFixture f;
+    RuleParts parts;
+    f.record.SetActionGroup(parts.Action(2, 1));  // DENY
+    f.record.SetNPNicName("eth1");
+    const std::string before = Part(f.record, 0);
+    CConfigRuleSheet& sheet = f.Open();
+    EXPECT_FALSE(f.Control<QRadioButton>(kBlock)->isChecked());
+    EXPECT_FALSE(f.Control<QRadioButton>(kAllow)->isChecked());
+    EXPECT_EQ(f.Control<QComboBox>(kInterface)->currentText(), "eth1");
+    EXPECT_TRUE(sheet.Page(0)->SummaryText().contains("applied to the network interface card eth1."));
+    ASSERT_TRUE(sheet.OnOK());
+    EXPECT_EQ(Part(f.record, 0), before);
+
+    // Choosing all cards and a button stores what they show.
+    Choose(f.Control<QComboBox>(kInterface), 0);
+    f.Control<QRadioButton>(kBlock)->click();
+    CInlineString nic;
+    EXPECT_EQ(f.record.GetNPNicName(nic), -2);
+    int32_t process = -1;
+    f.record.GetActionGroup()->GetAt(0)->GetPacketProcess(&process);
+    EXPECT_EQ(process, 1);
+}
+
+TEST(HostsPage, IpListIsFilteredCheckedAndSaved)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open(1);
+    EXPECT_TRUE(f.Control<QRadioButton>(kAllAddresses)->isChecked());
+    EXPECT_FALSE(f.Control<QLineEdit>(kIpList)->isEnabled());
+    f.Control<QRadioButton>(kIpAddresses)->click();
+    EXPECT_TRUE(f.Control<QLineEdit>(kIpList)->isEnabled());
+
+    // Leaving with an empty list names it.
+    EXPECT_FALSE(sheet.SetActivePage(0));
+    EXPECT_EQ(f.messages.Texts().back(), "Please enter an IP address in the 'IP Address:' field.");
+    EXPECT_EQ(sheet.CurrentPage(), 1);
+
+    Type(f.Control<QLineEdit>(kIpList), "10.0.0.1; 10.0.0.2");
+    EXPECT_EQ(f.Control<QLineEdit>(kIpList)->text(), "10.0.0.110.0.0.2");
+    EXPECT_FALSE(sheet.SetActivePage(0));
+    EXPECT_EQ(f.messages.Texts().back(), "The IP address(es) you have entered in the 'IP address' field is invalid. "
+                                         "Please enter a valid IP Address(es).");
+
+    f.Control<QLineEdit>(kIpList)->clear();
+    Type(f.Control<QLineEdit>(kIpList), "10.0.0.1,192.168.0.1-192.168.0.76");
+    Screenshot(&sheet, "rule-hosts");
+    ASSERT_TRUE(sheet.OnOK());
+    EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[1], "IP address(es) 10.0.0.1,192.168.0.1-192.168.0.76");
+    EXPECT_STREQ(f.record.GetHostGroup()->GetName(), "Velmor");
+}
+
+TEST(HostsPage, MacBytesAndSubnet)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open(1);
+    f.Control<QRadioButton>(kMacAddress)->click();
+    Type(f.Control<QLineEdit>(kMacBytes[0]), "0a");
+    EXPECT_EQ(f.Control<QLineEdit>(kMacBytes[0])->text(), "0A");
+    EXPECT_TRUE(f.Control<QLineEdit>(kMacBytes[1])->hasFocus());
+    Type(f.Control<QLineEdit>(kMacBytes[1]), "G");
+    EXPECT_EQ(f.Control<QLineEdit>(kMacBytes[1])->text(), "");
+    EXPECT_FALSE(sheet.SetActivePage(0));
+    EXPECT_EQ(f.messages.Texts().back(), "Please enter a MAC address in the 'MAC Address:' field.");
+    for (int i = 1; i < 6; ++i)
+        Type(f.Control<QLineEdit>(kMacBytes[i]), "b" + QString::number(i));
+    EXPECT_TRUE(f.Control<QLineEdit>(kMacBytes[5])->hasFocus());
+    ASSERT_TRUE(sheet.SetActivePage(0));
+    EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[1], "MAC address 0A-B1-B2-B3-B4-B5");
+
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    f.Control<QRadioButton>(kSubnet)->click();
+    auto* address = f.Control<CIpAddressCtrl>(kSubnetAddress);
+    address->SetAddress(RuleParts::Ip("10.1.0.0"));
+    EXPECT_FALSE(sheet.SetActivePage(0));
+    EXPECT_EQ(f.messages.Texts().back(), "Please enter a subnet Mask in the 'Net Mask:' field.");
+    f.Control<CIpAddressCtrl>(kSubnetMask)->SetAddress(RuleParts::Ip("255.255.0.0"));
+    ASSERT_TRUE(sheet.OnOK());
+    EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[1], "Subnet IP address 10.1.0.0 Mask 255.255.0.0");
+}
+
+TEST(HostsPage, GroupsThePageCannotShowAreKept)
+{
+    RuleParts parts;
+    for (IHostGroup* group : {parts.Dns("example.org"), parts.Mac({{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 7}})}) {
+        SheetFixture f;
+        f.record.SetHostGroup(group);
+        const std::string before = Part(f.record, 1);
+        CConfigRuleSheet& sheet = f.Open(1);
+        EXPECT_TRUE(f.Control<QRadioButton>(kAllAddresses)->isChecked());
+        ASSERT_TRUE(sheet.OnOK());
+        EXPECT_EQ(Part(f.record, 1), before);
+    }
+}
+
+TEST(PortsPage, RowsTextsAndChecks)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open(2);
+    auto* protocol = f.Control<QComboBox>(kProtocol);
+    EXPECT_EQ(protocol->currentText(), "ALL");
+    EXPECT_FALSE(f.Control<QComboBox>(kDirection)->isEnabled());
+    Choose(protocol, 0);
+    auto* remote = f.Control<QComboBox>(kRemotePorts);
+    EXPECT_EQ(remote->count(), 10);
+    Choose(remote, 2);  // FTP(20,21)
+    Choose(f.Control<QComboBox>(kDirection), 0);
+    EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[2], "TCP remote port(s) 20,21; incoming traffic");
+
+    auto* local = f.Control<QComboBox>(kLocalPorts);
+    local->lineEdit()->setFocus();
+    QTest::keyClicks(local->lineEdit(), "65536");
+    EXPECT_FALSE(sheet.SetActivePage(0));
+    EXPECT_EQ(f.messages.Texts().back(), "Please enter a valid local port in the 'Local Port' field.");
+    local->lineEdit()->clear();
+    QTest::keyClicks(local->lineEdit(), "10, 25x");
+    EXPECT_EQ(local->currentText(), "10,25");
+    Screenshot(&sheet, "rule-ports");
+
+    // ICMP checks survive a visit to TCP.
+    Choose(protocol, 2);
+    auto* icmp = f.Control<QListWidget>(kIcmpTypes);
+    ASSERT_EQ(icmp->count(), 15);
+    EXPECT_FALSE(sheet.SetActivePage(0));
+    EXPECT_EQ(f.messages.Texts().back(), "Please select at least one 'ICMP type'");
+    icmp->item(4)->setCheckState(Qt::Checked);
+    Choose(protocol, 0);
+    Choose(protocol, 2);
+    EXPECT_EQ(icmp->item(4)->checkState(), Qt::Checked);
+    ASSERT_TRUE(sheet.OnOK());
+    EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[2], "ICMP type 8; incoming traffic");
+
+    // Reopened, a stored text shows as it stands, not as a row.
+    SheetFixture g;
+    RuleParts parts;
+    g.record.SetServices(parts.Tcp("20,21", nullptr, std::nullopt));
+    g.Open(2);
+    EXPECT_EQ(g.Control<QComboBox>(kRemotePorts)->currentText(), "20,21");
+    EXPECT_EQ(g.Control<QComboBox>(kDirection)->currentText(), "Both");
+}
+
+TEST(PortsPage, ServicesThePageCannotShowAreKept)
+{
+    RuleParts parts;
+    SheetFixture f;
+    f.record.SetServices(parts.PortScan());
+    const std::string before = Part(f.record, 2);
+    CConfigRuleSheet& sheet = f.Open(2);
+    EXPECT_EQ(f.Control<QComboBox>(kProtocol)->currentText(), "ALL");
+    ASSERT_TRUE(sheet.OnOK());
+    EXPECT_EQ(Part(f.record, 2), before);
+}
+
+TEST(SchedulePage, NewRuleAndChecks)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open(3);
+    EXPECT_FALSE(f.Control<QCheckBox>(kEnableScheduling)->isChecked());
+    EXPECT_EQ(f.Control<QComboBox>(kMonth)->currentText(), "Every Month");
+    EXPECT_EQ(f.Control<QComboBox>(kDay)->currentText(), "Everyday");
+    EXPECT_EQ(f.Control<QComboBox>(kHour)->currentText(), "00 ");
+    EXPECT_EQ(f.Control<QSpinBox>(kHours)->value(), 1);
+    Screenshot(&sheet, "rule-scheduling");
+    int32_t enable = -1;
+    ITimeGroup* group = f.record.GetTimeGroup(&enable);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(enable, 0);
+    EXPECT_EQ(group->GetAt(0)->GetTimeLast(), 3600);
+
+    auto& page = sheet.Schedule();
+    page.m_nYear = 2023;
+    f.Control<QCheckBox>(kEnableScheduling)->click();
+    EXPECT_FALSE(f.Control<QSpinBox>(kDays)->isEnabled());
+    Choose(f.Control<QComboBox>(kDay), 29);
+    EXPECT_TRUE(f.Control<QSpinBox>(kDays)->isEnabled());
+    f.messages.shown.clear();
+    Choose(f.Control<QComboBox>(kMonth), 2);
+    EXPECT_EQ(f.messages.Texts(),
+              (std::vector<std::string>{"Please select a day between 1 and 28 in the 'Day field'.  "}));
+    EXPECT_EQ(f.messages.shown.back().icon, MsgIcon::kNone);
+    EXPECT_FALSE(sheet.SetActivePage(0));
+    page.m_nYear = 2024;
+    ASSERT_TRUE(sheet.SetActivePage(0));
+
+    ASSERT_TRUE(sheet.SetActivePage(3));
+    f.Control<QSpinBox>(kDays)->setValue(24856);
+    EXPECT_EQ(f.messages.Texts().back(), rulepage::kDurationTooLong);
+    EXPECT_FALSE(sheet.OnOK());
+    f.Control<QSpinBox>(kDays)->setValue(2);
+    f.Control<QRadioButton>(kExcluding)->click();
+    ASSERT_TRUE(sheet.OnOK());
+    group = f.record.GetTimeGroup(&enable);
+    EXPECT_EQ(enable, 1);
+    EXPECT_EQ(group->GetAt(0)->GetInclude(), 0);
+    EXPECT_EQ(group->GetAt(0)->GetTimeLast(), 2 * 86400 + 3600);
+}
+
+TEST(SchedulePage, SchedulesThePageCannotShowAreKept)
+{
+    RuleParts parts;
+    SheetFixture f;
+    const int32_t on = 1;
+    f.record.SetTimeGroup(parts.Schedule(TIME_ANY, TIME_ANY, TIME_ANY, 30, 600), &on);
+    const std::string before = Part(f.record, 3);
+    CConfigRuleSheet& sheet = f.Open(3);
+    EXPECT_EQ(f.Control<QComboBox>(kHour)->currentText(), "00 ");
+    ASSERT_TRUE(sheet.OnOK());
+    EXPECT_EQ(Part(f.record, 3), before);
+}
+
+TEST(ApplicationsPage, AddChangeRemove)
+{
+    SheetFixture f;
+    // The Add Application dialog: first a refused name, then a good one.
+    std::vector<std::pair<std::string, std::string>> answers = {{"app.Exe", ""}, {"a.exe", "C:\\Tools\\"}};
+    f.driver.dialogStep = [&](QDialog& dialog) {
+        auto& add = dynamic_cast<CAddApplicationDlg&>(dialog);
+        for (const auto& [name, folder] : answers) {
+            FindControl<QLineEdit>(&add, kAppName)->setText(QString::fromStdString(name));
+            FindControl<QLineEdit>(&add, kAppFolder)->setText(QString::fromStdString(folder));
+            FindControl<QCheckBox>(&add, kRememberChecksum)->setChecked(true);
+            if (add.OnOK())
+                return static_cast<int>(QDialog::Accepted);
+        }
+        return static_cast<int>(QDialog::Rejected);
+    };
+    CConfigRuleSheet& sheet = f.Open(4);
+    CConfigRuleApplication& page = sheet.Applications();
+    page.OnAdd();
+    EXPECT_EQ(f.messages.shown.back().text, "Please enter a valid executable file");
+    EXPECT_EQ(f.messages.shown.back().caption, "");
+    ASSERT_EQ(page.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(page.List()->topLevelItem(0)->text(0), "C:\\Tools\\a.exe");
+    page.OnAdd();  // the same application twice
+    EXPECT_EQ(page.List()->topLevelItemCount(), 2);
+    EXPECT_TRUE(page.SummaryText().endsWith(
+        "The following applications will be affected in this rule: C:\\Tools\\a.exe,C:\\Tools\\a.exe."));
+
+    // Two rows with one description: each acts on its own entry.
+    answers = {{"b.exe", "D:\\"}};
+    page.OnDblclkAppList(1);
+    EXPECT_EQ(page.m_entries[0].path, "C:\\Tools\\a.exe");
+    EXPECT_EQ(page.m_entries[1].path, "D:\\b.exe");
+    page.List()->clearSelection();
+    page.List()->setCurrentItem(page.List()->topLevelItem(1));
+    page.OnClickAppList();
+    EXPECT_EQ(FindControl<QLabel>(&page, kAppPath)->text(), "Application Path:\nD:\\b.exe");
+    Screenshot(&sheet, "rule-applications");
+    ASSERT_TRUE(sheet.OnOK());
+    ASSERT_NE(f.record.GetApplicationGroup(), nullptr);
+    EXPECT_EQ(f.record.GetApplicationGroup()->GetCount(), 2u);
+    int32_t lockdown = 0;
+    f.record.GetApplicationGroup()->GetAt(0)->GetLockdown(&lockdown);
+    EXPECT_EQ(lockdown, 1);
+
+    page.OnRemoveAll();
+    EXPECT_EQ(page.List()->topLevelItemCount(), 0);
+    ASSERT_TRUE(sheet.OnOK());
+    EXPECT_EQ(f.record.GetApplicationGroup(), nullptr);
+}
+
+TEST(ApplicationsPage, SwitchedOffApplicationsAreKept)
+{
+    RuleParts parts;
+    SheetFixture f;
+    f.record.SetApplicationGroup(parts.Apps({{"C:\\a.exe", 0}, {"C:\\b.exe", 1, "7.1"}}));
+    const std::string before = Part(f.record, 4);
+    CConfigRuleSheet& sheet = f.Open(4);
+    EXPECT_EQ(sheet.Applications().List()->topLevelItemCount(), 1);
+    ASSERT_TRUE(sheet.OnOK());
+    EXPECT_EQ(Part(f.record, 4), before);
+}
+
+TEST(RuleSheet, PagesNeverShownLeaveTheirPart)
+{
+    RuleParts parts;
+    SheetFixture f;
+    f.record.SetHostGroup(parts.Ranges({{"10.0.0.1", "10.0.0.1"}}));
+    CConfigRuleSheet& sheet = f.Open();
+    ASSERT_TRUE(sheet.OnOK());
+    EXPECT_NE(f.record.GetHostGroup(), nullptr);
+    EXPECT_FALSE(sheet.Page(1)->IsInitialised());
+    EXPECT_EQ(f.record.GetServices(), nullptr);
+}

@@ -1,0 +1,436 @@
+// The Advanced Rules pane: list, commands, rule files and saving, on a store in memory.
+#include "CommandIds.h"
+#include "CommandStateModel.h"
+#include "RuleTestKit.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct PaneFixture
+{
+    TempRegistry registry;
+    ScriptedMessages messages;
+    ScriptedFiles files;
+    CMemoryRuleStore store;
+    CCommandStateModel commands;
+    SheetDriver driver;
+    FakePaneHost host;
+    RuleParts parts;
+    std::vector<std::string> menuSeen;  // the context menu's items and whether each was enabled
+    std::string menuChoice;
+    std::unique_ptr<CConfigAdvanceRule> pane;
+
+    // Rules named "r0", "r1", ... in the profile.
+    void AddRules(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            store.AddRule([&](IRuleRecord& r) {
+                r.SetDescription(("r" + std::to_string(i)).c_str());
+                r.SetActionGroup(parts.Action(1));
+            });
+    }
+    CConfigAdvanceRule& Make()
+    {
+        RulePaneServices services;
+        services.messages = &messages;
+        services.files = &files;
+        services.store = &store;
+        services.commands = &commands;
+        services.runDialog = driver.Runner();
+        services.runMenu = [this](QMenu& menu, const QPoint&) -> QAction* {
+            QAction* chosen = nullptr;
+            for (QAction* action : menu.actions()) {
+                menuSeen.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (grayed)"));
+                if (action->text().toStdString() == menuChoice)
+                    chosen = action;
+            }
+            return chosen;
+        };
+        pane = std::make_unique<CConfigAdvanceRule>(&host, services);
+        pane->resize(host.size());
+        pane->show();
+        return *pane;
+    }
+    CConfigAdvanceRule& Loaded(int rules)
+    {
+        AddRules(rules);
+        CConfigAdvanceRule& p = Make();
+        EXPECT_EQ(p.Load(), 1);
+        return p;
+    }
+    std::vector<std::string> Descriptions() const
+    {
+        std::vector<std::string> names;
+        for (const auto& record : pane->Rules()) {
+            CInlineString text;
+            record->GetDescription(text);
+            names.push_back(text.GetText());
+        }
+        return names;
+    }
+    void Select(std::initializer_list<int> rows)
+    {
+        QTreeWidget* list = pane->List();
+        list->clearSelection();
+        for (const int row : rows) {
+            list->setCurrentItem(list->topLevelItem(row), 0, QItemSelectionModel::NoUpdate);
+            list->topLevelItem(row)->setSelected(true);
+        }
+    }
+    std::vector<int> SelectedRows() const
+    {
+        std::vector<int> rows;
+        for (QTreeWidgetItem* item : pane->List()->selectedItems())
+            rows.push_back(pane->List()->indexOfTopLevelItem(item));
+        return rows;
+    }
+    std::string RefText() const { return FindControl<QLabel>(pane.get(), rulepane::kRefNumber)->text().toStdString(); }
+    uint32_t RegistryRef() const
+    {
+        uint32_t value = 0;
+        if (ReadRegistryDword(HKEY_LOCAL_MACHINE, rulepane::kPolicyKey, rulepane::kPolicyValue, &value) != 0)
+            return 0;
+        return value;
+    }
+};
+
+}  // namespace
+
+TEST(RulePane, LoadShowsTheRulesWithTheirTexts)
+{
+    PaneFixture f;
+    f.store.AddRule([&](IRuleRecord& r) {
+        r.SetDescription("Web");
+        r.SetActionGroup(f.parts.Action(0));
+        r.SetServices(f.parts.Tcp("80", nullptr, 1));
+        r.SetHostGroup(f.parts.Ranges({{"10.0.0.1", "10.0.0.1"}, {"192.168.0.1", "192.168.0.76"}}));
+        const int32_t on = 1;
+        r.SetTimeGroup(f.parts.Schedule(TIME_ANY, TIME_ANY, 9, 30, 7200), &on);
+        r.SetNPNicName("eth0");
+    });
+    f.store.AddRule([&](IRuleRecord& r) {
+        r.SetActionGroup(f.parts.Action(1));
+        const int32_t off = 0;
+        r.SetRuleEnabled(&off);
+        r.SetScreenSaver(&off);
+    });
+    CConfigAdvanceRule& pane = f.Make();
+    EXPECT_EQ(f.RefText(), "100");  // no value in the registry
+    ASSERT_EQ(pane.Load(), 1);
+    QTreeWidget* list = pane.List();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    const QStringList row0 = {"Web",
+                              "IP address(es) 10.0.0.1,192.168.0.1-192.168.0.76",
+                              "TCP remote port(s) 80; incoming traffic",
+                              "The rule will take effect every day at 09:30AM and last for 2 hour(s) .",
+                              "eth0",
+                              "Allowed",
+                              "Both on and off",
+                              "All applications"};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(list->topLevelItem(0)->text(i), row0[i]);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "N/A");
+    EXPECT_EQ(list->topLevelItem(1)->text(6), "Off");
+    EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(list->topLevelItem(0)->toolTip(3).startsWith("Rule Summary: \n   Description: Web \n   Host(s): IP "));
+    EXPECT_EQ(f.SelectedRows(), std::vector<int>{0});
+    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
+    EXPECT_EQ(list->headerItem()->text(2), "Ports and Protocols");
+    EXPECT_EQ(pane.IsModified(), 0);
+    EXPECT_TRUE(f.commands.Get(cmd::kMoveUp).menuEnabled);
+    EXPECT_TRUE(f.commands.Get(cmd::kExportRules).menuEnabled);
+    Screenshot(&f.host, "rule-pane");
+}
+
+TEST(RulePane, CommandStatesFollowTheRuleCount)
+{
+    struct Case
+    {
+        int rules;
+        bool edit;
+        bool move;
+    };
+    for (const Case c : {Case{0, false, false}, Case{1, true, false}, Case{2, true, true}}) {
+        PaneFixture f;
+        f.Loaded(c.rules);
+        EXPECT_TRUE(f.commands.Get(cmd::kAdd).menuEnabled);
+        EXPECT_TRUE(f.commands.Get(cmd::kImportRules).menuEnabled);
+        EXPECT_EQ(f.commands.Get(cmd::kExportRules).menuEnabled, c.rules > 0);
+        for (const uint32_t id : {cmd::kEdit, cmd::kRemove, cmd::kRemoveAll}) {
+            EXPECT_EQ(f.commands.Get(id).menuEnabled, c.edit) << id;
+            EXPECT_EQ(f.commands.Get(id).buttonIndeterminate, !c.edit) << id;
+        }
+        for (const uint32_t id : {cmd::kMoveUp, cmd::kMoveDown}) {
+            EXPECT_EQ(f.commands.Get(id).menuEnabled, c.move) << id;
+            EXPECT_EQ(f.commands.Get(id).buttonEnabled, c.move) << id;
+        }
+    }
+    PaneFixture f;
+    f.host.profile = nullptr;
+    CConfigAdvanceRule& pane = f.Make();
+    EXPECT_EQ(pane.Load(), 0);
+    EXPECT_FALSE(f.commands.Get(cmd::kAdd).menuEnabled);
+    EXPECT_FALSE(f.commands.Get(cmd::kImportRules).menuEnabled);
+    EXPECT_TRUE(f.commands.Get(cmd::kSavePolicy).buttonIndeterminate);
+}
+
+TEST(RulePane, LoadFailures)
+{
+    PaneFixture f;
+    f.store.failRead = true;
+    CConfigAdvanceRule& pane = f.Make();
+    EXPECT_EQ(pane.Load(), 0);
+    EXPECT_EQ(f.messages.Texts(), std::vector<std::string>{"Initialization of Advanced Rules failed"});
+    EXPECT_EQ(f.messages.shown[0].caption, GetAppTitle());
+
+    // A rule the list cannot show is reported, not fatal; the rules stay for saving.
+    PaneFixture g;
+    g.AddRules(1);
+    g.store.AddRule([&](IRuleRecord& r) {
+        r.SetActionGroup(g.parts.Action(1));
+        r.SetHostGroup(g.parts.Mac({{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 7}}));
+    });
+    CConfigAdvanceRule& shown = g.Make();
+    EXPECT_EQ(shown.Load(), 1);
+    ASSERT_EQ(g.messages.shown.size(), 1u);
+    EXPECT_NE(g.messages.shown[0].text.find("Can not initial MAC address in the Advanced Rules page"), std::string::npos);
+    EXPECT_EQ(shown.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(shown.Rules().size(), 2u);
+}
+
+TEST(RulePane, AddRunsTheEditorOnANewRule)
+{
+    PaneFixture f;
+    CConfigAdvanceRule& pane = f.Loaded(1);
+    f.driver.step = [](CConfigRuleSheet& sheet) {
+        FindControl<QLineEdit>(&sheet, rulectl::kDescription)->setText("Mail");
+        FindControl<QRadioButton>(&sheet, rulectl::kAllow)->click();
+        return true;
+    };
+    pane.DispatchCommand(cmd::kAdd);
+    EXPECT_EQ(f.Descriptions(), (std::vector<std::string>{"r0", "Mail"}));
+    EXPECT_EQ(pane.List()->topLevelItem(1)->text(5), "Allowed");
+    EXPECT_EQ(f.RefText(), "101");
+    EXPECT_EQ(pane.IsModified(), 1);
+    EXPECT_EQ(f.host.modified, 1);
+
+    f.driver.step = [](CConfigRuleSheet&) { return false; };  // Cancel
+    pane.DispatchCommand(cmd::kAdd);
+    EXPECT_EQ(pane.Rules().size(), 2u);
+    EXPECT_EQ(f.RefText(), "101");
+}
+
+TEST(RulePane, EditWorksOnACopy)
+{
+    PaneFixture f;
+    CConfigAdvanceRule& pane = f.Loaded(3);
+    f.Select({0, 2});
+    pane.OnEditRule();
+    EXPECT_EQ(f.messages.Texts().back(), "Please select a single rule to edit");
+    EXPECT_EQ(f.driver.runs, 0);
+
+    // Cancelled: rule, list and number as they were.
+    f.Select({1});
+    f.driver.step = [](CConfigRuleSheet& sheet) {
+        FindControl<QLineEdit>(&sheet, rulectl::kDescription)->setText("changed");
+        return false;
+    };
+    pane.OnEditRule();
+    EXPECT_EQ(f.Descriptions(), (std::vector<std::string>{"r0", "r1", "r2"}));
+    EXPECT_EQ(f.RefText(), "100");
+    EXPECT_EQ(pane.IsModified(), 0);
+
+    // No row selected: the selection mark is edited.
+    pane.List()->clearSelection();
+    f.driver.step = [](CConfigRuleSheet& sheet) {
+        EXPECT_EQ(FindControl<QLineEdit>(&sheet, rulectl::kDescription)->text(), "r1");
+        FindControl<QLineEdit>(&sheet, rulectl::kDescription)->setText("edited");
+        return true;
+    };
+    f.driver.screenshot = "rule-editor";
+    pane.OnEditRule();
+    EXPECT_EQ(f.Descriptions(), (std::vector<std::string>{"r0", "edited", "r2"}));
+    EXPECT_EQ(f.RefText(), "101");
+    EXPECT_EQ(pane.IsModified(), 1);
+}
+
+TEST(RulePane, RemoveAndRemoveAll)
+{
+    PaneFixture f;
+    CConfigAdvanceRule& pane = f.Loaded(5);
+    f.Select({1, 3});
+    pane.DispatchCommand(cmd::kRemove);
+    EXPECT_EQ(f.Descriptions(), (std::vector<std::string>{"r0", "r2", "r4"}));
+    EXPECT_EQ(f.RefText(), "101");
+    pane.List()->clearSelection();
+    pane.SetModified(0);
+    pane.OnRemoveRule();
+    EXPECT_EQ(pane.Rules().size(), 3u);
+    EXPECT_EQ(f.RefText(), "101");
+    EXPECT_EQ(pane.IsModified(), 1);
+
+    pane.SetModified(0);
+    f.messages.answers = {kIdNo};
+    pane.OnRemoveAllRules();
+    EXPECT_EQ(pane.Rules().size(), 3u);
+    EXPECT_EQ(pane.IsModified(), 0);
+    EXPECT_EQ(f.messages.shown.back().caption, "Confirmation");
+    EXPECT_EQ(f.messages.shown.back().buttons, MsgButtons::kYesNo);
+    f.messages.answers = {kIdYes};
+    pane.OnRemoveAllRules();
+    EXPECT_EQ(pane.List()->topLevelItemCount(), 0);
+    EXPECT_EQ(f.RefText(), "102");
+    EXPECT_FALSE(f.commands.Get(cmd::kEdit).menuEnabled);
+}
+
+TEST(RulePane, MoveUpAndDown)
+{
+    PaneFixture f;
+    CConfigAdvanceRule& pane = f.Loaded(4);
+    f.Select({2});
+    pane.DispatchCommand(cmd::kMoveUp);
+    EXPECT_EQ(f.Descriptions(), (std::vector<std::string>{"r0", "r2", "r1", "r3"}));
+    EXPECT_EQ(f.SelectedRows(), std::vector<int>{1});
+    EXPECT_EQ(pane.List()->currentItem(), pane.List()->topLevelItem(1));
+    EXPECT_EQ(f.RefText(), "101");
+
+    f.Select({0});
+    pane.OnMoveRuleUp();
+    EXPECT_EQ(f.messages.Texts().back(), "This rule is already at the top of advanced rules list.");
+    f.Select({3});
+    pane.OnMoveRuleDown();
+    EXPECT_EQ(f.messages.Texts().back(), "This rule is already at the bottom of the advanced rules list.");
+    f.Select({0, 1});
+    pane.OnMoveRuleDown();
+    EXPECT_EQ(f.messages.Texts().back(),
+              "Please select a single rule which you want to move to the bottom of the advanced rules list.");
+    f.Select({0});
+    pane.OnMoveRuleDown();
+    EXPECT_EQ(f.Descriptions(), (std::vector<std::string>{"r2", "r0", "r1", "r3"}));
+    EXPECT_EQ(f.RefText(), "102");
+}
+
+TEST(RulePane, ExportAndImport)
+{
+    PaneFixture f;
+    CConfigAdvanceRule& pane = f.Loaded(4);
+    pane.List()->clearSelection();
+    pane.OnExportRules();
+    EXPECT_EQ(f.messages.Texts().back(), "No rule is selected for exporting");
+    EXPECT_TRUE(f.files.requests.empty());
+
+    f.Select({3, 1});
+    f.files.answer = "/rules/two.qrl";
+    pane.DispatchCommand(cmd::kExportRules);
+    ASSERT_EQ(f.files.requests.size(), 1u);
+    const FileDialogRequest& request = f.files.requests[0];
+    EXPECT_FALSE(request.open);
+    EXPECT_EQ(request.title, "Export ");
+    EXPECT_EQ(request.defaultExtension, "qrl");
+    EXPECT_EQ(request.filter, "data Files (*.qrl)|*.qrl|All Files(*.*)|*.*||");
+    ASSERT_EQ(f.store.files["/rules/two.qrl"].size(), 2u);
+    CInlineString text;
+    f.store.files["/rules/two.qrl"][0]->GetDescription(text);
+    EXPECT_STREQ(text.GetText(), "r1");
+
+    // Any failure of the file is reported.
+    f.store.exportResult = -3;
+    pane.OnExportRules();
+    EXPECT_EQ(f.messages.Texts().back(), "Failed to Export to the specified file");
+
+    pane.SetModified(0);
+    pane.DispatchCommand(cmd::kImportRules);
+    EXPECT_EQ(f.files.requests.back().title, "Import ");
+    EXPECT_TRUE(f.files.requests.back().open);
+    EXPECT_EQ(f.Descriptions(), (std::vector<std::string>{"r0", "r1", "r2", "r3", "r1", "r3"}));
+    EXPECT_EQ(pane.IsModified(), 1);  // imported rules are saved, not lost on Exit
+    EXPECT_EQ(f.RefText(), "100");
+
+    const size_t shown = f.messages.shown.size();
+    f.files.answer = "/rules/missing.qrl";
+    pane.OnImportRules();
+    EXPECT_EQ(pane.Rules().size(), 6u);
+    ASSERT_EQ(f.messages.shown.size(), shown + 1);
+    EXPECT_EQ(f.messages.Texts().back(), "Failed to Import from the specified file");
+
+    f.files.answer.reset();  // Cancel
+    pane.OnImportRules();
+    EXPECT_EQ(pane.Rules().size(), 6u);
+}
+
+TEST(RulePane, CheckBoxesSwitchRulesAndCountAsChanges)
+{
+    PaneFixture f;
+    CConfigAdvanceRule& pane = f.Loaded(2);
+    pane.List()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    int32_t enabled = -1;
+    ASSERT_EQ(pane.Rules()[1]->GetRuleEnabled(&enabled), 0);
+    EXPECT_EQ(enabled, 0);
+    EXPECT_EQ(pane.IsModified(), 1);
+    EXPECT_EQ(f.RefText(), "100");
+}
+
+TEST(RulePane, SaveWritesTheRulesAndTheReferenceNumber)
+{
+    PaneFixture f;
+    CConfigAdvanceRule& pane = f.Loaded(3);
+    f.Select({0});
+    pane.OnMoveRuleDown();
+    pane.OnMoveRuleDown();
+    pane.OnRemoveRule();
+    f.store.failWrite = true;
+    EXPECT_EQ(pane.Save(), 0);
+    EXPECT_EQ(f.messages.Texts().back(),
+              std::string("An invalid advanced rule was found!\r\n") + GetAppTitle() + " will not update your profile.");
+    EXPECT_EQ(f.messages.shown.back().icon, MsgIcon::kError);
+    EXPECT_EQ(pane.IsModified(), 1);
+    EXPECT_EQ(f.RegistryRef(), 0u);
+
+    f.store.failWrite = false;
+    EXPECT_EQ(pane.Save(), 1);
+    EXPECT_EQ(pane.IsModified(), 0);
+    EXPECT_EQ(f.RegistryRef(), 103u);
+    std::vector<std::string> saved;
+    for (const auto& record : f.store.profile) {
+        CInlineString text;
+        record->GetDescription(text);
+        saved.push_back(text.GetText());
+    }
+    EXPECT_EQ(saved, (std::vector<std::string>{"r1", "r2"}));
+
+    // The next pane starts from the stored number.
+    PaneFixture g;
+    WriteRegistryDword(HKEY_LOCAL_MACHINE, rulepane::kPolicyKey, rulepane::kPolicyValue, 7);
+    g.Make();
+    EXPECT_EQ(g.RefText(), "7");
+}
+
+TEST(RulePane, ContextMenuAndKeyboard)
+{
+    PaneFixture f;
+    CConfigAdvanceRule& pane = f.Make();
+    pane.Load();
+    pane.ShowContextMenu(QPoint(0, 0));
+    EXPECT_EQ(f.menuSeen, (std::vector<std::string>{"&Export Selected Rules.. (grayed)", "&Import Rule.."}));
+
+    PaneFixture g;
+    CConfigAdvanceRule& rules = g.Loaded(2);
+    g.menuChoice = "&Export Selected Rules..";
+    g.files.answer = "/rules/one.qrl";
+    QKeyEvent shiftF10(QEvent::KeyPress, Qt::Key_F10, Qt::ShiftModifier);
+    QApplication::sendEvent(rules.List(), &shiftF10);
+    EXPECT_EQ(g.store.files["/rules/one.qrl"].size(), 1u);
+    rules.List()->clearSelection();
+    g.menuSeen.clear();
+    QKeyEvent menuKey(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier);
+    QApplication::sendEvent(rules.List(), &menuKey);
+    EXPECT_TRUE(g.menuSeen.empty());  // nothing selected: the key is dropped
+}
