@@ -133,7 +133,19 @@ int32_t EnableOr1(const ISecurityRule& rule)
     return rule.GetEnable(&enable) == 0 ? enable : 1;
 }
 
-// The remote hosts as reading gives them: single addresses alone, ranges first-last, joined by ",".
+// One item of an address list: the first address alone when the range holds one, else first-last; items
+// are joined by ",".
+void AppendRangeItem(CInlineString& text, uint32_t first, uint32_t last)
+{
+    if (text.GetLength() != 0)
+        text.Append(",");
+    text = IpToDottedText(text, first);
+    if (first != last)
+        text = IpToDottedText(text + "-", last);
+}
+
+// The remote hosts as reading gives them: the hosts' ranges through the address-list parser, which puts a
+// reversed range in order, written back one item per range.
 CInlineString RemoteHostsOf(const IHostGroup& group, const CInlineString& groupName)
 {
     CInlineString items;
@@ -144,22 +156,13 @@ CInlineString RemoteHostsOf(const IHostGroup& group, const CInlineString& groupN
         uint32_t first = 0, last = 0;
         host->GetIpRangeStart(&first);
         host->GetIpRangeEnd(&last);
-        items = IpToDottedText(items, first);
-        if (first != last)
-            items = IpToDottedText(items + "-", last);
-        if (i + 1 < group.GetCount())
-            items.Append(",");
+        AppendRangeItem(items, first, last);
     }
     IpRange ranges;
     ranges.Set(items.GetText());
     CInlineString text;
-    for (const IpRange::Range& range : ranges.GetRanges()) {
-        if (text.GetLength() != 0)
-            text.Append(",");
-        text = IpToDottedText(text, range.first);
-        if (range.first != range.last)
-            text = IpToDottedText(text + "-", range.last);
-    }
+    for (const IpRange::Range& range : ranges.GetRanges())
+        AppendRangeItem(text, range.first, range.last);
     return text;
 }
 
