@@ -97,6 +97,8 @@ public:
     virtual void SetDriverLevelProtectionEnable(const int32_t* enable) = 0;
     virtual int32_t GetAllowTokenRingTraffic(int32_t* value) const = 0;
     virtual void SetAllowTokenRingTraffic(const int32_t* value) = 0;
+    // Deletes the links at indexes (ascending; those past the end are ignored) in one pass.
+    virtual void RemoveSecurityRuleGroupOnNIAtEach(std::span<const uint32_t> indexes) = 0;
 };
 
 class CSecuritySetting final : public ISecuritySetting
@@ -214,6 +216,10 @@ public:
         m_bindings.RemoveAt(index, rbkit::OnBadIndex::kNullOrIgnore);
     }
     void RemoveAllSecurityRuleGroupOnNIs() override { m_bindings.Clear(); }
+    void RemoveSecurityRuleGroupOnNIAtEach(std::span<const uint32_t> indexes) override
+    {
+        m_bindings.RemoveEach(indexes);
+    }
 
     // A NULL out throws; -2 while Enable is absent.
     int32_t GetDriverLevelProtectionEnable(int32_t* enable) const override;

@@ -20,6 +20,8 @@ public:
     virtual void InsertAt(uint32_t index, const IServiceGroup* group) = 0;
     virtual void RemoveAt(uint32_t index) = 0;
     virtual void RemoveAll() = 0;
+    // Deletes the groups at indexes (ascending; those beyond the count are ignored) in one pass.
+    virtual void RemoveAtEach(std::span<const uint32_t> indexes) = 0;
 };
 
 struct ServiceGroupZoneTraits

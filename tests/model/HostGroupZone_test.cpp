@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace rbtest;
 using Op = FailingDataMan::Op;
 
@@ -37,6 +40,38 @@ TEST(HostGroupZone, IndexesOutsideTheListThrow)
     zone.RemoveAt(0);
     ASSERT_EQ(zone.GetCount(), 1u);
     EXPECT_STREQ(zone.GetAt(0)->GetName(), "Web");
+}
+
+// Removing many groups at once keeps the others in their order; indexes past the end are ignored.
+TEST(HostGroupZone, RemoveAtEachKeepsTheOthersInOrder)
+{
+    struct Case
+    {
+        std::vector<uint32_t> indexes;
+        std::vector<std::string> left;
+    } const cases[] = {
+        {{}, {"a", "b", "c", "d", "e"}},
+        {{0, 2, 3}, {"b", "e"}},
+        {{3, 4}, {"a", "b", "c"}},
+        {{1, 4, 9}, {"a", "c", "d"}},
+        {{7}, {"a", "b", "c", "d", "e"}},
+        {{0, 1, 2, 3, 4}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        CHostGroupZone zone;
+        for (const char* name : {"a", "b", "c", "d", "e"})
+        {
+            CHostGroup group;
+            group.SetName(name);
+            zone.Add(&group);
+        }
+        zone.RemoveAtEach(c.indexes);
+        std::vector<std::string> left;
+        for (uint32_t i = 0; i < zone.GetCount(); ++i)
+            left.push_back(zone.GetAt(i)->GetName());
+        EXPECT_EQ(left, c.left) << c.indexes.size();
+    }
 }
 
 TEST(HostGroupZone, FindIndexByNameIgnoresCase)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -70,6 +71,26 @@ public:
         I* item = m_items[index];
         m_items.erase(m_items.begin() + index);
         delete item;
+    }
+
+    // Deletes the children at indexes (ascending; those at or beyond the count are ignored) and closes
+    // the gaps in one pass, so that removing many costs one walk of the list.
+    void RemoveEach(std::span<const uint32_t> indexes)
+    {
+        if (indexes.empty() || indexes.front() >= Count())
+            return;
+        size_t next = 0;
+        uint32_t kept = indexes.front();
+        for (uint32_t i = indexes.front(); i < Count(); ++i)
+        {
+            while (next < indexes.size() && indexes[next] < i)
+                ++next;
+            if (next < indexes.size() && indexes[next] == i)
+                delete m_items[i];
+            else
+                m_items[kept++] = m_items[i];
+        }
+        m_items.resize(kept);
     }
 
     // Deletes every child, last first.

@@ -22,6 +22,7 @@
 #include <strings.h>
 
 #include <new>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -46,6 +47,14 @@ public:
     virtual void InsertAt(uint32_t index, const IGroup* group) = 0;
     virtual void RemoveAt(uint32_t index) = 0;
     virtual void RemoveAll() = 0;
+    // Deletes the groups at indexes (ascending; those at or beyond the count are ignored). The zones
+    // made with ZoneCore do it in one pass; a zone written by hand may keep this form.
+    virtual void RemoveAtEach(std::span<const uint32_t> indexes)
+    {
+        for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
+            if (*it < GetCount())
+                RemoveAt(*it);
+    }
 };
 
 template <class Traits>
@@ -113,6 +122,7 @@ public:
     }
     void RemoveAt(uint32_t index) override { m_groups.RemoveAt(index, Traits::kRemoveAt, Traits::kSite); }
     void RemoveAll() override { m_groups.Clear(); }
+    void RemoveAtEach(std::span<const uint32_t> indexes) override { m_groups.RemoveEach(indexes); }
 
 protected:
     OwnedList<IGroup> m_groups;

@@ -1,0 +1,681 @@
+// Reading and writing the advanced rules of a location. Rule k of the editor's list (k from 0) is the
+// security rule group "GUI%GUICONFIG#SRULEGROUP@ADVRULECONFIG#" + location + "_" + (100 + k) bound to
+// the location's security setting, with one rule and the host, action, time and application groups of
+// the same suffix. The names are looked up through indexes built once per call, so that reading and
+// writing stay linear in the number of rules.
+#include "HostGuiconfig.h"
+
+#include "ActionGroupZone.h"
+#include "AdapterTags.h"
+#include "AppGroupZone.h"
+#include "HalberdProfile.h"
+#include "HalberdSecuritySettingZone.h"
+#include "HostGroupZone.h"
+#include "HostGuiconfigSite.h"
+#include "HostLink.h"
+#include "LocationWalk.h"
+#include "NameMatch.h"
+#include "NetworkInterface.h"
+#include "SecurityRuleGroupOnNI.h"
+#include "SecurityRuleGroupZone.h"
+#include "SecuritySetting.h"
+#include "TimeGroupZone.h"
+#include "Trace.h"
+#include "TrafficCondition.h"
+#include "TriggerCondition.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+using rbadapt::HostGuiconfigSite;
+using rbadapt::LoaderObject;
+using rbadapt::NameIndex;
+using rbadapt::ProfileZones;
+using rbadapt::Snag;
+namespace tag = rbadapt::tag;
+
+namespace {
+
+[[noreturn]] void Raise(const CInlineString& message, rbkit::Site where = HostGuiconfigSite())
+{
+    rbkit::Fail(message, where);
+}
+
+// The tagged names of one advanced rule.
+struct RuleNames
+{
+    RuleNames(const CInlineString& location, uint32_t number)
+        : ruleGroup(tag::TaggedName(tag::kAdvRuleGroup, location, number)),
+          rule(tag::TaggedName(tag::kAdvRule, location, number)),
+          hostGroup(tag::TaggedName(tag::kAdvHostGroup, location, number)),
+          actionGroup(tag::TaggedName(tag::kAdvActionGroup, location, number)),
+          timeGroup(tag::TaggedName(tag::kAdvTimeGroup, location, number)),
+          applicationGroup(tag::TaggedName(tag::kAdvApplicationGroup, location, number))
+    {
+    }
+
+    CInlineString ruleGroup;
+    CInlineString rule;
+    CInlineString hostGroup;
+    CInlineString actionGroup;
+    CInlineString timeGroup;
+    CInlineString applicationGroup;
+};
+
+constexpr uint32_t kFirstRuleNumber = 100;
+
+ProfileZones CompleteZones(IHalberdProfile& profile)
+{
+    const ProfileZones zones = rbadapt::TakeZones(profile);
+    if (!zones.Complete())
+        Raise("Error!!! When I try to get zone point, I get a NULL point");
+    return zones;
+}
+
+// The host group a rule's traffic condition names as its remote hosts, "" when none.
+CInlineString RemoteHostGroupOf(const ITriggerCondition& condition)
+{
+    CInlineString remote;
+    ITrafficCondition* traffic = nullptr;
+    IHostLink* hosts = nullptr;
+    if (condition.GetTrafficCondition(&traffic) != 0 || traffic == nullptr || traffic->GetHosts(&hosts) != 0 ||
+        hosts == nullptr)
+        return remote;
+    hosts->GetRemote(&remote);
+    return remote;
+}
+
+// ---- Reading ----
+
+// The first group of the name in a zone, through the zone's index: NULL when there is none. A NULL
+// entry met before it throws nullMessage's text with its index.
+template <class Zone>
+auto FindIndexed(const Zone& zone, const NameIndex& index, const CInlineString& name, const char* what)
+    -> decltype(zone.GetAt(0))
+{
+    const std::optional<uint32_t> at = index.First(name.GetText());
+    if (const auto snag = index.SnagBefore(at))
+        Raise(CInlineString("When I try to get the No.") + snag->index + " " + what + ", I get a NULL point");
+    return at ? zone.GetAt(*at) : nullptr;
+}
+
+class AdvancedRuleReader
+{
+public:
+    AdvancedRuleReader(const ProfileZones& zones, const CInlineString& location)
+        : m_zones(zones),
+          m_location(location),
+          m_hostGroups(*zones.hostGroups),
+          m_actionGroups(*zones.actionGroups),
+          m_timeGroups(*zones.timeGroups),
+          m_applicationGroups(*zones.applicationGroups),
+          m_ruleGroups(*zones.securityRuleGroups)
+    {
+    }
+
+    // Reads every advanced rule bound to setting, in rule-number order.
+    AdvRuleRecords ReadAll(const ISecuritySetting& setting)
+    {
+        AdvRuleRecords records;
+        uint32_t number = kFirstRuleNumber;
+        const uint32_t count = setting.GetSecurityRuleGroupOnNICount();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const ISecurityRuleGroupOnNI* link = rbadapt::LinkAt(setting, i, HostGuiconfigSite());
+            const RuleNames names(m_location, number);
+            // Rules are numbered without gaps: a link out of turn is not an advanced rule of this list.
+            if (!rbadapt::NameMatches(link->GetSecurityRuleGroupLink(), names.ruleGroup.GetText(),
+                                      rbadapt::Match::kNoCase))
+                continue;
+            records.push_back(Read(*link, i, names));
+            ++number;
+        }
+        return records;
+    }
+
+private:
+    std::unique_ptr<CAdvHostGuiConfigRecord> Read(const ISecurityRuleGroupOnNI& link, uint32_t linkIndex,
+                                                  const RuleNames& names)
+    {
+        auto record = std::make_unique<CAdvHostGuiConfigRecord>();
+        if (record->Init() != 0)
+            Raise("Can't create record object");
+
+        const INetworkInterface* ni = link.GetNetworkInterface();
+        if (ni == nullptr)
+            Raise(CInlineString("When I try to get the No.") + linkIndex + "NetworkInterface, I get a NULL point");
+        CInlineString npNiName;
+        record->SetNPNicName(ni->GetNpNiName(&npNiName) == 0 ? npNiName.GetText() : nullptr);
+
+        ReadHostGroup(*record, names);
+
+        if (m_zones.actionGroups->GetCount() == 0)
+            Raise("Profile error!!! The number of ActionGroup is 0");
+        const IActionGroup* actionGroup =
+            FindIndexed(*m_zones.actionGroups, m_actionGroups, names.actionGroup, "ActionGroup");
+        if (actionGroup == nullptr)
+            Raise(CInlineString("Profile error!!! I can't find ActionGroup who has name ") + names.actionGroup);
+        record->SetActionGroup(actionGroup);
+
+        record->SetApplicationGroup(FindIndexed(*m_zones.applicationGroups, m_applicationGroups,
+                                                names.applicationGroup, "ApplicationGroup"));
+        ReadTimeGroup(*record, names);
+
+        const ISecurityRuleGroup& group = RuleGroup(names);
+        CInlineString description;
+        record->SetDescription(group.GetDescription(&description) == 0 ? description.GetText() : nullptr);
+        const ISecurityRule& rule = SoleRule(group, names);
+        int32_t value = 0;
+        if (rule.GetEnable(&value) == 0)
+            record->SetRuleEnabled(&value);
+        const ITriggerCondition& condition = TriggerOf(rule);
+        record->SetScreenSaver(condition.GetScreenSaverOn(&value) == 0 ? &value : nullptr);
+        ITrafficCondition* traffic = nullptr;
+        ISrService* services = nullptr;
+        if (condition.GetTrafficCondition(&traffic) == 0 && traffic != nullptr)
+            traffic->GetServices(&services);
+        record->SetServices(services);
+        return record;
+    }
+
+    // A rule without remote hosts needs no host group, so an empty zone fails only a rule that names one.
+    void ReadHostGroup(CAdvHostGuiConfigRecord& record, const RuleNames& names)
+    {
+        if (m_zones.hostGroups->GetCount() == 0)
+        {
+            if (RemoteHostGroupOf(TriggerOf(SoleRule(RuleGroup(names), names))).GetLength() != 0)
+                Raise("Profile error!!! The number of HostGroup is 0");
+            record.SetHostGroup(nullptr);
+            return;
+        }
+        record.SetHostGroup(FindIndexed(*m_zones.hostGroups, m_hostGroups, names.hostGroup, "HostGroup"));
+    }
+
+    // The profile's time group holds the schedule and a marker item whose Enable is the switch inverted.
+    void ReadTimeGroup(CAdvHostGuiConfigRecord& record, const RuleNames& names)
+    {
+        const ITimeGroup* stored = FindIndexed(*m_zones.timeGroups, m_timeGroups, names.timeGroup, "TimeGroup");
+        const int32_t off = 0;
+        if (stored == nullptr)
+        {
+            record.SetTimeGroup(nullptr, &off);
+            return;
+        }
+        if (stored->GetCount() != 2)
+            Raise(CInlineString("Error!!! The TimeGroup should have 2 TimeItem but it just have ") +
+                  stored->GetCount());
+        if (m_loader.Get() == nullptr)
+            Raise("Error!!! Can't create Qorclassloader");
+        LoaderObject<ITimeGroup> schedule(m_loader.Get());
+        if (!schedule)
+            Raise("Error!!! Can't create timegroup");
+        schedule->ImportFromConfig(stored);
+        const ITimeItem* marker = schedule->GetAt(1);
+        if (marker == nullptr)
+            Raise("Error!!! When I try to get the timeitem, I get a NULL point");
+        const int32_t enable = marker->GetEnable() == 0 ? 1 : 0;
+        schedule->RemoveAt(1);
+        record.SetTimeGroup(schedule.Get(), &enable);
+    }
+
+    const ISecurityRuleGroup& RuleGroup(const RuleNames& names)
+    {
+        if (m_zones.securityRuleGroups->GetCount() == 0)
+            Raise("Profile error!!! The number of SecurityRuleGroup is 0");
+        const std::optional<uint32_t> at = m_ruleGroups.First(names.ruleGroup.GetText());
+        if (const auto snag = m_ruleGroups.SnagBefore(at))
+        {
+            if (snag->snag == Snag::kNull)
+                Raise(CInlineString("When I try to get the No.") + snag->index +
+                      " SecurityRuleGroup, I get a NULL point");
+            Raise(CInlineString("Profile error!!! Can't get the SecurityRuleGroup name of No.") + snag->index);
+        }
+        if (!at)
+            Raise(CInlineString("Profile error!!! I can't find SecurityRuleGroup who has name ") + names.ruleGroup);
+        return *m_zones.securityRuleGroups->GetAt(*at);
+    }
+
+    static const ISecurityRule& SoleRule(const ISecurityRuleGroup& group, const RuleNames& names)
+    {
+        if (group.GetCount() != 1)
+            Raise(CInlineString(
+                      "Profile error!!! There should have and only have one SecurityRule under SecurityRuleGroup ") +
+                  names.ruleGroup);
+        const ISecurityRule* rule = group.GetAt(0);
+        if (rule == nullptr)
+            Raise("When I try to get the first SecurityRule, I get a NULL point");
+        return *rule;
+    }
+
+    static const ITriggerCondition& TriggerOf(const ISecurityRule& rule)
+    {
+        const ITriggerCondition* condition = rule.GetTriggerCondition();
+        if (condition == nullptr)
+            Raise("When I try to get the TriggerCondition, I get a NULL point");
+        return *condition;
+    }
+
+    const ProfileZones& m_zones;
+    const CInlineString& m_location;
+    const NameIndex m_hostGroups;
+    const NameIndex m_actionGroups;
+    const NameIndex m_timeGroups;
+    const NameIndex m_applicationGroups;
+    const NameIndex m_ruleGroups;
+    QorLoaderScope m_loader;
+};
+
+}  // namespace
+
+int32_t CHostGuiConfig::GetHostGuiConfig(IHalberdProfile* profile, const CInlineString* location, AdvRuleRecords* out)
+{
+    if (profile == nullptr || location == nullptr || out == nullptr)
+        return -1;
+    CScopedLock hold(&m_lock);
+    if (location->GetLength() == 0)
+        Raise("Error!!!Location name can't be empty when you call HostGuiConfig backend");
+    if (!out->empty())
+        Raise("Error!!!out list should be empty");
+    const ProfileZones zones = CompleteZones(*profile);
+    const rbadapt::LocationSetting where =
+        rbadapt::WalkToSecuritySetting(zones, *location, rbadapt::kLocationWalkTexts, HostGuiconfigSite());
+    if (where.setting->GetSecurityRuleGroupOnNICount() == 0)
+        return 0;
+    // Records reach the caller only when all were read.
+    *out = AdvancedRuleReader(zones, *location).ReadAll(*where.setting);
+    return 0;
+}
+
+namespace {
+
+// ---- Purging ----
+
+// What the purge takes out of one zone. Removals are decided first and carried out together at the
+// end, in one pass over the zone.
+template <class Zone>
+class ZonePurge
+{
+public:
+    explicit ZonePurge(Zone& zone) : m_zone(zone), m_index(zone), m_removed(zone.GetCount(), false) {}
+
+    // Groups left once the removals decided so far are made.
+    uint32_t Live() const { return m_zone.GetCount() - m_count; }
+    bool IsRemoved(uint32_t index) const { return m_removed[index]; }
+    std::vector<uint32_t> Named(const char* name) const { return m_index.All(name); }
+
+    void Remove(uint32_t index)
+    {
+        if (!m_removed[index])
+        {
+            m_removed[index] = true;
+            ++m_count;
+        }
+    }
+    // Every group of the name, when the name is one of the advanced rules' own (carries tag): a group
+    // that a hand-made rule shares with others is never taken. A NULL entry throws nullMessage.
+    void RemoveTagged(const CInlineString& name, const char* tag, const char* nullMessage)
+    {
+        if (!rbadapt::NameMatches(name.GetText(), tag, rbadapt::Match::kContains))
+            return;
+        if (m_index.SnagBefore(std::nullopt))
+            Raise(nullMessage);
+        for (const uint32_t index : Named(name.GetText()))
+            Remove(index);
+    }
+
+    void Apply()
+    {
+        std::vector<uint32_t> indexes;
+        indexes.reserve(m_count);
+        for (uint32_t i = 0; i < m_removed.size(); ++i)
+            if (m_removed[i])
+                indexes.push_back(i);
+        m_zone.RemoveAtEach(indexes);
+    }
+
+private:
+    Zone& m_zone;
+    const NameIndex m_index;
+    std::vector<bool> m_removed;
+    uint32_t m_count = 0;
+};
+
+// Every link whose rule-group name carries the advanced-rule tag (of any location and number), its rule
+// groups and the tagged groups their rules name. The constructor decides and checks, changing nothing;
+// Apply removes.
+class AdvancedRulePurge
+{
+public:
+    AdvancedRulePurge(const ProfileZones& zones, ISecuritySetting& setting)
+        : m_zones(zones),
+          m_setting(setting),
+          m_ruleGroups(*zones.securityRuleGroups),
+          m_hostGroups(*zones.hostGroups),
+          m_actionGroups(*zones.actionGroups),
+          m_timeGroups(*zones.timeGroups),
+          m_applicationGroups(*zones.applicationGroups)
+    {
+        const uint32_t count = setting.GetSecurityRuleGroupOnNICount();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const ISecurityRuleGroupOnNI* link = setting.GetSecurityRuleGroupOnNIAt(i);
+            // Messages name a link by the index it has once the links before it are gone.
+            if (link == nullptr)
+                Raise(rbadapt::NullLinkMessage(i - static_cast<uint32_t>(m_links.size())));
+            const char* groupName = link->GetSecurityRuleGroupLink();
+            if (!rbadapt::NameMatches(groupName, tag::kAdvRuleGroup, rbadapt::Match::kContains))
+                continue;
+            if (m_ruleGroups.Live() == 0)
+            {
+                TraceMessage("What!!! The number of SecurityRuleGroup is 0");
+                continue;
+            }
+            for (const uint32_t j : m_ruleGroups.Named(groupName))
+                if (!m_ruleGroups.IsRemoved(j))
+                    RemoveRuleGroup(j, groupName);
+            m_links.push_back(i);
+        }
+    }
+
+    void Apply()
+    {
+        m_ruleGroups.Apply();
+        m_hostGroups.Apply();
+        m_actionGroups.Apply();
+        m_timeGroups.Apply();
+        m_applicationGroups.Apply();
+        m_setting.RemoveSecurityRuleGroupOnNIAtEach(m_links);
+        m_links.clear();
+    }
+
+private:
+    void RemoveRuleGroup(uint32_t index, const char* groupName)
+    {
+        const ISecurityRuleGroup* group = m_zones.securityRuleGroups->GetAt(index);
+        if (group->GetCount() != 1)
+            Raise(CInlineString(
+                      "Profile error!!! There should be have and only have 1 SecurityRule under SecurityRuleGroup ") +
+                  groupName);
+        const ISecurityRule* rule = group->GetAt(0);
+        if (rule == nullptr)
+            Raise("System error!!! when I try to get the first SecurityRule, I get a NULL point");
+        CInlineString name;
+        rule->GetActions(&name);
+        if (m_actionGroups.Live() == 0)
+            Raise("Profile error!!! The number of ActionGroup is 0");
+        m_actionGroups.RemoveTagged(name, tag::kAdvActionGroup,
+                                    "System error!!! when I try to get the ActionGroup, I get a NULL point");
+        const ITriggerCondition* condition = rule->GetTriggerCondition();
+        if (condition == nullptr)
+            Raise("System error!!! when I try to get the TriggerCondition, I get a NULL point");
+        name.Empty();
+        if (condition->GetTimes(&name) == 0 && m_timeGroups.Live() != 0)
+            m_timeGroups.RemoveTagged(name, tag::kAdvTimeGroup,
+                                      "System error!!! when I try to get the TimeGroup, I get a NULL point");
+        name.Empty();
+        if (condition->GetLocalApplication(&name) == 0 && m_applicationGroups.Live() != 0)
+            m_applicationGroups.RemoveTagged(
+                name, tag::kAdvApplicationGroup,
+                "System error!!! when I try to get the ApplicationGroup, I get a NULL point");
+        // Only a rule that names remote hosts needs a host group.
+        const CInlineString remote = RemoteHostGroupOf(*condition);
+        if (remote.GetLength() != 0)
+        {
+            if (m_hostGroups.Live() == 0)
+                Raise("Profile error!!! The number of HostGroup is 0");
+            m_hostGroups.RemoveTagged(remote, tag::kAdvHostGroup,
+                                      "System error!!! when I try to get the HostGroup, I get a NULL point");
+        }
+        m_ruleGroups.Remove(index);
+    }
+
+    const ProfileZones& m_zones;
+    ISecuritySetting& m_setting;
+    ZonePurge<ISecurityRuleGroupZone> m_ruleGroups;
+    ZonePurge<IHostGroupZone> m_hostGroups;
+    ZonePurge<IActionGroupZone> m_actionGroups;
+    ZonePurge<ITimeGroupZone> m_timeGroups;
+    ZonePurge<IAppGroupZone> m_applicationGroups;
+    std::vector<uint32_t> m_links;  // to remove, in index order
+};
+
+// ---- Writing ----
+
+template <class I>
+LoaderObject<I> MakeTemplate(IQorClassLoader* loader, const char* failed)
+{
+    LoaderObject<I> object(loader);
+    if (!object)
+        Raise(failed);
+    return object;
+}
+
+// The marker item appended to a stored schedule: it applies always, and its Enable is the rule's
+// schedule switch inverted.
+void MakeMarker(ITimeItem& marker, int32_t enableTimeGroup)
+{
+    marker.Reset();
+    marker.SetInclude(1);
+    const TimeItemDateTime any{TIME_ANY, TIME_ANY, TIME_ANY, TIME_ANY, TIME_ANY, TIME_ANY};
+    marker.SetStartDateTime(&any);
+    marker.SetTimeLast(1);
+    marker.SetEnable(enableTimeGroup == 0 ? 1 : 0);
+}
+
+class AdvancedRuleWriter
+{
+public:
+    AdvancedRuleWriter(const ProfileZones& zones, ISecuritySetting& setting) : m_zones(zones), m_setting(setting)
+    {
+        IQorClassLoader* loader = m_loader.Get();
+        if (loader == nullptr)
+            Raise("System error!!! I can't create Qor ClassLoader");
+        m_ruleGroup = MakeTemplate<ISecurityRuleGroup>(loader, "System error!!! fail to create a SecurityRuleGroup");
+        m_rule = MakeTemplate<ISecurityRule>(loader, "System error!!! fail to create a SecurityRule");
+        m_traffic = MakeTemplate<ITrafficCondition>(loader, "System error!!! fail to create a TrafficCondition");
+        m_trigger = MakeTemplate<ITriggerCondition>(loader, "System error!!! fail to create a TriggerCondition");
+        m_service = MakeTemplate<ISrService>(loader, "System error!!! fail to create a SrService");
+        m_hostLink = MakeTemplate<IHostLink>(loader, "System error!!! fail to create a HostLink");
+        m_ni = MakeTemplate<INetworkInterface>(loader, "System error!!! fail to create a NetworkInterface");
+        m_link = MakeTemplate<ISecurityRuleGroupOnNI>(loader, "System error!!! fail to create a SecurityRuleOnNi");
+        m_timeGroup = MakeTemplate<ITimeGroup>(loader, "System error!!! fail to create a TimeGroup");
+        m_timeItem = MakeTemplate<ITimeItem>(loader, "System error!!! fail to create a TimeItem");
+        m_applicationGroup =
+            MakeTemplate<IApplicationGroup>(loader, "System error!!! fail to create a ApplicationGroup");
+    }
+
+    // Every object is added as a copy, so the templates serve the next record.
+    void Write(const CAdvHostGuiConfigRecord& record, const RuleNames& names)
+    {
+        IHostGroup* hostGroup = record.GetHostGroup();
+        const ISrService* services = record.GetServices();
+        int32_t enableTimeGroup = 0;
+        const ITimeGroup* timeGroup = record.GetTimeGroup(&enableTimeGroup);
+        const IApplicationGroup* applications = record.GetApplicationGroup();
+
+        // The record's own groups take the tagged names (as the editor always did), then the zones copy them.
+        m_hostLink->Reset();
+        if (hostGroup != nullptr)
+        {
+            m_hostLink->SetRemote(&names.hostGroup);
+            hostGroup->SetName(names.hostGroup.GetText());
+        }
+        m_service->Reset();
+        if (services != nullptr)
+            m_service->ImportFromConfig(services);
+        m_timeGroup->Reset();
+        if (timeGroup != nullptr)
+        {
+            MakeMarker(*m_timeItem, enableTimeGroup);
+            m_timeGroup->ImportFromConfig(timeGroup);
+            m_timeGroup->SetName(names.timeGroup.GetText());
+            m_timeGroup->Add(m_timeItem.Get());
+            m_zones.timeGroups->Add(m_timeGroup.Get());
+        }
+        m_applicationGroup->Reset();
+        if (applications != nullptr)
+        {
+            m_applicationGroup->ImportFromConfig(applications);
+            m_applicationGroup->SetName(names.applicationGroup.GetText());
+            m_zones.applicationGroups->Add(m_applicationGroup.Get());
+        }
+
+        m_traffic->Reset();
+        if (hostGroup != nullptr)
+            m_traffic->SetHosts(m_hostLink.Get());
+        if (services != nullptr)
+            m_traffic->SetServices(m_service.Get());
+        m_trigger->Reset();
+        int32_t screenSaver = 0;
+        if (record.GetScreenSaver(&screenSaver) == 0)
+            m_trigger->SetScreenSaverOn(&screenSaver);
+        if (timeGroup != nullptr)
+            m_trigger->SetTimes(&names.timeGroup);
+        if (applications != nullptr)
+            m_trigger->SetLocalApplication(&names.applicationGroup);
+        if (hostGroup != nullptr || services != nullptr)
+            m_trigger->SetTrafficCondition(m_traffic.Get());
+
+        CInlineString description;
+        const bool hasDescription = record.GetDescription(description) == 0;
+        m_rule->Reset();
+        m_rule->SetName(&names.rule);
+        // A rule's Reset keeps its description: clear it, or the previous record's would stay.
+        m_rule->SetDescription(hasDescription ? &description : nullptr);
+        m_rule->SetActions(&names.actionGroup);
+        int32_t enabled = 1;
+        record.GetRuleEnabled(&enabled);
+        m_rule->SetEnable(&enabled);
+        m_rule->SetPriority(10);
+        m_rule->SetSeverity(3);
+        m_rule->SetTriggerCondition(m_trigger.Get());
+        m_ruleGroup->Reset();
+        m_ruleGroup->SetName(&names.ruleGroup);
+        m_ruleGroup->SetDescription(hasDescription ? &description : nullptr);
+        m_ruleGroup->Add(m_rule.Get());
+        m_zones.securityRuleGroups->Add(m_ruleGroup.Get());
+
+        CInlineString npNicName;
+        rbadapt::MakeRuleGroupLink(*m_link, *m_ni, names.ruleGroup.GetText(),
+                                   record.GetNPNicName(npNicName) == 0 ? &npNicName : nullptr);
+        m_setting.AddSecurityRuleGroupOnNI(m_link.Get());
+
+        if (hostGroup != nullptr)
+            m_zones.hostGroups->Add(hostGroup);
+        IActionGroup* actionGroup = record.GetActionGroup();
+        actionGroup->SetName(names.actionGroup.GetText());
+        m_zones.actionGroups->Add(actionGroup);
+    }
+
+private:
+    const ProfileZones& m_zones;
+    ISecuritySetting& m_setting;
+    QorLoaderScope m_loader;  // declared before the templates: they are deleted through it
+    LoaderObject<ISecurityRuleGroup> m_ruleGroup;
+    LoaderObject<ISecurityRule> m_rule;
+    LoaderObject<ITrafficCondition> m_traffic;
+    LoaderObject<ITriggerCondition> m_trigger;
+    LoaderObject<ISrService> m_service;
+    LoaderObject<IHostLink> m_hostLink;
+    LoaderObject<INetworkInterface> m_ni;
+    LoaderObject<ISecurityRuleGroupOnNI> m_link;
+    LoaderObject<ITimeGroup> m_timeGroup;
+    LoaderObject<ITimeItem> m_timeItem;
+    LoaderObject<IApplicationGroup> m_applicationGroup;
+};
+
+// ---- All or nothing ----
+
+// Takes back what a save appended to the zones and the setting's links, unless the save kept it.
+// Appends lie at the ends of their lists, so taking them back needs no memory and cannot fail.
+class AppendedTails
+{
+public:
+    AppendedTails(const ProfileZones& zones, ISecuritySetting& setting)
+        : m_ruleGroups(*zones.securityRuleGroups),
+          m_hostGroups(*zones.hostGroups),
+          m_actionGroups(*zones.actionGroups),
+          m_timeGroups(*zones.timeGroups),
+          m_applicationGroups(*zones.applicationGroups),
+          m_setting(setting),
+          m_links(setting.GetSecurityRuleGroupOnNICount())
+    {
+    }
+    AppendedTails(const AppendedTails&) = delete;
+    AppendedTails& operator=(const AppendedTails&) = delete;
+    ~AppendedTails()
+    {
+        if (m_kept)
+            return;
+        m_ruleGroups.TakeBack();
+        m_hostGroups.TakeBack();
+        m_actionGroups.TakeBack();
+        m_timeGroups.TakeBack();
+        m_applicationGroups.TakeBack();
+        for (uint32_t i = m_setting.GetSecurityRuleGroupOnNICount(); i-- > m_links;)
+            m_setting.RemoveSecurityRuleGroupOnNIAt(i);
+    }
+
+    void Keep() { m_kept = true; }
+
+private:
+    template <class Zone>
+    struct Tail
+    {
+        explicit Tail(Zone& zone) : zone(zone), count(zone.GetCount()) {}
+        void TakeBack() const
+        {
+            for (uint32_t i = zone.GetCount(); i-- > count;)
+                zone.RemoveAt(i);
+        }
+        Zone& zone;
+        uint32_t count;
+    };
+
+    Tail<ISecurityRuleGroupZone> m_ruleGroups;
+    Tail<IHostGroupZone> m_hostGroups;
+    Tail<IActionGroupZone> m_actionGroups;
+    Tail<ITimeGroupZone> m_timeGroups;
+    Tail<IAppGroupZone> m_applicationGroups;
+    ISecuritySetting& m_setting;
+    uint32_t m_links;
+    bool m_kept = false;
+};
+
+}  // namespace
+
+int32_t CHostGuiConfig::SetHostGuiConfig(AdvRuleView records, const CInlineString* location, IHalberdProfile* profile)
+{
+    if (location == nullptr || profile == nullptr)
+        Raise("Error!!! Call SetHostGuiConfig with NULL point");
+    CScopedLock hold(&m_lock);
+    const ProfileZones zones = CompleteZones(*profile);
+    const rbadapt::LocationSetting where =
+        rbadapt::WalkToSecuritySetting(zones, *location, rbadapt::kLocationWalkTexts, HostGuiconfigSite());
+    // Every record must be writable before anything changes.
+    for (const CAdvHostGuiConfigRecord* record : records)
+        if (record == nullptr || record->GetActionGroup() == nullptr)
+            Raise("Error!!! you need assign a ActionGroup for this record");
+    // All or nothing: the old rules are chosen first, the new ones appended (and taken back when one
+    // fails), and only then are the old ones removed, which cannot fail.
+    AdvancedRulePurge purge(zones, *where.setting);
+    if (!records.empty())
+    {
+        AppendedTails appended(zones, *where.setting);
+        AdvancedRuleWriter writer(zones, *where.setting);
+        for (size_t k = 0; k < records.size(); ++k)
+            writer.Write(*records[k], RuleNames(*location, kFirstRuleNumber + static_cast<uint32_t>(k)));
+        appended.Keep();
+    }
+    purge.Apply();
+    return 0;
+}
+
+void CHostGuiConfig::PurgeAdvancedRules(IHalberdProfile* profile, const CInlineString& location)
+{
+    const ProfileZones zones = CompleteZones(*profile);
+    const rbadapt::LocationSetting where =
+        rbadapt::WalkToSecuritySetting(zones, location, rbadapt::kLocationWalkTexts, HostGuiconfigSite());
+    AdvancedRulePurge(zones, *where.setting).Apply();
+}

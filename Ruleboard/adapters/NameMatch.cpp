@@ -1,0 +1,122 @@
+#include "NameMatch.h"
+
+#include <cstring>
+
+namespace rbadapt {
+
+namespace {
+const char* Text(const char* text) { return text != nullptr ? text : ""; }
+
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The C library's case-insensitive compare in the C locale: ASCII letters only, whatever locale the
+// program runs in, so that it agrees with the index's hashes.
+bool SameNoCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Folded(a[i]) != Folded(b[i]))
+            return false;
+    return true;
+}
+}  // namespace
+
+bool NameMatches(const char* name, const char* wanted, Match how)
+{
+    switch (how)
+    {
+    case Match::kNoCase:
+        return SameNoCase(Text(name), Text(wanted));
+    case Match::kExact:
+        return std::strcmp(Text(name), Text(wanted)) == 0;
+    case Match::kContains:
+        return std::strstr(Text(name), Text(wanted)) != nullptr;
+    }
+    return false;
+}
+
+uint32_t NameIndex::FoldedHash(std::string_view name)
+{
+    uint32_t hash = 2166136261u;  // FNV-1a
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 16777619u;
+    return hash;
+}
+
+std::string_view NameIndex::NameAt(uint32_t index) const
+{
+    return {m_names.data() + m_entries[index].offset, m_entries[index].length};
+}
+
+size_t NameIndex::Slot(std::string_view name, uint32_t hash) const
+{
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask)
+    {
+        const uint32_t first = m_slots[slot];
+        if (first == kEnd)
+            return slot;
+        if (m_entries[first].hash == hash && SameNoCase(NameAt(first), name))
+            return slot;
+    }
+}
+
+void NameIndex::Link(const std::vector<std::pair<size_t, size_t>>& spans)
+{
+    const auto count = static_cast<uint32_t>(spans.size());
+    size_t slots = 16;
+    while (slots < 2 * static_cast<size_t>(count))
+        slots *= 2;
+    m_slots.assign(slots, kEnd);
+    m_entries.resize(count);
+    m_next.assign(count, kEnd);
+    m_last.assign(count, kEnd);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (spans[i].second == kNoName)
+        {
+            m_entries[i] = {0, 0, 0};
+            continue;
+        }
+        m_entries[i] = {static_cast<uint32_t>(spans[i].first), static_cast<uint32_t>(spans[i].second), 0};
+        m_entries[i].hash = FoldedHash(NameAt(i));
+        const size_t slot = Slot(NameAt(i), m_entries[i].hash);
+        const uint32_t first = m_slots[slot];
+        if (first == kEnd)
+        {
+            m_slots[slot] = i;
+            m_last[i] = i;
+        }
+        else
+        {
+            m_next[m_last[first]] = i;
+            m_last[first] = i;
+        }
+    }
+}
+
+std::vector<uint32_t> NameIndex::All(const char* wanted) const
+{
+    std::vector<uint32_t> all;
+    const std::optional<uint32_t> first = First(wanted);
+    for (uint32_t i = first.value_or(kEnd); i != kEnd; i = m_next[i])
+        all.push_back(i);
+    return all;
+}
+
+std::optional<uint32_t> NameIndex::First(const char* wanted) const
+{
+    const std::string_view name(Text(wanted));
+    const uint32_t first = m_slots[Slot(name, FoldedHash(name))];
+    return first != kEnd ? std::optional<uint32_t>(first) : std::nullopt;
+}
+
+std::optional<NameIndex::SnagAt> NameIndex::SnagBefore(std::optional<uint32_t> before) const
+{
+    if (m_snags.empty() || (before && m_snags.front().index >= *before))
+        return std::nullopt;
+    return m_snags.front();
+}
+
+}  // namespace rbadapt

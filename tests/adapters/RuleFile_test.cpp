@@ -1,0 +1,140 @@
+#include "HostGuiconfig.h"
+
+#include "AdapterTestKit.h"
+#include "TestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace adaptertest;
+using namespace rbtest;
+
+namespace {
+
+const std::string kDeclaration = "<?xml version='1.0' encoding='UTF-8' ?>\n";
+
+class RuleFile : public ::testing::Test
+{
+protected:
+    int32_t Export(const AdvRuleRecords& records, const std::string& name)
+    {
+        const auto refs = RecordRefs(records);
+        return m_adapter.ExportToFile(refs, CInlineString(m_settings.Path(name).c_str()));
+    }
+    int32_t Import(AdvRuleRecords& out, const std::string& name)
+    {
+        return m_adapter.ImportFromFile(out, CInlineString(m_settings.Path(name).c_str()));
+    }
+    // A list that already holds one record, so that imports show they append.
+    static AdvRuleRecords ListWithOne()
+    {
+        AdvRuleRecords list;
+        list.push_back(RecordOf(SampleRuleElements()[2]));
+        return list;
+    }
+
+    ContainerSettings m_settings;
+    CHostGuiConfig m_adapter;
+};
+
+TEST_F(RuleFile, AnEmptyListMakesAnEmptyRuleFile)
+{
+    ASSERT_EQ(Export({}, "empty.qrl"), 0);
+    EXPECT_EQ(m_settings.LoadContainer("empty.qrl"), kDeclaration + "<AdvancedRules/>");
+    AdvRuleRecords list = ListWithOne();
+    EXPECT_EQ(Import(list, "empty.qrl"), 0);
+    EXPECT_EQ(list.size(), 1u);
+}
+
+TEST_F(RuleFile, RecordsComeBackInOrderAfterThoseHeld)
+{
+    const AdvRuleRecords records = SampleRecords();
+    ASSERT_EQ(Export(records, "rules.qrl"), 0);
+    std::string document = kDeclaration + "<AdvancedRules>";
+    for (const std::string& element : SampleRuleElements())
+        document += element;
+    EXPECT_EQ(m_settings.LoadContainer("rules.qrl"), document + "</AdvancedRules>");
+
+    AdvRuleRecords list = ListWithOne();
+    ASSERT_EQ(Import(list, "rules.qrl"), 0);
+    std::vector<std::string> expected = ElementsOf(ListWithOne());
+    for (const std::string& element : SampleRuleElements())
+        expected.push_back(element);
+    EXPECT_EQ(ElementsOf(list), expected);
+}
+
+TEST_F(RuleFile, AFailedImportLeavesTheListAsItWas)
+{
+    const std::string rule = SampleRuleElements()[2];
+    struct Case
+    {
+        const char* name;
+        std::string text;  // plain text put in a container; empty: the file is written raw below
+        const char* traced;
+    } const cases[] = {
+        {"other-root", "<Rules>" + rule + "</Rules>", "Open AdvancedREules Root failed"},
+        {"foreign-child", "<AdvancedRules><Note/>" + rule + rule + "</AdvancedRules>",
+         "Failed to extract a Advanced Rule"},
+        {"refused-rule", "<AdvancedRules>" + rule + "<AdvancedRule Description=\"\"/></AdvancedRules>",
+         "Error!!! Description can't be empty"},
+        {"bad-child", "<AdvancedRules>" + rule + "<AdvancedRule><Services><RawTcp RemotePort=\"99999\"/>"
+                          "</Services></AdvancedRule></AdvancedRules>",
+         "failed to get SrService in Import Advance Rule GUI configuration record"},
+        {"not-xml", "<AdvancedRules>", "Decryption/Import from Stream of Advaned rules faied"},
+        {"missing", "", "Decryption/Import from Stream of Advaned rules faied"},
+    };
+    for (const Case& c : cases)
+    {
+        if (!c.text.empty())
+        {
+            ASSERT_EQ(m_settings.SaveContainer(c.name, c.text), 0) << c.name;
+        }
+        AdvRuleRecords list = ListWithOne();
+        const CAdvHostGuiConfigRecord* held = list[0].get();
+        TraceCapture trace;
+        EXPECT_EQ(Import(list, c.name), -1) << c.name;
+        ASSERT_EQ(list.size(), 1u) << c.name;
+        EXPECT_EQ(list[0].get(), held);
+        ASSERT_FALSE(trace.Lines().empty()) << c.name;
+        EXPECT_NE(trace.Lines().back().find(c.traced), std::string::npos) << c.name << ": " << trace.Lines().back();
+    }
+}
+
+TEST_F(RuleFile, ARuleFileNeedsThePassPhrase)
+{
+    ASSERT_EQ(Export(SampleRecords(), "rules.qrl"), 0);
+    AdvRuleRecords list;
+    {
+        ContainerSettings other("another phrase");
+        EXPECT_EQ(m_adapter.ImportFromFile(list, CInlineString(m_settings.Path("rules.qrl").c_str())), -1);
+    }
+    m_settings.ForgetPassPhrase();
+    EXPECT_EQ(Import(list, "rules.qrl"), -1);
+    EXPECT_TRUE(list.empty());
+
+    TraceCapture trace;
+    EXPECT_EQ(Export(SampleRecords(), "new.qrl"), -1);
+    ASSERT_EQ(trace.Lines().size(), 1u);
+    EXPECT_EQ(trace.Lines()[0],
+              "fail to save Advance Rules, err code = -1, state path = " + m_settings.Path("new.qrl") + "\n");
+}
+
+TEST_F(RuleFile, AnExportThatCannotBeWrittenReportsTheContainersCode)
+{
+    TraceCapture trace;
+    EXPECT_LT(Export(SampleRecords(), "no-such-folder/rules.qrl"), 0);
+    ASSERT_FALSE(trace.Lines().empty());
+    EXPECT_EQ(trace.Lines().back().rfind("fail to save Advance Rules, err code = ", 0), 0u);
+}
+
+TEST_F(RuleFile, DumpRecordsJoinsTheRecordsDumps)
+{
+    const AdvRuleRecords records = SampleRecords();
+    const auto refs = RecordRefs(records);
+    EXPECT_EQ(Text(m_adapter.DumpRecords(refs)), Text(records[0]->Dump()) + Text(records[1]->Dump()) +
+                                                      Text(records[2]->Dump()) + Text(records[3]->Dump()));
+}
+
+}  // namespace
