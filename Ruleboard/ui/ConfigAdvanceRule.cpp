@@ -371,7 +371,7 @@ FileDialogRequest CConfigAdvanceRule::RuleFileRequest(bool open, const char* tit
     request.defaultExtension = "qrl";
     request.filter = kRuleFileFilter;
     CInlineString folder;
-    GetDefaultBrowseFolder(folder);
+    GetDefaultBrowseFolder(&folder);
     request.initialFolder = folder.GetText();
     return request;
 }

@@ -206,7 +206,7 @@ void CMainWindowLogic::OnOpenPolicy()
             OnSavePolicy();
     }
     CInlineString folder;
-    GetDefaultBrowseFolder(folder);
+    GetDefaultBrowseFolder(&folder);
     FileDialogRequest request;
     request.open = true;
     request.defaultExtension = "dat";

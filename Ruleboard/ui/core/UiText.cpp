@@ -4,33 +4,6 @@
 #include "OptionPaneText.h"
 
 #include <cstdlib>
-#include <pwd.h>
-#include <unistd.h>
-#include <vector>
-
-const char* GetAppTitle()
-{
-    return "Brixo Velmor Ruleboard";
-}
-
-int GetDefaultBrowseFolder(CInlineString& folder)
-{
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home == '/') {
-        folder.Assign(home);
-        return 1;
-    }
-    passwd entry {};
-    passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        entry.pw_dir != nullptr) {
-        folder.Assign(entry.pw_dir);
-        return 1;
-    }
-    folder.Assign("/");
-    return 1;
-}
 
 namespace uitext {
 

@@ -8,11 +8,9 @@
 #include <string>
 #include <string_view>
 
-// "Brixo Velmor Ruleboard": the caption of the editor's message boxes and of the main window.
-const char* GetAppTitle();
-
-// The folder the file dialogs open in: the user's home folder (HOME, else the user database).
-int GetDefaultBrowseFolder(CInlineString& folder);
+// GetAppTitle (the caption of the editor's message boxes and of the main window) and
+// GetDefaultBrowseFolder (the folder the file dialogs open in) are the model library's.
+#include "QorClassLoader.h"
 
 namespace uitext {
 
