@@ -297,6 +297,8 @@ void CApplicationItem::ImportFromConfig(const IApplicationItem* other)
     Reset();
     if (other == nullptr)
         return;
+    // An absent Enable keeps the source's value too (0 after an import without it): the dump shows it.
+    m_enable.Set(other->GetHeldEnable());
     CopyValue<I>(*other, *this, &I::GetEnable, &I::SetEnable);
     CInlineString name;
     switch (other->GetApplicationType())

@@ -67,6 +67,9 @@ public:
     virtual void SetType(const int32_t* type) = 0;
     virtual int32_t GetDllAuthentication(IDllAuthentication** dllAuthentication) const = 0;
     virtual void SetDllAuthentication(const IDllAuthentication* dllAuthentication) = 0;
+    // The Enable value held, present or not (the dump shows it either way), so that a copy dumps what its
+    // source does.
+    virtual int32_t GetHeldEnable() const = 0;
 };
 
 class CApplicationItem final : public IApplicationItem
@@ -104,6 +107,7 @@ public:
     // The child stays owned by the application.
     int32_t GetDllAuthentication(IDllAuthentication** dllAuthentication) const override;
     void SetDllAuthentication(const IDllAuthentication* dllAuthentication) override;
+    int32_t GetHeldEnable() const override { return m_enable.Value(); }
 
 private:
     bool IsExecutable() const { return m_applicationType == APPLICATION_TYPE_EXECUTABLE; }

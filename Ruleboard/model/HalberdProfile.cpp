@@ -478,11 +478,12 @@ void CHalberdProfile::ImportValues(const ElementIn& in)
         CInlineString text;
         if (ReadElementTextUpTo(dm, version.Handle(), 64, &text) != DM_OK)
             in.Fail("fail to import from profile due to version is empty");
-        int major = 0;
-        int minor = 0;
-        int build = 0;
-        // Each part must fit its packed field, or the text written back would differ.
-        if (std::sscanf(text.GetText(), "%d.%d.%d", &major, &minor, &build) != 3 || major < 0 || major > 0xFF ||
+        // Each part must fit its packed field, or the text written back would differ. Read wide, so that
+        // a part beyond 32 bits is refused rather than cut down into the field ("4294967297" is not 1).
+        long long major = 0;
+        long long minor = 0;
+        long long build = 0;
+        if (std::sscanf(text.GetText(), "%lld.%lld.%lld", &major, &minor, &build) != 3 || major < 0 || major > 0xFF ||
             minor < 0 || minor > 0xFF || build < 0 || build > 0xFFFF)
             in.Fail("fail to import from profile because version has bad value");
         m_version.Set(static_cast<uint32_t>(major) << 24 | static_cast<uint32_t>(minor) << 16 |

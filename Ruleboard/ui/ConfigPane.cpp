@@ -31,3 +31,17 @@ void CSettingsPane::SetModified(int modified)
     if (IPaneHost* host = Host())
         host->SetModified(modified);
 }
+
+IHalberdProfile* CSettingsPane::Profile() const
+{
+    IPaneHost* host = Host();
+    return host != nullptr ? host->GetProfile() : nullptr;
+}
+
+IHalberdProfile* CSettingsPane::ProfileToLoad()
+{
+    IHalberdProfile* profile = Profile();
+    if (profile == nullptr)
+        hide();
+    return profile;
+}

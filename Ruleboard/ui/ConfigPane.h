@@ -7,6 +7,7 @@
 #include <QDialog>
 
 class IHalberdProfile;
+class IMessageService;
 
 // What a pane may ask of the main window, its parent.
 class IPaneHost
@@ -17,6 +18,8 @@ public:
     virtual IHalberdProfile* GetProfile() = 0;
     virtual void SetModified(int modified) = 0;
     virtual void SelectPane(int index) = 0;
+    // The message boxes of the panes.
+    virtual IMessageService& Messages() = 0;
 };
 
 class CConfigPane : public QDialog, public IConfigPane
@@ -53,5 +56,10 @@ public:
     void SetModified(int modified) override;
 
 protected:
+    // The loaded profile, or nullptr.
+    IHalberdProfile* Profile() const;
+    // Load's first step: the loaded profile, or nullptr once the pane has hidden itself.
+    IHalberdProfile* ProfileToLoad();
+
     int m_bModified = 0;
 };

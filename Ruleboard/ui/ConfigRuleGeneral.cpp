@@ -81,6 +81,7 @@ CConfigRuleGeneral::CConfigRuleGeneral(CConfigRuleSheet& sheet) : CConfigRulePag
     connect(m_interface, &QComboBox::activated, this, [this] { RefreshSummary(); });
     connect(m_screensaver, &QComboBox::activated, this, [this] {
         FieldsFromControls();
+        m_bKeepScreensaver = false;
         RefreshSummary();
     });
 }
@@ -132,10 +133,10 @@ void CConfigRuleGeneral::OnInitDialog()
     }
     m_strDescription = record != nullptr && record->GetDescription(text) == 0 ? text.GetText() : "";
     int32_t screensaver = 0;
-    if (record == nullptr || record->GetScreenSaver(&screensaver) != 0)
-        m_nScreensaver = kBoth;
-    else
-        m_nScreensaver = screensaver == 1 ? kOn : screensaver == 0 ? kOff : kBoth;
+    const bool hasMode = record != nullptr && record->GetScreenSaver(&screensaver) == 0;
+    m_nScreensaver = !hasMode ? kBoth : screensaver == 1 ? kOn : screensaver == 0 ? kOff : kBoth;
+    // Another stored mode reads as "off" elsewhere: "Both on and off" would widen the rule.
+    m_bKeepScreensaver = hasMode && screensaver != 0 && screensaver != 1;
 
     UpdateControls();
 
@@ -194,8 +195,10 @@ int CConfigRuleGeneral::SaveToRecord()
             Sheet().SetInterfaceText("all network interface cards");
         }
         record->SetDescription(m_strDescription.empty() ? nullptr : m_strDescription.c_str());
-        const int32_t screensaver = m_nScreensaver == kOn ? 1 : 0;
-        record->SetScreenSaver(m_nScreensaver == kOn || m_nScreensaver == kOff ? &screensaver : nullptr);
+        if (!m_bKeepScreensaver) {
+            const int32_t screensaver = m_nScreensaver == kOn ? 1 : 0;
+            record->SetScreenSaver(m_nScreensaver == kOn || m_nScreensaver == kOff ? &screensaver : nullptr);
+        }
         if (!m_bKeepAction) {
             group->RemoveAll();
             group->Reset();

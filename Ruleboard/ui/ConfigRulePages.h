@@ -49,6 +49,7 @@ private:
     QCheckBox* m_packetLog;
     std::string m_strNicName;    // the record's interface, offered as a second item
     bool m_bKeepAction = false;  // an action the buttons cannot show, kept until one is used
+    bool m_bKeepScreensaver = false;  // a mode the list cannot show, kept until the list is used
 };
 
 class CConfigRuleHostPage : public CConfigRulePage

@@ -11,6 +11,12 @@
 #include "QtServices.h"
 #include "Settings.h"
 #include "UiText.h"
+#ifdef RULEBOARD_PROFILE_ROOT
+#include "HalberdProfileRoot.h"
+#endif
+#ifdef RULEBOARD_OPTION_PANES
+#include "OptionPanes.h"
+#endif
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -30,7 +36,11 @@ struct CRuleboardDlg::OwnServices
     COsHelpLauncher help;
     COsAccessCheck access;
     CRegistryEditorPasswordStore passwords;
+#ifdef RULEBOARD_PROFILE_ROOT
+    CContainerProfileBackend backend {CHalberdProfileRoot::Create};
+#else
     CContainerProfileBackend backend;
+#endif
 };
 
 CRuleboardDlg::CRuleboardDlg(RuleboardServices services, QWidget* parent)
@@ -171,7 +181,11 @@ void CRuleboardDlg::CreatePanes()
                 rules.runDialog = m_services.runDialog;
             pane = new CConfigAdvanceRule(m_client, rules);
         } else {
-            pane = new CPlaceholderPane(m_client, index);
+#ifdef RULEBOARD_OPTION_PANES
+            pane = CreateOptionPane(m_client, index);
+#endif
+            if (pane == nullptr)
+                pane = new CPlaceholderPane(m_client, index);
         }
         pane->hide();
         m_apPanes[static_cast<size_t>(index)] = pane;

@@ -70,6 +70,7 @@ public:
     IHalberdProfile* GetProfile() override;
     void SetModified(int modified) override;
     void SelectPane(int index) override;
+    IMessageService& Messages() override { return *m_services.messages; }
 
     // IMainWindowView
     void BuildWindow() override;

@@ -439,6 +439,15 @@ TEST(ApplicationItem, CopiesAreDeepAndKeepTheDate)
     ImportText(app, "<Executable FileLastModifiedDate=\"*/7/2004\">a</Executable>");
     EXPECT_EQ(ExportText(*CopyOf<CApplicationItem>(app)), "<Executable FileLastModifiedDate=\"*/7/2004\">a</Executable>");
 
+    // An absent Enable is copied with its value: 0 after an import without it, 1 on a new application.
+    EXPECT_EQ(Text(CopyOf<CApplicationItem>(app)->Dump()), Text(app.Dump()));
+    CApplicationItem fresh;
+    const CInlineString name = Name("b.exe");
+    fresh.SetExecutable(&name);
+    EXPECT_EQ(Text(CopyOf<CApplicationItem>(fresh)->Dump()), Text(fresh.Dump()));
+    int32_t enable = 7;
+    EXPECT_EQ(CopyOf<CApplicationItem>(app)->GetEnable(&enable), -1);
+
     // A nameless source cannot be copied; NULL leaves the application reset; a self-copy changes nothing.
     CApplicationItem nameless;
     EXPECT_EQ(MessageOf([&] { app.ImportFromConfig(&nameless); }),

@@ -95,6 +95,8 @@ TEST(HalberdProfile, ValueRulesOfTheImport)
         {"<Version>1.2</Version>", "fail to import from profile because version has bad value"},
         {"<Version>1.256.0</Version>", "fail to import from profile because version has bad value"},
         {"<Version>-1.0.0</Version>", "fail to import from profile because version has bad value"},
+        {"<Version>4294967297.2.3</Version>", "fail to import from profile because version has bad value"},
+        {"<Version>1.2.99999999999999999999999</Version>", "fail to import from profile because version has bad value"},
         {"<Version/>", "fail to import from profile due to version is empty"},
         {"<EnableAutoLocationSwitching>0</EnableAutoLocationSwitching><RememberLastLocation>1</RememberLastLocation>",
          Written("", "", "").replace(Written("", "", "").find(GlobalGroups()), 0,

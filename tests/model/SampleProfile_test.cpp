@@ -89,6 +89,7 @@ TEST(SampleProfile, CopyWritesTheSameDocumentAndDumpsHideSecrets)
     CHalberdConfig copy;
     copy.ImportFromConfig(root.get());
     EXPECT_EQ(ProfileDocumentText(copy), SampleProfileText());
+    EXPECT_EQ(Text(copy.Dump()), Text(root->Dump()));
 
     const std::string dump = Text(root->Dump());
     EXPECT_EQ(dump.rfind("=======Halberd Config Dump======\n\n====== Halberd Profile Dump ======\nDefaultLocationOffice", 0),

@@ -347,7 +347,9 @@ PortFields ReadService(const ISrService* service)
         f.protocol = kIcmp;
         for (const int row : IcmpRowsOf(parts.first))
             f.icmpChecked[static_cast<size_t>(row)] = true;
-        if (service->GetRawIcmp()->GetIcmpCode(&unused) == 0)
+        // Every type, a range or a type without a row: the checked rows alone would be another rule.
+        if (parts.first.empty() || IcmpTypeText(f.icmpChecked) != parts.first ||
+            service->GetRawIcmp()->GetIcmpCode(&unused) == 0)
             f.showsAll = false;
         break;
     case SR_SERVICE_NONE:

@@ -1,6 +1,7 @@
 #include "UiText.h"
 
 #include "CommandIds.h"
+#include "OptionPaneText.h"
 
 #include <cstdlib>
 #include <pwd.h>
@@ -69,7 +70,7 @@ const char* LoadString(uint32_t id)
     for (const StringEntry& entry : kStrings)
         if (entry.id == id)
             return entry.text;
-    return nullptr;
+    return LoadOptionPaneString(id);
 }
 
 std::string ToolTipText(std::string_view commandString)

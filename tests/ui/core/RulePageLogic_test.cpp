@@ -203,6 +203,11 @@ TEST(PortsPage, ReadsTheService)
     EXPECT_EQ(f.protocol, kIcmp);
     EXPECT_EQ(IcmpTypeText(f.icmpChecked), "0,8");
     EXPECT_EQ(f.direction, kBoth);
+    EXPECT_TRUE(f.showsAll);
+    // Types the rows cannot show: saving the checked rows would let the other types through.
+    for (const char* types : {"0-255", "8,30"}) {
+        EXPECT_FALSE(ReadService(parts.Icmp(types, std::nullopt)).showsAll) << types;
+    }
     f = ReadService(parts.IpType("47", 5));
     EXPECT_EQ(f.protocol, kIpTypeProtocol);
     EXPECT_EQ(f.ipType, "47");

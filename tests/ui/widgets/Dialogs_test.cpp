@@ -15,16 +15,6 @@
 
 namespace {
 
-// Every one-line label shows its whole text.
-void ExpectLabelsFit(const QWidget& dialog)
-{
-    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
-        if (label->wordWrap())
-            continue;
-        EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
-    }
-}
-
 TEST(PasswordPrompt, TakesAtMostSixteenCharacters)
 {
     CPasswordPromptDlg prompt(nullptr);

@@ -108,18 +108,26 @@ TEST(GeneralPage, WhatTheButtonsCannotShowIsKept)
     RuleParts parts;
     f.record.SetActionGroup(parts.Action(2, 1));  // DENY
     f.record.SetNPNicName("eth1");
+    const int32_t otherMode = 2;  // neither on nor off: the list and the summary read it as off
+    f.record.SetScreenSaver(&otherMode);
     const std::string before = Part(f.record, 0);
     CConfigRuleSheet& sheet = f.Open();
     EXPECT_FALSE(f.Control<QRadioButton>(kBlock)->isChecked());
     EXPECT_FALSE(f.Control<QRadioButton>(kAllow)->isChecked());
     EXPECT_EQ(f.Control<QComboBox>(kInterface)->currentText(), "eth1");
     EXPECT_TRUE(sheet.Page(0)->SummaryText().contains("applied to the network interface card eth1."));
+    EXPECT_TRUE(sheet.Page(0)->SummaryText().contains(", when the screen saver is off."));
     ASSERT_TRUE(sheet.OnOK());
     EXPECT_EQ(Part(f.record, 0), before);
+    int32_t mode = -1;
+    EXPECT_EQ(f.record.GetScreenSaver(&mode), 0);
+    EXPECT_EQ(mode, 2);
 
-    // Choosing all cards and a button stores what they show.
+    // Choosing all cards, a button and a mode stores what they show.
     Choose(f.Control<QComboBox>(kInterface), 0);
     f.Control<QRadioButton>(kBlock)->click();
+    Choose(f.Control<QComboBox>(kScreensaver), 2);
+    EXPECT_EQ(f.record.GetScreenSaver(&mode), -2);
     CInlineString nic;
     EXPECT_EQ(f.record.GetNPNicName(nic), -2);
     int32_t process = -1;
@@ -386,4 +394,28 @@ TEST(RuleSheet, PagesNeverShownLeaveTheirPart)
     EXPECT_NE(f.record.GetHostGroup(), nullptr);
     EXPECT_FALSE(sheet.Page(1)->IsInitialised());
     EXPECT_EQ(f.record.GetServices(), nullptr);
+}
+
+TEST(RuleSheet, EveryLabelShowsItsWholeText)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open();
+    for (int page = 0; page < 5; ++page) {
+        ASSERT_TRUE(sheet.SetActivePage(page));
+        QApplication::processEvents();
+        SCOPED_TRACE(page);
+        ExpectLabelsFit(*sheet.Page(page));
+    }
+    // The ports page's other protocols show other labels.
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    for (int protocol : {1, 2, 3, 4}) {
+        Choose(f.Control<QComboBox>(kProtocol), protocol);
+        QApplication::processEvents();
+        SCOPED_TRACE(protocol);
+        ExpectLabelsFit(*sheet.Page(2));
+    }
+    CAddApplicationDlg add(nullptr, &f.messages);
+    add.show();
+    QApplication::processEvents();
+    ExpectLabelsFit(add);
 }

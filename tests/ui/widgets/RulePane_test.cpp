@@ -147,6 +147,7 @@ TEST(RulePane, LoadShowsTheRulesWithTheirTexts)
     EXPECT_EQ(pane.IsModified(), 0);
     EXPECT_TRUE(f.commands.Get(cmd::kMoveUp).menuEnabled);
     EXPECT_TRUE(f.commands.Get(cmd::kExportRules).menuEnabled);
+    ExpectLabelsFit(pane);
     Screenshot(&f.host, "rule-pane");
 }
 

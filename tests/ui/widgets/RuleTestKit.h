@@ -29,6 +29,8 @@ public:
     IHalberdProfile* GetProfile() override { return profile; }
     void SetModified(int m) override { modified = m; }
     void SelectPane(int) override {}
+    ScriptedMessages messages;
+    IMessageService& Messages() override { return messages; }
 };
 
 // The registry store in a file of its own for one test.

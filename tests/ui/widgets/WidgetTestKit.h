@@ -9,13 +9,25 @@
 #include "Settings.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QWidget>
+#include <gtest/gtest.h>
 #include <memory>
 
 inline void Screenshot(QWidget* widget, const char* name)
 {
     QCoreApplication::processEvents();  // pending layouts first
     widget->grab().save(QString(RULEBOARD_SCREENSHOTS "/") + name + ".png");
+}
+
+// Every one-line label shows its whole text.
+inline void ExpectLabelsFit(const QWidget& dialog)
+{
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->wordWrap())
+            continue;
+        EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
+    }
 }
 
 // A program folder with policycfg.ini, ruleboard.conf and the demo profile enciphered with its pass phrase.

@@ -1,0 +1,47 @@
+// Building and exchanging the controls of the option panes: controls named by their numbers and
+// placed by dialog units, tooltips from the string table, check-box exchange, and the messages a pane
+// shows for a refused value or a profile error.
+#pragma once
+
+#include "PaneInput.h"
+
+#include <QString>
+#include <cstdint>
+
+class CWoxException;
+class IMessageService;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QWidget;
+
+QString StringText(uint32_t stringId);
+
+QCheckBox* MakeCheck(QWidget* pane, int id, const char* text, int x, int y, int cx, int cy);
+QRadioButton* MakeRadio(QWidget* pane, int id, const char* text, int x, int y, int cx, int cy);
+QLineEdit* MakeEdit(QWidget* pane, int id, int x, int y, int cx, int cy);
+// A label; with a buddy its mnemonic moves the focus there.
+QLabel* MakeLabel(QWidget* pane, const char* text, int x, int y, int cx, int cy, QWidget* buddy = nullptr);
+// A frame with a title; the controls it shows are the pane's own children, so disabling the frame
+// greys only its title.
+QGroupBox* MakeGroup(QWidget* pane, const char* title, int x, int y, int cx, int cy);
+
+// Makes the pane's font smaller, step by step, until every one-line button and label text fits its
+// control: the templates are laid out for a narrower font than the desktop's.
+void FitTexts(QWidget* pane);
+
+// The tip of the string-table text: at most 350 pixels wide, gone after 10 seconds.
+void SetTip(QWidget* control, uint32_t stringId);
+
+// Save: check state to member (0 or 1); otherwise member to check state.
+void ExchangeCheck(QCheckBox* box, int& member, bool save);
+
+// The message of a refusal with the application title, then the focus on its control; selectAll
+// also selects the control's text.
+void ShowRefusal(IMessageService& messages, QWidget* pane, const PaneRefusal& refusal, bool selectAll = false);
+// A caught profile error: its text to the trace hook and in a message box, then deleted.
+void ShowProfileError(IMessageService& messages, CWoxException* error);
+// A string-table message with the application title.
+void ShowString(IMessageService& messages, uint32_t stringId, MsgIcon icon);
