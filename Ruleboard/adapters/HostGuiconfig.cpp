@@ -89,7 +89,7 @@ CInlineString RemoteHostGroupOf(const ITriggerCondition& condition)
 // ---- Reading ----
 
 // The first group of the name in a zone, through the zone's index: NULL when there is none. A NULL
-// entry met before it throws nullMessage's text with its index.
+// entry met before it throws, naming its index and the kind of group (`what`).
 template <class Zone>
 auto FindIndexed(const Zone& zone, const NameIndex& index, const CInlineString& name, const char* what)
     -> decltype(zone.GetAt(0))
@@ -123,12 +123,12 @@ public:
         for (uint32_t i = 0; i < count; ++i)
         {
             const ISecurityRuleGroupOnNI* link = rbadapt::LinkAt(setting, i, HostGuiconfigSite());
-            const RuleNames names(m_location, number);
             // Rules are numbered without gaps: a link out of turn is not an advanced rule of this list.
-            if (!rbadapt::NameMatches(link->GetSecurityRuleGroupLink(), names.ruleGroup.GetText(),
+            if (!rbadapt::NameMatches(link->GetSecurityRuleGroupLink(),
+                                      tag::TaggedName(tag::kAdvRuleGroup, m_location, number).GetText(),
                                       rbadapt::Match::kNoCase))
                 continue;
-            records.push_back(Read(*link, i, names));
+            records.push_back(Read(*link, i, RuleNames(m_location, number)));
             ++number;
         }
         return records;

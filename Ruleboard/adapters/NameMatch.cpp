@@ -1,25 +1,20 @@
 #include "NameMatch.h"
 
+#include "PlatformText.h"
+
 #include <cstring>
 
 namespace rbadapt {
 
 namespace {
+
 const char* Text(const char* text) { return text != nullptr ? text : ""; }
 
-char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// The C library's case-insensitive compare in the C locale folds ASCII letters only; so do these,
+// whatever locale the program runs in, and so do the index's hashes.
+using platform::EqualsNoCase;
+using platform::FoldCase;
 
-// The C library's case-insensitive compare in the C locale: ASCII letters only, whatever locale the
-// program runs in, so that it agrees with the index's hashes.
-bool SameNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Folded(a[i]) != Folded(b[i]))
-            return false;
-    return true;
-}
 }  // namespace
 
 bool NameMatches(const char* name, const char* wanted, Match how)
@@ -27,7 +22,7 @@ bool NameMatches(const char* name, const char* wanted, Match how)
     switch (how)
     {
     case Match::kNoCase:
-        return SameNoCase(Text(name), Text(wanted));
+        return EqualsNoCase(Text(name), Text(wanted));
     case Match::kExact:
         return std::strcmp(Text(name), Text(wanted)) == 0;
     case Match::kContains:
@@ -40,7 +35,7 @@ uint32_t NameIndex::FoldedHash(std::string_view name)
 {
     uint32_t hash = 2166136261u;  // FNV-1a
     for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 16777619u;
+        hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 16777619u;
     return hash;
 }
 
@@ -57,7 +52,7 @@ size_t NameIndex::Slot(std::string_view name, uint32_t hash) const
         const uint32_t first = m_slots[slot];
         if (first == kEnd)
             return slot;
-        if (m_entries[first].hash == hash && SameNoCase(NameAt(first), name))
+        if (m_entries[first].hash == hash && EqualsNoCase(NameAt(first), name))
             return slot;
     }
 }

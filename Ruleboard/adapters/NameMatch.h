@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace rbadapt {
@@ -23,21 +22,23 @@ enum class Match : uint8_t
 
 bool NameMatches(const char* name, const char* wanted, Match how);
 
-// The object's name; std::nullopt when its getter reports that it has none (the -2 form only: a
-// text getter always gives a name, maybe "").
+// The object's name into *name; false (and "") when its getter reports that it has none (the -2 form
+// only: a text getter always gives a name, maybe "").
 template <class T>
-std::optional<CInlineString> ReadName(const T& object)
+bool ReadName(const T& object, CInlineString* name)
 {
     if constexpr (requires { { object.GetName() } -> std::convertible_to<const char*>; })
     {
-        return CInlineString(object.GetName());
+        name->Assign(object.GetName());
+        return true;
     }
     else
     {
-        CInlineString name;
-        if (object.GetName(&name) != 0)
-            return std::nullopt;
-        return name;
+        name->Empty();
+        if (object.GetName(name) == 0)
+            return true;
+        name->Empty();
+        return false;
     }
 }
 
@@ -45,7 +46,9 @@ std::optional<CInlineString> ReadName(const T& object)
 template <class T>
 CInlineString NameOf(const T& object)
 {
-    return ReadName(object).value_or(CInlineString());
+    CInlineString name;
+    ReadName(object, &name);
+    return name;
 }
 
 // What a scan over a list met at an index: nothing (a NULL entry), or an object without a name.
@@ -120,18 +123,17 @@ public:
     {
         const uint32_t count = list.GetCount();
         std::vector<std::pair<size_t, size_t>> spans(count, {0, kNoName});
+        CInlineString name;
         for (uint32_t i = 0; i < count; ++i)
         {
             const auto* item = list.GetAt(i);
-            const std::optional<CInlineString> name =
-                item != nullptr ? ReadName(*item) : std::optional<CInlineString>();
-            if (!name)
+            if (item == nullptr || !ReadName(*item, &name))
             {
                 m_snags.push_back({i, item == nullptr ? Snag::kNull : Snag::kUnnamed});
                 continue;
             }
-            spans[i] = {m_names.size(), name->GetLength()};
-            m_names.append(name->View());
+            spans[i] = {m_names.size(), name.GetLength()};
+            m_names.append(name.View());
         }
         Link(spans);
     }

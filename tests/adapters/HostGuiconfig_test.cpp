@@ -245,6 +245,8 @@ TEST_F(AdvancedRules, PurgeTakesEveryTaggedLinkButNoSharedGroup)
     // shared action group "Allow".
     const std::string home = Tagged(tag::kAdvRuleGroup, 100, "Home");
     const std::string office = Tagged(tag::kAdvRuleGroup, 107);
+    // The purge's contains-test counts letter case: a link in other letters is not an advanced rule.
+    const std::string lower = "gui%guiconfig#srulegroup@advruleconfig#Office_100";
     const std::string text = Edited(
         SampleProfileText(),
         {{"//SecuritySetting[@Name='Office Setting']", Kind::kPrependChild, "",
@@ -259,8 +261,12 @@ TEST_F(AdvancedRules, PurgeTakesEveryTaggedLinkButNoSharedGroup)
               "</SecurityRule></SecurityRuleGroup>"},
          {"//ActionGroupZone", Kind::kAppendChild, "",
           "<ActionGroup Name=\"" + Tagged(tag::kAdvActionGroup, 100, "Home") + "\"/>"}});
-    auto profile = LoadedProfile::Load(text);
-    auto sample = LoadedProfile::Load(SampleProfileText());
+    const std::string lowerLink = "<SecurityRuleGroupOnNI><SecurityRuleGroupLink>" + lower +
+                                  "</SecurityRuleGroupLink></SecurityRuleGroupOnNI>";
+    auto profile = LoadedProfile::Load(
+        Edited(text, {{"//SecuritySetting[@Name='Office Setting']", Kind::kAppendChild, "", lowerLink}}));
+    auto sample = LoadedProfile::Load(
+        Edited(SampleProfileText(), {{"//SecuritySetting[@Name='Office Setting']", Kind::kAppendChild, "", lowerLink}}));
     ASSERT_EQ(Set({}, profile->Get()), std::nullopt);
     EXPECT_EQ(profile->Text(), sample->Text());
 }
