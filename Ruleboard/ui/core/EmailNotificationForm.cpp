@@ -9,6 +9,8 @@ using namespace uitext::ids;
 namespace {
 
 constexpr int32_t kMaxDelayMinutes = 30;
+// The agent has always read at most this many characters of the SMTP server address.
+constexpr size_t kMaxSmtpServerCharacters = 511;
 
 bool IsHostCharacter(char c)
 {
@@ -42,6 +44,16 @@ std::string TextOrEmpty(int32_t (IEmailNotification::*getter)(CInlineString*) co
 {
     CInlineString text;
     return (notification.*getter)(&text) == 0 ? std::string(text.GetText()) : std::string();
+}
+
+// The first count characters of a UTF-8 text, never cutting one in two.
+std::string FirstCharacters(const std::string& text, size_t count)
+{
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && characters++ == count)
+            return text.substr(0, i);
+    return text;
 }
 
 // Empty fields clear their value.
@@ -178,6 +190,6 @@ void SaveEmailNotification(const EmailNotificationMembers& m, IEmailNotification
     n.SetToEmailAddr(m.m_strTo.c_str());
     SetOrClear(&IEmailNotification::SetCcEmailAddr, n, m.m_strCc);
     SetOrClear(&IEmailNotification::SetFromEmailAddr, n, m.m_strFrom);
-    n.SetSmtpServerAddress(m.smtpServer.c_str());
+    n.SetSmtpServerAddress(FirstCharacters(m.smtpServer, kMaxSmtpServerCharacters).c_str());
     SetOrClear(&IEmailNotification::SetSubject, n, m.subject);
 }

@@ -39,5 +39,5 @@ std::optional<PaneRefusal> ValidateEmailNotification(EmailNotificationMembers& m
 int32_t DelaySecondsFromMinutes(int32_t minutes);
 
 void LoadEmailNotification(const IEmailNotification& notification, EmailNotificationMembers& members);
-// Writes checked members; may throw a CWoxException pointer.
+// Writes checked members, the SMTP server cut to 511 characters; may throw a CWoxException pointer.
 void SaveEmailNotification(const EmailNotificationMembers& members, IEmailNotification& notification);

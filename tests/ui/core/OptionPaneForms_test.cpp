@@ -269,6 +269,28 @@ TEST(EmailNotificationForm, SaveWritesEveryValueAndEmptyFieldsClearTheirs)
     EXPECT_EQ(Text(&IEmailNotification::GetUserPassword, n), "secret");
 }
 
+TEST(EmailNotificationForm, TheSmtpServerIsStoredUpTo511Characters)
+{
+    Notification made;
+    IEmailNotification& n = *made;
+    EmailNotificationMembers m = ValidMembers();
+    const struct
+    {
+        std::string typed;
+        std::string stored;
+    } cases[] = {
+        {std::string(511, 'a'), std::string(511, 'a')},
+        {std::string(600, 'a'), std::string(511, 'a')},
+        // Mode 0 does not check the field: a character is kept whole or left out whole.
+        {std::string(510, 'a') + "\xC3\xA9\xC3\xA9", std::string(510, 'a') + "\xC3\xA9"},
+    };
+    for (const auto& c : cases) {
+        m.smtpServer = c.typed;
+        SaveEmailNotification(m, n);
+        EXPECT_EQ(n.GetSmtpServerAddress(), c.stored) << c.typed.size();
+    }
+}
+
 TEST(EmailNotificationForm, ModeZeroKeepsTheFlowSwitchAndAnUncheckedDelay)
 {
     Notification made;
