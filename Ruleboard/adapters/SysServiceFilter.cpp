@@ -114,6 +114,7 @@ void CSysServiceFilter::Install(IHalberdProfile* profile)
     IActionGroupZone* zone = rbadapt::TakeZones(*profile).actionGroups;
     if (logging)
         zone->GetAt(static_cast<uint32_t>(MarkerIndex(zone)))->GetAt(0)->SetLogRawTraffic(*logging);
+    const size_t listed = m_entries.size();
     try {
         GetWindowsDir();
         const std::span<const char* const> services = GetSystemServiceList();
@@ -121,8 +122,10 @@ void CSysServiceFilter::Install(IHalberdProfile* profile)
             AddSystemServiceEntry(&m_entries, CInlineString(service), m_windowsDir);
         m_appConfig->SetAllAppConfig(m_entries, CInlineString(kServiceLocation), profile);
     } catch (CWoxException* e) {
-        // An install that did not write its rules leaves the profile unmarked, so it can run again.
+        // An install that did not write its rules leaves the profile unmarked, so it can run again;
+        // its entries go too, or every retry would write the services once more.
         TraceMessage(e->Format(false));
+        m_entries.resize(listed);
         const int64_t marker = MarkerIndex(zone);
         if (marker >= 0)
             zone->RemoveAt(static_cast<uint32_t>(marker));

@@ -106,6 +106,10 @@ TEST(SysServiceFilter, AFailedInstallLeavesTheProfileUnmarked)
     EXPECT_EQ(filter.IsInstalled(profile->Get()), 0);
     // So a second install tries again instead of passing over the profile.
     EXPECT_EQ(MessageOf([&] { filter.Install(profile->Get()); }), "Profile error!!! Can't find Location who has name Normal");
+    // A failed install keeps none of its entries: the one that succeeds lists each service once.
+    EXPECT_EQ(filter.Entries().size(), 0u);
+    filter.Install(LoadGui()->Get());
+    EXPECT_EQ(filter.Entries().size(), 22u);
 
     auto noActions = LoadGui({{"//ActionGroup", Kind::kRemove, "", ""}});
     const std::string before = noActions->Text();
