@@ -5,18 +5,14 @@
 #include "CommandIds.h"
 #include "ContainerProfile.h"
 #include "ControlIds.h"
+#include "HalberdProfileRoot.h"
+#include "HostGuiRuleStore.h"
 #include "Icons.h"
+#include "OptionPanes.h"
 #include "PasswordDialogs.h"
-#include "PlaceholderPane.h"
 #include "QtServices.h"
 #include "Settings.h"
 #include "UiText.h"
-#ifdef RULEBOARD_PROFILE_ROOT
-#include "HalberdProfileRoot.h"
-#endif
-#ifdef RULEBOARD_OPTION_PANES
-#include "OptionPanes.h"
-#endif
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -36,11 +32,8 @@ struct CRuleboardDlg::OwnServices
     COsHelpLauncher help;
     COsAccessCheck access;
     CRegistryEditorPasswordStore passwords;
-#ifdef RULEBOARD_PROFILE_ROOT
     CContainerProfileBackend backend {CHalberdProfileRoot::Create};
-#else
-    CContainerProfileBackend backend;
-#endif
+    CHostGuiRuleStore rules;
 };
 
 CRuleboardDlg::CRuleboardDlg(RuleboardServices services, QWidget* parent)
@@ -62,6 +55,8 @@ CRuleboardDlg::CRuleboardDlg(RuleboardServices services, QWidget* parent)
         m_services.passwords = &m_own->passwords;
     if (m_services.backend == nullptr)
         m_services.backend = &m_own->backend;
+    if (m_services.rules == nullptr)
+        m_services.rules = &m_own->rules;
     if (m_services.programFolder.empty())
         m_services.programFolder = settings::GetProgramFolder().GetText();
 
@@ -171,7 +166,7 @@ void CRuleboardDlg::CreatePanes()
             list->SetRange(panes::kGeneral, 5);
             list->Initialize(m_imageList);
             pane = list;
-        } else if (index == panes::kAdvancedRules && m_services.rules != nullptr) {
+        } else if (index == panes::kAdvancedRules) {
             RulePaneServices rules;
             rules.messages = m_services.messages;
             rules.files = m_services.files;
@@ -181,11 +176,7 @@ void CRuleboardDlg::CreatePanes()
                 rules.runDialog = m_services.runDialog;
             pane = new CConfigAdvanceRule(m_client, rules);
         } else {
-#ifdef RULEBOARD_OPTION_PANES
             pane = CreateOptionPane(m_client, index);
-#endif
-            if (pane == nullptr)
-                pane = new CPlaceholderPane(m_client, index);
         }
         pane->hide();
         m_apPanes[static_cast<size_t>(index)] = pane;

@@ -41,7 +41,7 @@ struct RuleboardServices
     IProfileBackend* backend = nullptr;
     std::string programFolder;
     uint32_t passwordIterations = password::kDefaultIterations;
-    // The advanced rules of the profile; without it the rule pane is a placeholder.
+    // The advanced rules of the profile.
     IRuleStore* rules = nullptr;
     // Runs the rule editor and its dialogs modally; empty runs them with exec.
     std::function<int(QDialog&)> runDialog;

@@ -1,0 +1,81 @@
+#include "HostGuiRuleStore.h"
+
+#include "WoxException.h"
+
+namespace {
+
+// The adapter's record behind one of ours. The interface only ever holds records its store made, so
+// anything else is a fault of the caller, thrown rather than followed.
+const CAdvHostGuiConfigRecord& AdapterRecord(const IRuleRecord* record)
+{
+    const auto* own = dynamic_cast<const CHostGuiRuleRecord*>(record);
+    if (own == nullptr)
+        ThrowWoxException(CInlineString("Error!!! The advanced rule record is NULL or not one of the store"));
+    return own->Record();
+}
+
+std::vector<const CAdvHostGuiConfigRecord*> AdapterRecords(const std::vector<const IRuleRecord*>& records)
+{
+    std::vector<const CAdvHostGuiConfigRecord*> refs;
+    refs.reserve(records.size());
+    for (const IRuleRecord* record : records)
+        refs.push_back(&AdapterRecord(record));
+    return refs;
+}
+
+void AppendWrapped(AdvRuleRecords& records, RuleRecords& out)
+{
+    out.reserve(out.size() + records.size());
+    for (std::unique_ptr<CAdvHostGuiConfigRecord>& record : records)
+        out.push_back(std::make_unique<CHostGuiRuleRecord>(std::move(record)));
+}
+
+}  // namespace
+
+void CHostGuiRuleRecord::ImportFromConfig(const IRuleRecord* other)
+{
+    m_record->ImportFromConfig(&AdapterRecord(other));
+}
+
+std::unique_ptr<IRuleRecord> CHostGuiRuleStore::NewRecord()
+{
+    return std::make_unique<CHostGuiRuleRecord>();
+}
+
+void CHostGuiRuleStore::Read(IHalberdProfile* profile, const char* location, RuleRecords& out)
+{
+    const CInlineString name(location != nullptr ? location : "");
+    AdvRuleRecords read;
+    if (m_config.GetHostGuiConfig(profile, &name, &read) != 0)
+        ThrowWoxException(CInlineString("Error!!! Call GetHostGuiConfig with NULL point"));
+    AppendWrapped(read, out);
+}
+
+void CHostGuiRuleStore::Write(const std::vector<const IRuleRecord*>& records, const char* location,
+                              IHalberdProfile* profile)
+{
+    const std::vector<const CAdvHostGuiConfigRecord*> refs = AdapterRecords(records);
+    const CInlineString name(location != nullptr ? location : "");
+    m_config.SetHostGuiConfig(refs, location != nullptr ? &name : nullptr, profile);
+}
+
+int32_t CHostGuiRuleStore::ExportToFile(const std::vector<const IRuleRecord*>& records, const std::string& path)
+{
+    std::vector<const CAdvHostGuiConfigRecord*> refs;
+    try {
+        refs = AdapterRecords(records);
+    } catch (CWoxException* e) {
+        CWoxExceptionGuard guard(e);
+        return -1;
+    }
+    return m_config.ExportToFile(refs, CInlineString(path.c_str()));
+}
+
+int32_t CHostGuiRuleStore::ImportFromFile(RuleRecords& out, const std::string& path)
+{
+    AdvRuleRecords read;
+    const int32_t result = m_config.ImportFromFile(read, CInlineString(path.c_str()));
+    if (result == 0)
+        AppendWrapped(read, out);
+    return result;
+}
