@@ -1,13 +1,12 @@
-// Rule files: a container keyed with the profiles' pass phrase around an "AdvancedRules" document with
+// Rule files: a container keyed as profile files are, around an "AdvancedRules" document with
 // one "AdvancedRule" element per record. Rule files come from other administrators, so they go through
 // the same strict container reading and hardened parser as profiles, and an import takes all of a
 // file's rules or none.
 #include "HostGuiconfig.h"
 
-#include "CryptFile.h"
+#include "ConfiguredContainer.h"
 #include "DmIo.h"
 #include "HostGuiconfigSite.h"
-#include "Settings.h"
 #include "Trace.h"
 #include "WoxException.h"
 
@@ -21,29 +20,6 @@ namespace {
 const char* const kRootElement = "AdvancedRules";
 const char* const kRuleElement = "AdvancedRule";
 const char* const kSourceName = "AdvanedRules.XML";
-
-// The container pass phrase; "" when none is configured (the container then refuses the file).
-CInlineString PassPhrase()
-{
-    CInlineString phrase;
-    if (settings::GetContainerPassPhrase(phrase) != 0)
-        phrase.Empty();
-    return phrase;
-}
-
-int32_t SaveContainer(const CInlineString& path, const CInlineString& text)
-{
-    const CInlineString phrase = PassPhrase();
-    if (phrase.GetLength() == 0)
-        return -1;
-    return CryptFile::Save(phrase.GetText(), path.GetText(), text);
-}
-
-bool LoadContainer(const CInlineString& path, CInlineString& text)
-{
-    const CInlineString phrase = PassPhrase();
-    return phrase.GetLength() != 0 && CryptFile::Load(phrase.GetText(), path.GetText(), text) == 0;
-}
 
 }  // namespace
 
@@ -76,7 +52,7 @@ int32_t CHostGuiConfig::ExportToFile(AdvRuleView records, const CInlineString& p
             record->ExportToDm(dm.get(), root.Get());
         CInlineString text;
         if (dm->ExportToStream(text) == DM_OK)
-            result = SaveContainer(path, text);
+            result = container::Save(path.GetText(), text);
         else
             TraceMessage("unable to export profile from DM");
     }
@@ -102,7 +78,7 @@ int32_t CHostGuiConfig::ImportFromFile(AdvRuleRecords& out, const CInlineString&
     try
     {
         CInlineString text;
-        if (!LoadContainer(path, text))
+        if (container::Load(path.GetText(), text) != 0)
             rbkit::Fail("Decryption/Import from Stream of Advaned rules faied", HostGuiconfigSite());
         rbadapt::ReadRuleDocument(dm.get(), text, out);
     }

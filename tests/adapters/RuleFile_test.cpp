@@ -121,6 +121,26 @@ TEST_F(RuleFile, ARuleFileNeedsThePassPhrase)
               "fail to save Advance Rules, err code = -1, state path = " + m_settings.Path("new.qrl") + "\n");
 }
 
+TEST_F(RuleFile, ARuleFileIsReadWithTheKeysOfProfiles)
+{
+    // A file of the default-key variant opens, as a profile would, once the default key is configured.
+    std::string document = "<AdvancedRules>";
+    for (const std::string& element : SampleRuleElements())
+        document += element;
+    ASSERT_EQ(m_settings.SaveDefaultKeyContainer("old.qrl", document + "</AdvancedRules>"), 0);
+    AdvRuleRecords list;
+    EXPECT_EQ(Import(list, "old.qrl"), -1);
+    m_settings.UseDefaultKey();
+    ASSERT_EQ(Import(list, "old.qrl"), 0);
+    EXPECT_EQ(ElementsOf(list), SampleRuleElements());
+
+    // Writing over it keeps it as the backup, since it is a container that can be read.
+    ASSERT_EQ(Export(list, "old.qrl"), 0);
+    AdvRuleRecords backup;
+    ASSERT_EQ(Import(backup, "old.qrl.bak"), 0);
+    EXPECT_EQ(ElementsOf(backup), SampleRuleElements());
+}
+
 TEST_F(RuleFile, AnExportThatCannotBeWrittenReportsTheContainersCode)
 {
     TraceCapture trace;

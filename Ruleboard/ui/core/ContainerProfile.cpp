@@ -1,24 +1,14 @@
 #include "ContainerProfile.h"
 
-#include "CryptFile.h"
+#include "ConfiguredContainer.h"
 #include "HalberdConfig.h"
 #include "QorClassLoader.h"
-#include "Settings.h"
 
 #include <new>
 
 namespace {
 
 constexpr const char* kSourceName = "PlainProfile.XML";
-
-// The pass phrase and the optional built-in key of ruleboard.conf; false without a pass phrase.
-bool ContainerKeys(CInlineString& passPhrase, CryptDefaultKey& defaultKey, bool& haveDefaultKey)
-{
-    if (settings::GetContainerPassPhrase(passPhrase) != 0)
-        return false;
-    haveDefaultKey = settings::GetContainerDefaultKey(defaultKey.bytes) == 0;
-    return true;
-}
 
 }  // namespace
 
@@ -37,13 +27,8 @@ CContainerProfileDocument::~CContainerProfileDocument()
 
 int CContainerProfileDocument::Open(const char* path)
 {
-    CInlineString passPhrase;
-    CryptDefaultKey defaultKey {};
-    bool haveDefaultKey = false;
-    if (!ContainerKeys(passPhrase, defaultKey, haveDefaultKey))
-        return -1;
     CInlineString text;
-    if (CryptFile::Load(passPhrase.GetText(), path, text, haveDefaultKey ? &defaultKey : nullptr) != 0)
+    if (container::Load(path, text) != 0)
         return -1;
     return m_dm->ImportFromStream(text.GetText(), static_cast<uint32_t>(text.GetLength()), kSourceName) == 0 ? 0 : -1;
 }
@@ -53,12 +38,7 @@ int CContainerProfileDocument::Save(const char* path)
     CInlineString text;
     if (m_dm->ExportToStream(text) != 0)
         return 2;
-    CInlineString passPhrase;
-    CryptDefaultKey defaultKey {};
-    bool haveDefaultKey = false;
-    if (!ContainerKeys(passPhrase, defaultKey, haveDefaultKey))
-        return 3;
-    return CryptFile::Save(passPhrase.GetText(), path, text, haveDefaultKey ? &defaultKey : nullptr) == 0 ? 0 : 3;
+    return container::Save(path, text) == 0 ? 0 : 3;
 }
 
 std::unique_ptr<IProfileRoot> CHalberdConfigRoot::Create()

@@ -59,6 +59,44 @@ void ContainerSettings::ForgetPassPhrase() const
     WriteConf(Path("ruleboard.conf"), "[Container]\n");
 }
 
+namespace {
+CryptDefaultKey TestDefaultKey()
+{
+    CryptDefaultKey key;
+    for (int i = 0; i < 16; ++i)
+        key.bytes[i] = static_cast<uint8_t>(0xA0 + i);
+    return key;
+}
+}  // namespace
+
+void ContainerSettings::UseDefaultKey() const
+{
+    WriteConf(Path("ruleboard.conf"),
+              "[Container]\nPassPhrase=" + m_passPhrase + "\nDefaultKey=A0A1A2A3A4A5A6A7A8A9AAABACADAEAF\n");
+}
+
+int ContainerSettings::SaveDefaultKeyContainer(const std::string& name, const std::string& text) const
+{
+    const CryptDefaultKey key = TestDefaultKey();
+    CTwofishCipher cipher;
+    if (cipher.SetKey("", &key) != 0)
+        return -1;
+    CryptFileHeader header;
+    CryptFile::MakeHeader(&header, 0);
+    std::vector<uint8_t> file(reinterpret_cast<const uint8_t*>(&header),
+                              reinterpret_cast<const uint8_t*>(&header) + sizeof header);
+    const size_t plainSize = text.size() + 1;
+    file.resize(sizeof header + CTwofishCipher::GetEncryptedSize(plainSize));
+    size_t length = 0;
+    if (cipher.Encrypt(reinterpret_cast<const uint8_t*>(text.c_str()), plainSize, file.data() + sizeof header,
+                       file.size() - sizeof header, &length) != 0)
+        return -1;
+    file.resize(sizeof header + length);
+    std::ofstream(Path(name), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    return 0;
+}
+
 std::unique_ptr<LoadedProfile> LoadedProfile::Load(const std::string& xml)
 {
     rbtest::DmPtr dm = rbtest::Parse(xml);

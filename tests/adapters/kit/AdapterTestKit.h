@@ -30,6 +30,10 @@ public:
     std::string LoadContainer(const std::string& name) const;
     // Points the settings at a ruleboard.conf without a pass phrase.
     void ForgetPassPhrase() const;
+    // Adds the default key (16 bytes, each 0xA0 + its index) to ruleboard.conf, and writes text as a
+    // container of the default-key variant, as older editors did: 0 or -1.
+    void UseDefaultKey() const;
+    int SaveDefaultKeyContainer(const std::string& name, const std::string& text) const;
 
 private:
     std::string m_folder;
