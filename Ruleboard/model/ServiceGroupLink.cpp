@@ -26,13 +26,8 @@ void CServiceGroupLink::ImportFromDm(IDataMan* dm, DmHandle h)
     Reset();
     if (dm == nullptr || h == static_cast<DmHandle>(DM_INVALID_HANDLE))
         Fail("import ServiceGroupLink failed due to bad parameters");
-    char buffer[LinkName::kSize] = {};
-    uint32_t length = sizeof buffer;
-    const int32_t result = dm->GetElementValue(h, nullptr, DM_TYPE_TEXT, &length, buffer);
-    if (result != DM_OK && result != DM_NO_CHILD_NODES)
-        Fail("import ServiceGroupLink failed because no character name");
-    buffer[sizeof buffer - 1] = '\0';
-    m_name.Set(buffer);
+    ElementIn in(dm, h, this);
+    in.ElementTextOrEmpty(&m_name, "import ServiceGroupLink failed because no character name");
 }
 
 IServiceGroupLink* CServiceGroupLink::CreateNew() const

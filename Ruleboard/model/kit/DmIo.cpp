@@ -254,14 +254,37 @@ Got ElementIn::ElementText(Opt<CInlineString>* out, TextRule rule, Site where)
     return got;
 }
 
-void ElementIn::ElementText(LinkName* out, const char* noText, Site where)
+namespace {
+
+// The element text into a zeroed field of LinkName::kSize bytes, in one call.
+int32_t ReadLinkName(IDataMan* dm, DmHandle h, LinkName* out)
 {
     char buffer[LinkName::kSize] = {};
     uint32_t length = sizeof buffer;
-    if (m_dm->GetElementValue(m_handle, nullptr, DM_TYPE_TEXT, &length, buffer) != DM_OK)
-        Fail(noText, where);
+    const int32_t result = dm->GetElementValue(h, nullptr, DM_TYPE_TEXT, &length, buffer);
     buffer[sizeof buffer - 1] = '\0';
-    out->Set(buffer);
+    if (result == DM_OK || result == DM_NO_CHILD_NODES)
+        out->Set(buffer);
+    return result;
+}
+
+}  // namespace
+
+void ElementIn::ElementText(LinkName* out, const char* noText, Site where)
+{
+    LinkName name;
+    if (ReadLinkName(m_dm, m_handle, &name) != DM_OK)
+        Fail(noText, where);
+    *out = name;
+}
+
+void ElementIn::ElementTextOrEmpty(LinkName* out, const char* failed, Site where)
+{
+    LinkName name;
+    const int32_t result = ReadLinkName(m_dm, m_handle, &name);
+    if (result != DM_OK && result != DM_NO_CHILD_NODES)
+        Fail(failed, where);
+    *out = name;
 }
 
 uint32_t ElementIn::Address(const char* attribute, TextRule rule, Site where)

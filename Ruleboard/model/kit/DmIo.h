@@ -192,6 +192,8 @@ public:
     // A link's name: the element text read into a zeroed field of LinkName::kSize bytes in one call;
     // any failure (no text among them) resets the object and throws noText.
     void ElementText(LinkName* out, const char* noText, Site where = Site::current());
+    // The same for a link whose element may be empty: no text reads as the empty name.
+    void ElementTextOrEmpty(LinkName* out, const char* failed, Site where = Site::current());
     // A dotted address (ParseDottedQuad); a missing text reads as 0.
     uint32_t Address(const char* attribute, TextRule rule, Site where = Site::current());
     uint32_t ElementAddress(TextRule rule, Site where = Site::current());
