@@ -112,6 +112,10 @@ void CRuleboardDlg::BuildPageTree()
     m_treePanes->setRootIsDecorated(true);
     m_treePanes->setIconSize(QSize(16, 16));
     m_treePanes->setDragEnabled(false);
+    // A name wider than the tree is never cut short: the tree scrolls sideways, as a tree control does.
+    m_treePanes->setTextElideMode(Qt::ElideNone);
+    m_treePanes->header()->setStretchLastSection(false);
+    m_treePanes->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     for (int i = 0; i < panes::kCount; ++i)
         m_imageList.push_back(PaneIcon(i));
     QTreeWidgetItem* options = nullptr;
@@ -119,6 +123,7 @@ void CRuleboardDlg::BuildPageTree()
         QTreeWidgetItem* item =
             i < panes::kGeneral ? new QTreeWidgetItem(m_treePanes) : new QTreeWidgetItem(options);
         item->setText(0, QString::fromUtf8(uitext::PaneName(i)));
+        item->setToolTip(0, item->text(0));
         item->setIcon(0, m_imageList[i]);
         item->setData(0, Qt::UserRole, i);
         if (i == panes::kCategoryList)
