@@ -32,9 +32,23 @@ bool CMainWindowLogic::OnInitDialog()
     m_nLoadResult = LoadProfile();
     ShowPane(m_nCurPane);
     m_view.PlaceWindow();
-    if (m_nLoadResult != 0)
+    if (m_nLoadResult != 0) {
+        GrayRuleCommands();
         ShowMessage(uitext::kErrorReadingProfile, MsgButtons::kOk, MsgIcon::kNone);
+    }
     return true;
+}
+
+// Without a profile the rule and save commands would do nothing: they show grayed. Open Policy stays,
+// so that another profile can be opened.
+void CMainWindowLogic::GrayRuleCommands()
+{
+    for (const uint32_t id : {cmd::kAdd, cmd::kEdit, cmd::kRemove, cmd::kRemoveAll, cmd::kMoveUp, cmd::kMoveDown,
+                              cmd::kSavePolicy, cmd::kSaveAdvanced, cmd::kExportRules, cmd::kImportRules}) {
+        m_commands.EnableMenuItem(id, false);
+        m_commands.EnableButton(id, false);
+        m_commands.SetButtonIndeterminate(id, true);
+    }
 }
 
 int CMainWindowLogic::LoadProfile()
@@ -234,6 +248,7 @@ void CMainWindowLogic::OnOpenPolicy()
         IConfigPane* current = m_panes[static_cast<size_t>(m_nCurPane)];
         if (current != nullptr)
             current->HidePane();
+        GrayRuleCommands();
         ShowMessage(uitext::kErrorReadingProfile, MsgButtons::kOk, MsgIcon::kNone);
     }
     m_view.Repaint();

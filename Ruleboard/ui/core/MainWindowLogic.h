@@ -94,6 +94,7 @@ public:
     bool AnyPaneModified() const;
 
 private:
+    void GrayRuleCommands();
     bool SaveAllAndWrite(std::initializer_list<int> order);
     bool WriteAfterPaneSaves(bool allSaved);
     void ShowMessage(const char* text, MsgButtons buttons, MsgIcon icon);

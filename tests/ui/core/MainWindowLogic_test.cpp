@@ -128,6 +128,12 @@ TEST_F(MainWindow, StartUpOrderAndTheLoadFailedState)
     EXPECT_EQ(log, (std::vector<std::string>{"build", "place"}));
     EXPECT_EQ(view.placed, -1);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kErrorReadingProfile});
+    // Commands that need a profile show grayed; another profile can still be opened.
+    for (const uint32_t id : {cmd::kAdd, cmd::kEdit, cmd::kMoveUp, cmd::kSavePolicy, cmd::kImportRules}) {
+        EXPECT_FALSE(State(id).buttonEnabled) << id;
+        EXPECT_FALSE(State(id).menuEnabled) << id;
+    }
+    EXPECT_TRUE(State(cmd::kOpenPolicy).buttonEnabled);
     // Nothing shows in the load-failed state, and Exit asks nothing.
     panes[2]->modified = 1;
     logic.SelectPane(6);
