@@ -53,18 +53,40 @@ QIcon AppIcon()
     return icon;
 }
 
+namespace {
+
+QStyle::StandardPixmap CommandPixmap(uint32_t id)
+{
+    switch (id) {
+    case cmd::kSavePolicy: return QStyle::SP_DialogSaveButton;
+    case cmd::kAdd: return QStyle::SP_FileDialogNewFolder;
+    case cmd::kEdit: return QStyle::SP_FileDialogDetailedView;
+    case cmd::kRemove: return QStyle::SP_DialogDiscardButton;
+    case cmd::kRemoveAll: return QStyle::SP_TrashIcon;
+    case cmd::kMoveUp: return QStyle::SP_ArrowUp;
+    case cmd::kMoveDown: return QStyle::SP_ArrowDown;
+    case cmd::kHelpTopics: return QStyle::SP_DialogHelpButton;
+    default: return QStyle::SP_CustomBase;
+    }
+}
+
+}  // namespace
+
 QIcon CommandIcon(uint32_t id)
 {
-    QStyle* style = QApplication::style();
-    switch (id) {
-    case cmd::kSavePolicy: return style->standardIcon(QStyle::SP_DialogSaveButton);
-    case cmd::kAdd: return style->standardIcon(QStyle::SP_FileDialogNewFolder);
-    case cmd::kEdit: return style->standardIcon(QStyle::SP_FileDialogDetailedView);
-    case cmd::kRemove: return style->standardIcon(QStyle::SP_DialogDiscardButton);
-    case cmd::kRemoveAll: return style->standardIcon(QStyle::SP_TrashIcon);
-    case cmd::kMoveUp: return style->standardIcon(QStyle::SP_ArrowUp);
-    case cmd::kMoveDown: return style->standardIcon(QStyle::SP_ArrowDown);
-    case cmd::kHelpTopics: return style->standardIcon(QStyle::SP_DialogHelpButton);
-    default: return {};
-    }
+    const QStyle::StandardPixmap pixmap = CommandPixmap(id);
+    if (pixmap == QStyle::SP_CustomBase)
+        return {};
+    QIcon icon = QApplication::style()->standardIcon(pixmap);
+    // The style's grayed form of a black-line icon looks like the enabled one: a grayed command is
+    // drawn faint instead.
+    const QPixmap enabled = icon.pixmap(16, 16);
+    QPixmap faint(enabled.size());
+    faint.fill(Qt::transparent);
+    QPainter painter(&faint);
+    painter.setOpacity(0.3);
+    painter.drawPixmap(0, 0, enabled);
+    painter.end();
+    icon.addPixmap(faint, QIcon::Disabled);
+    return icon;
 }
