@@ -4,7 +4,38 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+
+namespace {
+
+// With RULEBOARD_EXIT_AFTER_LOAD=1 the editor starts as usual, loads the profile and ends at once, so
+// that an installed copy can be checked unattended: messages go to standard error and are answered
+// OK, the start-up password prompt is answered Cancel. Exit code 0 when the profile loaded, 1 when
+// the load failed, 2 when the editor refused to start.
+class CStderrMessages : public IMessageService
+{
+public:
+    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon) override
+    {
+        std::fprintf(stderr, "ruleboard: %s: %s\n", caption.c_str(), text.c_str());
+        return buttons == MsgButtons::kYesNo ? kIdNo : kIdOk;
+    }
+};
+
+class CNoPasswordPrompt : public IPasswordPrompt
+{
+public:
+    std::optional<std::string> Ask() override { return std::nullopt; }
+};
+
+bool ExitAfterLoad()
+{
+    const char* value = std::getenv("RULEBOARD_EXIT_AFTER_LOAD");
+    return value != nullptr && std::string(value) == "1";
+}
+
+}  // namespace
 
 class CRuleboardApp
 {
@@ -13,6 +44,17 @@ public:
     {
         QApplication app(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Ruleboard"));
+        if (ExitAfterLoad()) {
+            CStderrMessages messages;
+            CNoPasswordPrompt prompt;
+            RuleboardServices services;
+            services.messages = &messages;
+            services.prompt = &prompt;
+            CRuleboardDlg dialog(std::move(services));
+            if (!dialog.Initialize())
+                return 2;
+            return dialog.Logic().GetLoadResult() == 0 ? 0 : 1;
+        }
         CRuleboardDlg dialog;
         if (!dialog.Initialize())
             return 1;
