@@ -5,6 +5,7 @@
 #include "ControlIds.h"
 #include "Impersonation.h"
 #include "Registry.h"
+#include "RuleListModel.h"
 #include "UiText.h"
 #include "WoxException.h"
 
@@ -13,16 +14,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 
 namespace {
 
 constexpr const char* kRuleFileFilter = "data Files (*.qrl)|*.qrl|All Files(*.*)|*.*||";
 
-constexpr std::pair<const char*, int> kColumns[ruletext::kColumnCount] = {
-    {"Description", 200}, {"Host", 200},      {"Ports and Protocols", 200}, {"Scheduling", 130},
-    {"Network Interface", 130}, {"Action", 100}, {"Screensaver Mode", 100},   {"Applications", 200}};
+// Description, Host, Ports and Protocols, Scheduling, Network Interface, Action, Screensaver Mode,
+// Applications.
+constexpr int kColumnWidths[ruletext::kColumnCount] = {200, 200, 200, 130, 130, 100, 100, 200};
 
 }  // namespace
 
@@ -31,28 +32,24 @@ CConfigAdvanceRule::CConfigAdvanceRule(QWidget* parent, RulePaneServices service
 {
     KeepEscape(true);
     setGeometry(DialogRect(0, 0, 288, 241));
-    m_listRules = WithId(new QTreeWidget(this), rulepane::kRuleList);
+    m_listRules = WithId(new QTreeView(this), rulepane::kRuleList);
     m_listRules->setGeometry(DialogRect(5, 9, 276, 192));
     m_listRules->setRootIsDecorated(false);
     m_listRules->setUniformRowHeights(true);
     m_listRules->setAllColumnsShowFocus(true);
     m_listRules->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_listRules->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_model = new CRuleListModel(m_rules, this);
+    // A switched rule is a change to save; the reference number counts only rule changes.
+    m_model->onRuleSwitched = [this](int) { SetModified(1); };
+    m_listRules->setModel(m_model);
     m_listRules->header()->setSectionsMovable(true);
-    m_listRules->setColumnCount(ruletext::kColumnCount);
-    QStringList headers;
-    for (const auto& [text, width] : kColumns)
-        headers << text;
-    m_listRules->setHeaderLabels(headers);
     for (int i = 0; i < ruletext::kColumnCount; ++i)
-        m_listRules->header()->resizeSection(i, kColumns[i].second);
+        m_listRules->header()->resizeSection(i, kColumnWidths[i]);
     m_listRules->setContextMenuPolicy(Qt::CustomContextMenu);
     m_listRules->installEventFilter(this);
-    connect(m_listRules, &QTreeWidget::itemChanged, this,
-            [this](QTreeWidgetItem* item, int column) { OnItemChanged(item, column); });
-    connect(m_listRules, &QTreeWidget::itemDoubleClicked, this, [this] { OnEditRule(); });
-    connect(m_listRules, &QTreeWidget::customContextMenuRequested, this,
-            [this] { ShowContextMenu(QCursor::pos()); });
+    connect(m_listRules, &QTreeView::doubleClicked, this, [this] { OnEditRule(); });
+    connect(m_listRules, &QTreeView::customContextMenuRequested, this, [this] { ShowContextMenu(QCursor::pos()); });
 
     m_separator = WithId(new QFrame(this), rulepane::kSeparator);
     m_separator->setFrameShape(QFrame::HLine);
@@ -88,9 +85,10 @@ int CConfigAdvanceRule::Load()
         Refill();
         return 0;
     }
-    m_rules.clear();
+    m_model->RemoveAll();
     int result = 1;
     try {
+        // The list shows none of them until they are all read.
         m_services.store->Read(profile, rulepane::kLocation, m_rules);
     } catch (CWoxException* e) {
         CWoxExceptionGuard guard(e);
@@ -104,73 +102,38 @@ int CConfigAdvanceRule::Load()
 
 void CConfigAdvanceRule::Refill()
 {
+    UpdateList([this] { m_model->ShowAll(); });
+}
+
+void CConfigAdvanceRule::UpdateList(const std::function<void()>& change)
+{
     try {
-        FillRuleList();
+        change();
     } catch (CWoxException* e) {
         // The rows before the one that cannot be shown stay; the records all stay and are saved.
         ShowError(e);
+        return;
     }
+    FinishList();
 }
 
 void CConfigAdvanceRule::FillRuleList()
 {
-    CNotificationLock lock(m_filling);
-    m_listRules->clear();
-    for (const std::unique_ptr<IRuleRecord>& record : m_rules) {
-        if (record == nullptr)
-            ThrowWoxException(CInlineString("Warning:  Advance Host GUI config is corrupted."), 0,
-                              WoxSite{"ConfigAdvanceRule", __LINE__});
-        const ruletext::RuleView view = ViewOf(*record);
-        const ruletext::RowTexts columns = ruletext::RowColumns(view);
-        auto* item = new QTreeWidgetItem(m_listRules);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        for (int i = 0; i < ruletext::kColumnCount; ++i)
-            item->setText(i, QString::fromStdString(columns[static_cast<size_t>(i)]));
-        const bool checked = ruletext::RowChecked(view);
-        item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
-        if (checked) {
-            // Checking a new row stores the switch, as the list's own notification does.
-            const int32_t on = 1;
-            record->SetRuleEnabled(&on);
-        }
-    }
-    UpdateRuleToolTips();
+    m_model->ShowAll();
+    FinishList();
+}
+
+void CConfigAdvanceRule::FinishList()
+{
     UpdateActionsMenu(0);
-    if (!m_bKeepSelection && m_listRules->topLevelItemCount() > 0 && m_listRules->selectedItems().isEmpty()) {
-        m_listRules->setCurrentItem(m_listRules->topLevelItem(0));
-        m_listRules->topLevelItem(0)->setSelected(true);
+    if (!m_bKeepSelection && m_model->rowCount() > 0) {
+        // Every change but a move starts the list again from its first row.
+        const QModelIndex first = m_model->index(0, 0);
+        m_listRules->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
+                                                                  QItemSelectionModel::Rows);
+        m_listRules->scrollTo(first);
     }
     m_refNumber->setText(QString::number(m_nPolicyRefNum));
-}
-
-void CConfigAdvanceRule::UpdateRuleToolTips()
-{
-    for (int row = 0; row < m_listRules->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = m_listRules->topLevelItem(row);
-        ruletext::RowTexts columns;
-        for (int i = 0; i < ruletext::kColumnCount; ++i)
-            columns[static_cast<size_t>(i)] = item->text(i).toStdString();
-        const QString tip = QString::fromStdString(ruletext::RowToolTip(columns)).replace("\r\n", "\n");
-        for (int i = 0; i < ruletext::kColumnCount; ++i)
-            item->setToolTip(i, tip);
-    }
-}
-
-void CConfigAdvanceRule::OnItemChanged(QTreeWidgetItem* item, int column)
-{
-    if (m_filling > 0 || column != 0)
-        return;
-    const int row = m_listRules->indexOfTopLevelItem(item);
-    if (row < 0 || static_cast<size_t>(row) >= m_rules.size())
-        return;
-    const int32_t enabled = item->checkState(0) == Qt::Checked ? 1 : 0;
-    int32_t stored = 1;
-    m_rules[static_cast<size_t>(row)]->GetRuleEnabled(&stored);
-    if ((stored != 0 ? 1 : 0) == enabled)
-        return;  // a selection or focus change
-    m_rules[static_cast<size_t>(row)]->SetRuleEnabled(&enabled);
-    // A switched rule is a change to save; the reference number counts only rule changes.
-    SetModified(1);
 }
 
 void CConfigAdvanceRule::UpdateActionsMenu(int /*unused*/)
@@ -238,7 +201,7 @@ void CConfigAdvanceRule::OnAddRule()
     ++m_nPolicyRefNum;
     m_rules.push_back(std::move(record));
     SetModified(1);
-    Refill();
+    UpdateList([this] { m_model->ShowAppended(m_rules.size() - 1); });
 }
 
 void CConfigAdvanceRule::OnEditRule()
@@ -274,11 +237,10 @@ void CConfigAdvanceRule::OnEditRule()
     const int result = m_services.runDialog(sheet);
     if (result != QDialog::Accepted)
         return;  // the working copy goes; the stored rule is untouched
+    // Copied into a fresh record first, so a failing copy leaves the stored rule whole.
+    std::unique_ptr<IRuleRecord> copy = m_services.store->NewRecord();
     try {
-        // Copied into a fresh record first, so a failing copy leaves the stored rule whole.
-        std::unique_ptr<IRuleRecord> copy = m_services.store->NewRecord();
         copy->ImportFromConfig(working.get());
-        m_rules[static_cast<size_t>(mark)] = std::move(copy);
     } catch (CWoxException* e) {
         impersonator.Revert();
         ShowError(e);
@@ -287,18 +249,16 @@ void CConfigAdvanceRule::OnEditRule()
     ++m_nPolicyRefNum;
     impersonator.Revert();
     SetModified(1);
-    Refill();
+    UpdateList([&] { m_model->ReplaceRule(mark, std::move(copy)); });
 }
 
 void CConfigAdvanceRule::OnRemoveRule()
 {
     const std::vector<int> rows = SelectedRows();
-    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
-        m_rules.erase(m_rules.begin() + *row);
     if (!rows.empty())
         ++m_nPolicyRefNum;
     SetModified(1);
-    Refill();
+    UpdateList([&] { m_model->RemoveRows(rows); });
 }
 
 void CConfigAdvanceRule::OnRemoveAllRules()
@@ -308,12 +268,16 @@ void CConfigAdvanceRule::OnRemoveAllRules()
         MsgButtons::kYesNo, MsgIcon::kQuestion);
     if (answer != kIdYes)
         return;
-    if (m_listRules->topLevelItemCount() > 0) {
-        m_rules.clear();
+    const bool hadRows = m_model->rowCount() > 0;
+    if (hadRows)
         ++m_nPolicyRefNum;
-    }
     SetModified(1);
-    Refill();
+    UpdateList([&] {
+        if (hadRows)
+            m_model->RemoveAll();
+        else if (!m_model->Whole())
+            m_model->ShowAll();
+    });
 }
 
 void CConfigAdvanceRule::OnMoveRuleUp()
@@ -348,17 +312,18 @@ void CConfigAdvanceRule::MoveRule(int step)
         return;
     }
     const int target = mark + step;
-    std::swap(m_rules[static_cast<size_t>(mark)], m_rules[static_cast<size_t>(target)]);
     ++m_nPolicyRefNum;
     m_bKeepSelection = true;
     SetModified(1);
-    Refill();
+    UpdateList([&] { m_model->SwapRows(mark, target); });
     m_bKeepSelection = false;
-    if (QTreeWidgetItem* item = m_listRules->topLevelItem(target)) {
-        m_listRules->clearSelection();
-        m_listRules->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-        item->setSelected(true);
-        m_listRules->scrollToItem(item);
+    if (target < m_model->rowCount()) {
+        const QModelIndex index = m_model->index(target, 0);
+        QItemSelectionModel* selection = m_listRules->selectionModel();
+        selection->clearSelection();
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        m_listRules->scrollTo(index);
     }
     m_refNumber->setText(QString::number(m_nPolicyRefNum));
 }
@@ -410,11 +375,12 @@ void CConfigAdvanceRule::OnImportRules()
             Message("Failed to Import from the specified file", MsgIcon::kNone, "");
             return;
         }
+        const size_t first = m_rules.size();
         for (std::unique_ptr<IRuleRecord>& record : imported)
             m_rules.push_back(std::move(record));
         // Imported rules are a change to save, or they would vanish on Exit.
         SetModified(1);
-        Refill();
+        UpdateList([&] { m_model->ShowAppended(first); });
     }
     impersonator.Revert();
 }
@@ -472,17 +438,20 @@ void CConfigAdvanceRule::Message(const char* text, MsgIcon icon, const char* cap
 
 std::vector<int> CConfigAdvanceRule::SelectedRows() const
 {
+    // By the selection's ranges, not its cells: a long selection costs one entry per row.
     std::vector<int> rows;
-    for (QTreeWidgetItem* item : m_listRules->selectedItems())
-        rows.push_back(m_listRules->indexOfTopLevelItem(item));
+    for (const QItemSelectionRange& range : m_listRules->selectionModel()->selection())
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.push_back(row);
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
 int CConfigAdvanceRule::SelectionMark() const
 {
-    QTreeWidgetItem* current = m_listRules->currentItem();
-    const int row = current != nullptr ? m_listRules->indexOfTopLevelItem(current) : -1;
+    const QModelIndex current = m_listRules->selectionModel()->currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
     return row >= 0 && static_cast<size_t>(row) < m_rules.size() ? row : -1;
 }
 
@@ -506,7 +475,7 @@ bool CConfigAdvanceRule::eventFilter(QObject* watched, QEvent* event)
         if (shiftF10 || key->key() == Qt::Key_Menu) {
             const std::vector<int> rows = SelectedRows();
             if (!rows.empty()) {
-                const QRect rect = m_listRules->visualItemRect(m_listRules->topLevelItem(rows.front()));
+                const QRect rect = m_listRules->visualRect(m_model->index(rows.front(), 0));
                 ShowContextMenu(m_listRules->viewport()->mapToGlobal(QPoint(rect.left(), rect.center().y())));
             }
             return true;
@@ -521,7 +490,7 @@ void CConfigAdvanceRule::ShowContextMenu(const QPoint& global)
     QMenu* popup = menu.addMenu("&RuleMenu");
     QAction* exportRules = popup->addAction("&Export Selected Rules..");
     QAction* importRules = popup->addAction("&Import Rule..");
-    exportRules->setEnabled(m_listRules->topLevelItemCount() > 0);
+    exportRules->setEnabled(m_model->rowCount() > 0);
     QAction* chosen = m_services.runMenu ? m_services.runMenu(*popup, global) : popup->exec(global);
     if (chosen == exportRules)
         OnExportRules();

@@ -11,11 +11,11 @@
 #include <functional>
 
 class CCommandStateModel;
+class CRuleListModel;
 class QLabel;
 class QFrame;
 class QMenu;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 
 struct RulePaneServices
 {
@@ -57,15 +57,15 @@ public:
     void OnExportRules();
     void OnImportRules();
 
-    // Rebuilds every row from m_rules; throws the list's CWoxException for a rule it cannot show.
+    // Shows every row of m_rules again; throws the list's CWoxException for a rule it cannot show.
     void FillRuleList();
-    void UpdateRuleToolTips();
     void UpdateActionsMenu(int unused);
     void ShowContextMenu(const QPoint& global);
     int ReadPolicyRefNum();
     int WritePolicyRefNum();
 
-    QTreeWidget* List() { return m_listRules; }
+    QTreeView* List() { return m_listRules; }
+    CRuleListModel* ListModel() { return m_model; }
     const RuleRecords& Rules() const { return m_rules; }
     uint32_t PolicyRefNum() const { return m_nPolicyRefNum; }
 
@@ -76,23 +76,26 @@ protected:
 private:
     // FillRuleList, its failure shown rather than passed on.
     void Refill();
+    // A change of the list's rows, then what follows every change (command states, the first row
+    // selected, the reference number); a rule the list cannot show is reported and ends it.
+    void UpdateList(const std::function<void()>& change);
+    void FinishList();
     void ShowError(CWoxException* e);  // deletes it
     void Message(const char* text, MsgIcon icon, const char* caption, MsgButtons buttons = MsgButtons::kOk);
     IHalberdProfile* Profile();
     std::vector<int> SelectedRows() const;
     int SelectionMark() const;
-    void OnItemChanged(QTreeWidgetItem* item, int column);
     void MoveRule(int step);
     // The rule file dialog, in the default browse folder.
     static FileDialogRequest RuleFileRequest(bool open, const char* title);
 
     RulePaneServices m_services;
-    QTreeWidget* m_listRules;
+    QTreeView* m_listRules;
+    CRuleListModel* m_model;
     QFrame* m_separator;
     QLabel* m_refLabel;
     QLabel* m_refNumber;
     RuleRecords m_rules;
     uint32_t m_nPolicyRefNum = 100;
     bool m_bKeepSelection = false;
-    int m_filling = 0;
 };

@@ -468,6 +468,19 @@ RowTexts RowColumns(const RuleView& rule)
     return c;
 }
 
+void CheckRowShowable(const IHostGroup* hostGroup, const IActionGroup* actionGroup)
+{
+    if (actionGroup == nullptr)
+        Throw(kNoActionGroup, kListSource);
+    if (hostGroup == nullptr || hostGroup->GetCount() <= 1)
+        return;
+    switch (hostGroup->GetAt(0)->GetType()) {
+    case HOST_TYPE_MACADDRESS: Throw(kListHost.macTooMany, kListSource);
+    case HOST_TYPE_SUBNET: Throw(kListHost.subnetTooMany, kListSource);
+    default: return;
+    }
+}
+
 bool RowChecked(const RuleView& rule)
 {
     return rule.ruleEnabled.value_or(1) != 0;

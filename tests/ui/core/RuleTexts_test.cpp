@@ -128,6 +128,24 @@ TEST(RuleColumns, RecordsTheListCannotShowAreRefused)
     EXPECT_EQ(Thrown([&] { RowColumns(rule); }).first, "Can not initial Subnet address in the Advanced Rules page");
 }
 
+TEST(RuleColumns, TheCheckWithoutTextsRefusesWhatTheColumnsRefuse)
+{
+    RuleParts parts;
+    const IActionGroup* action = parts.Action(1);
+    const IHostGroup* hostGroups[] = {nullptr,
+                                      parts.Mac({{1, 2, 3, 4, 5, 6}}),
+                                      parts.Mac({{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 7}}),
+                                      parts.Subnet("10.0.0.0", "255.0.0.0", 2),
+                                      parts.Ranges({{"10.0.0.1", "10.0.0.1"}, {"10.0.0.2", "10.0.0.9"}})};
+    for (const IActionGroup* actions : {static_cast<const IActionGroup*>(nullptr), action})
+        for (const IHostGroup* hosts : hostGroups) {
+            RuleView rule;
+            rule.actionGroup = actions;
+            rule.hostGroup = hosts;
+            EXPECT_EQ(Thrown([&] { CheckRowShowable(hosts, actions); }), Thrown([&] { RowColumns(rule); }));
+        }
+}
+
 TEST(RuleColumns, PortsAndProtocols)
 {
     RuleParts parts;

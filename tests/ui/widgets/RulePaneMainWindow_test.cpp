@@ -9,7 +9,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace rulectl;
@@ -54,11 +54,11 @@ const QStringList kWebRow = {"Web",
                              "Both on and off",
                              "All applications"};
 
-QStringList RowTexts(QTreeWidgetItem* item)
+QStringList RowTexts(const QAbstractItemModel* list, int row)
 {
     QStringList texts;
-    for (int i = 0; i < item->columnCount(); ++i)
-        texts << item->text(i);
+    for (int i = 0; i < list->columnCount(); ++i)
+        texts << list->index(row, i).data().toString();
     return texts;
 }
 
@@ -78,10 +78,10 @@ TEST(RulePaneInTheMainWindow, ARuleMadeInTheEditorIsSavedToTheProfileAndShownAga
         ASSERT_TRUE(dlg.Initialize());
         auto* pane = dynamic_cast<CConfigAdvanceRule*>(dlg.Pane(panes::kAdvancedRules));
         ASSERT_NE(pane, nullptr);
-        EXPECT_EQ(pane->List()->topLevelItemCount(), 0);  // the demo profile has no advanced rule
+        EXPECT_EQ(pane->List()->model()->rowCount(), 0);  // the demo profile has no advanced rule
         dlg.OnCommand(cmd::kAdd);
         ASSERT_EQ(driver.runs, 1);
-        ASSERT_EQ(pane->List()->topLevelItemCount(), 1);
+        ASSERT_EQ(pane->List()->model()->rowCount(), 1);
         dlg.OnCommand(cmd::kSavePolicy);
         ASSERT_TRUE(world.messages.shown.empty()) << world.messages.shown[0].text;
     }
@@ -100,9 +100,9 @@ TEST(RulePaneInTheMainWindow, ARuleMadeInTheEditorIsSavedToTheProfileAndShownAga
 
     auto* pane = dynamic_cast<CConfigAdvanceRule*>(again.Pane(panes::kAdvancedRules));
     ASSERT_NE(pane, nullptr);
-    ASSERT_EQ(pane->List()->topLevelItemCount(), 1);
-    EXPECT_EQ(RowTexts(pane->List()->topLevelItem(0)), kWebRow);
-    EXPECT_EQ(pane->List()->topLevelItem(0)->checkState(0), Qt::Checked);
+    ASSERT_EQ(pane->List()->model()->rowCount(), 1);
+    EXPECT_EQ(RowTexts(pane->List()->model(), 0), kWebRow);
+    EXPECT_EQ(pane->List()->model()->index(0, 0).data(Qt::CheckStateRole), Qt::Checked);
     EXPECT_EQ(pane->IsModified(), 0);
     again.show();
     Screenshot(&again, "main-window-rules");

@@ -1,6 +1,7 @@
 // The Advanced Rules pane: list, commands, rule files and saving, on a store in memory.
 #include "CommandIds.h"
 #include "CommandStateModel.h"
+#include "RuleListModel.h"
 #include "RuleTestKit.h"
 
 #include <QKeyEvent>
@@ -8,10 +9,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
-#include <QTreeWidget>
+#include <QSignalSpy>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
+
+QString RowText(const QAbstractItemModel* list, int row, int column)
+{
+    return list->index(row, column).data().toString();
+}
 
 struct PaneFixture
 {
@@ -77,18 +84,19 @@ struct PaneFixture
     }
     void Select(std::initializer_list<int> rows)
     {
-        QTreeWidget* list = pane->List();
-        list->clearSelection();
+        QItemSelectionModel* selection = pane->List()->selectionModel();
+        selection->clearSelection();
         for (const int row : rows) {
-            list->setCurrentItem(list->topLevelItem(row), 0, QItemSelectionModel::NoUpdate);
-            list->topLevelItem(row)->setSelected(true);
+            const QModelIndex index = pane->List()->model()->index(row, 0);
+            selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+            selection->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
     std::vector<int> SelectedRows() const
     {
         std::vector<int> rows;
-        for (QTreeWidgetItem* item : pane->List()->selectedItems())
-            rows.push_back(pane->List()->indexOfTopLevelItem(item));
+        for (const QModelIndex& index : pane->List()->selectionModel()->selectedRows())
+            rows.push_back(index.row());
         return rows;
     }
     std::string RefText() const { return FindControl<QLabel>(pane.get(), rulepane::kRefNumber)->text().toStdString(); }
@@ -124,8 +132,8 @@ TEST(RulePane, LoadShowsTheRulesWithTheirTexts)
     CConfigAdvanceRule& pane = f.Make();
     EXPECT_EQ(f.RefText(), "100");  // no value in the registry
     ASSERT_EQ(pane.Load(), 1);
-    QTreeWidget* list = pane.List();
-    ASSERT_EQ(list->topLevelItemCount(), 2);
+    QAbstractItemModel* list = pane.List()->model();
+    ASSERT_EQ(list->rowCount(), 2);
     const QStringList row0 = {"Web",
                               "IP address(es) 10.0.0.1,192.168.0.1-192.168.0.76",
                               "TCP remote port(s) 80; incoming traffic",
@@ -135,15 +143,16 @@ TEST(RulePane, LoadShowsTheRulesWithTheirTexts)
                               "Both on and off",
                               "All applications"};
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(list->topLevelItem(0)->text(i), row0[i]);
-    EXPECT_EQ(list->topLevelItem(1)->text(0), "N/A");
-    EXPECT_EQ(list->topLevelItem(1)->text(6), "Off");
-    EXPECT_EQ(list->topLevelItem(0)->checkState(0), Qt::Checked);
-    EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Unchecked);
-    EXPECT_TRUE(list->topLevelItem(0)->toolTip(3).startsWith("Rule Summary: \n   Description: Web \n   Host(s): IP "));
+        EXPECT_EQ(RowText(list, 0, i), row0[i]);
+    EXPECT_EQ(RowText(list, 1, 0), "N/A");
+    EXPECT_EQ(RowText(list, 1, 6), "Off");
+    EXPECT_EQ(list->index(0, 0).data(Qt::CheckStateRole), Qt::Checked);
+    EXPECT_EQ(list->index(1, 0).data(Qt::CheckStateRole), Qt::Unchecked);
+    EXPECT_TRUE(list->index(0, 3).data(Qt::ToolTipRole).toString().startsWith(
+        "Rule Summary: \n   Description: Web \n   Host(s): IP "));
     EXPECT_EQ(f.SelectedRows(), std::vector<int>{0});
-    EXPECT_EQ(list->currentItem(), list->topLevelItem(0));
-    EXPECT_EQ(list->headerItem()->text(2), "Ports and Protocols");
+    EXPECT_EQ(pane.List()->currentIndex(), list->index(0, 0));
+    EXPECT_EQ(list->headerData(2, Qt::Horizontal).toString(), "Ports and Protocols");
     EXPECT_EQ(pane.IsModified(), 0);
     EXPECT_TRUE(f.commands.Get(cmd::kMoveUp).menuEnabled);
     EXPECT_TRUE(f.commands.Get(cmd::kExportRules).menuEnabled);
@@ -203,7 +212,7 @@ TEST(RulePane, LoadFailures)
     EXPECT_EQ(shown.Load(), 1);
     ASSERT_EQ(g.messages.shown.size(), 1u);
     EXPECT_NE(g.messages.shown[0].text.find("Can not initial MAC address in the Advanced Rules page"), std::string::npos);
-    EXPECT_EQ(shown.List()->topLevelItemCount(), 1);
+    EXPECT_EQ(shown.List()->model()->rowCount(), 1);
     EXPECT_EQ(shown.Rules().size(), 2u);
 }
 
@@ -218,7 +227,7 @@ TEST(RulePane, AddRunsTheEditorOnANewRule)
     };
     pane.DispatchCommand(cmd::kAdd);
     EXPECT_EQ(f.Descriptions(), (std::vector<std::string>{"r0", "Mail"}));
-    EXPECT_EQ(pane.List()->topLevelItem(1)->text(5), "Allowed");
+    EXPECT_EQ(RowText(pane.List()->model(), 1, 5), "Allowed");
     EXPECT_EQ(f.RefText(), "101");
     EXPECT_EQ(pane.IsModified(), 1);
     EXPECT_EQ(f.host.modified, 1);
@@ -287,7 +296,7 @@ TEST(RulePane, RemoveAndRemoveAll)
     EXPECT_EQ(f.messages.shown.back().buttons, MsgButtons::kYesNo);
     f.messages.answers = {kIdYes};
     pane.OnRemoveAllRules();
-    EXPECT_EQ(pane.List()->topLevelItemCount(), 0);
+    EXPECT_EQ(pane.List()->model()->rowCount(), 0);
     EXPECT_EQ(f.RefText(), "102");
     EXPECT_FALSE(f.commands.Get(cmd::kEdit).menuEnabled);
 }
@@ -300,7 +309,7 @@ TEST(RulePane, MoveUpAndDown)
     pane.DispatchCommand(cmd::kMoveUp);
     EXPECT_EQ(f.Descriptions(), (std::vector<std::string>{"r0", "r2", "r1", "r3"}));
     EXPECT_EQ(f.SelectedRows(), std::vector<int>{1});
-    EXPECT_EQ(pane.List()->currentItem(), pane.List()->topLevelItem(1));
+    EXPECT_EQ(pane.List()->currentIndex(), pane.List()->model()->index(1, 0));
     EXPECT_EQ(f.RefText(), "101");
 
     f.Select({0});
@@ -371,7 +380,7 @@ TEST(RulePane, CheckBoxesSwitchRulesAndCountAsChanges)
 {
     PaneFixture f;
     CConfigAdvanceRule& pane = f.Loaded(2);
-    pane.List()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    pane.List()->model()->setData(pane.List()->model()->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
     int32_t enabled = -1;
     ASSERT_EQ(pane.Rules()[1]->GetRuleEnabled(&enabled), 0);
     EXPECT_EQ(enabled, 0);
@@ -434,4 +443,146 @@ TEST(RulePane, ContextMenuAndKeyboard)
     QKeyEvent menuKey(QEvent::KeyPress, Qt::Key_Menu, Qt::NoModifier);
     QApplication::sendEvent(rules.List(), &menuKey);
     EXPECT_TRUE(g.menuSeen.empty());  // nothing selected: the key is dropped
+}
+
+namespace {
+
+// Every way the model can tell the view about a change, counted.
+struct ModelSignals
+{
+    explicit ModelSignals(QAbstractItemModel* model)
+        : reset(model, &QAbstractItemModel::modelReset),
+          layout(model, &QAbstractItemModel::layoutChanged),
+          inserted(model, &QAbstractItemModel::rowsInserted),
+          removed(model, &QAbstractItemModel::rowsRemoved),
+          moved(model, &QAbstractItemModel::rowsMoved),
+          changed(model, &QAbstractItemModel::dataChanged)
+    {
+    }
+    // The first and last row of each signal of a spy.
+    static std::vector<std::pair<int, int>> Rows(const QSignalSpy& spy)
+    {
+        std::vector<std::pair<int, int>> rows;
+        for (const QList<QVariant>& args : spy) {
+            if (args[0].canConvert<QModelIndex>() && args[0].value<QModelIndex>().isValid())
+                rows.emplace_back(args[0].value<QModelIndex>().row(), args[1].value<QModelIndex>().row());
+            else
+                rows.emplace_back(args[1].toInt(), args[2].toInt());
+        }
+        return rows;
+    }
+    QSignalSpy reset, layout, inserted, removed, moved, changed;
+};
+
+}  // namespace
+
+TEST(RulePane, TextsAreBuiltOnlyForTheRowsOnShow)
+{
+    PaneFixture f;
+    CConfigAdvanceRule& pane = f.Loaded(2000);
+    const CRuleListModel* model = pane.ListModel();
+    EXPECT_LE(model->TextsBuilt(), 1u);  // loading builds none but the first row's, for the row height
+    pane.List()->grab();
+    const size_t painted = model->TextsBuilt();
+    EXPECT_GT(painted, 0u);
+    EXPECT_LT(painted, 60u);  // one screen of rows, not two thousand
+    pane.List()->grab();
+    EXPECT_EQ(model->TextsBuilt(), painted);  // painting again reuses them
+    EXPECT_EQ(RowText(model, 1999, 0), "r1999");
+    EXPECT_EQ(model->TextsBuilt(), painted + 1);
+}
+
+TEST(RulePane, CommandsChangeOnlyTheRowsTheyTouch)
+{
+    PaneFixture f;
+    CConfigAdvanceRule& pane = f.Loaded(1000);
+    QAbstractItemModel* model = pane.List()->model();
+    pane.List()->grab();
+
+    {
+        // A move: the two rows' contents, nothing else; their texts move with them.
+        ModelSignals s(model);
+        const size_t built = pane.ListModel()->TextsBuilt();
+        f.Select({5});
+        pane.OnMoveRuleDown();
+        EXPECT_EQ(s.reset.count() + s.layout.count() + s.inserted.count() + s.removed.count() + s.moved.count(), 0);
+        EXPECT_EQ(ModelSignals::Rows(s.changed), (std::vector<std::pair<int, int>>{{5, 6}}));
+        EXPECT_EQ(pane.ListModel()->TextsBuilt(), built);
+        EXPECT_EQ(RowText(model, 6, 0), "r5");
+        EXPECT_EQ(f.SelectedRows(), std::vector<int>{6});
+    }
+    {
+        // Remove: each run of selected rows in one step, from the bottom.
+        ModelSignals s(model);
+        f.Select({1, 2, 700});
+        pane.OnRemoveRule();
+        EXPECT_EQ(s.reset.count() + s.layout.count() + s.inserted.count(), 0);
+        EXPECT_EQ(ModelSignals::Rows(s.removed), (std::vector<std::pair<int, int>>{{700, 700}, {1, 2}}));
+        EXPECT_EQ(model->rowCount(), 997);
+        EXPECT_EQ(RowText(model, 1, 0), "r3");
+    }
+    {
+        // Add and import: the new rows at the end.
+        ModelSignals s(model);
+        f.driver.step = [](CConfigRuleSheet& sheet) {
+            FindControl<QLineEdit>(&sheet, rulectl::kDescription)->setText("added");
+            FindControl<QRadioButton>(&sheet, rulectl::kAllow)->click();
+            return true;
+        };
+        pane.OnAddRule();
+        f.Select({0, 1});
+        f.files.answer = "/rules/two.qrl";
+        pane.OnExportRules();
+        pane.OnImportRules();
+        EXPECT_EQ(s.reset.count() + s.layout.count() + s.removed.count(), 0);
+        EXPECT_EQ(ModelSignals::Rows(s.inserted), (std::vector<std::pair<int, int>>{{997, 997}, {998, 999}}));
+        EXPECT_EQ(RowText(model, 999, 0), "r3");
+    }
+    {
+        // Edit: the one row.
+        ModelSignals s(model);
+        f.Select({10});
+        f.driver.step = [](CConfigRuleSheet& sheet) {
+            FindControl<QLineEdit>(&sheet, rulectl::kDescription)->setText("edited");
+            return true;
+        };
+        pane.OnEditRule();
+        EXPECT_EQ(s.reset.count() + s.layout.count() + s.inserted.count() + s.removed.count(), 0);
+        EXPECT_EQ(ModelSignals::Rows(s.changed), (std::vector<std::pair<int, int>>{{10, 10}}));
+        EXPECT_EQ(RowText(model, 10, 0), "edited");
+        EXPECT_EQ(f.SelectedRows(), std::vector<int>{0});  // as after every change but a move
+    }
+}
+
+TEST(RulePane, AListCutShortByABadRuleIsShownWholeAgainAfterAChange)
+{
+    PaneFixture f;
+    f.AddRules(2);
+    f.store.AddRule([&](IRuleRecord& r) {
+        r.SetDescription("two MACs");
+        r.SetActionGroup(f.parts.Action(1));
+        r.SetHostGroup(f.parts.Mac({{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 7}}));
+    });
+    f.AddRules(1);
+    CConfigAdvanceRule& pane = f.Make();
+    EXPECT_EQ(pane.Load(), 1);
+    EXPECT_EQ(pane.List()->model()->rowCount(), 2);
+    EXPECT_EQ(f.messages.Texts().size(), 1u);
+
+    // Moving the last row shown down swaps it with the rule that cannot be shown.
+    f.Select({1});
+    pane.OnMoveRuleDown();
+    EXPECT_EQ(f.Descriptions(), (std::vector<std::string>{"r0", "two MACs", "r1", "r0"}));
+    EXPECT_EQ(pane.List()->model()->rowCount(), 1);
+    ASSERT_EQ(f.messages.Texts().size(), 2u);
+    EXPECT_NE(f.messages.Texts()[1].find("Can not initial MAC address in the Advanced Rules page"), std::string::npos);
+
+    f.Select({0});
+    pane.OnRemoveRule();
+    EXPECT_EQ(pane.List()->model()->rowCount(), 0);
+    EXPECT_EQ(f.messages.Texts().size(), 3u);
+    f.messages.answers = {kIdYes};
+    pane.OnRemoveAllRules();  // no row shown: the rules stay and the error is shown again
+    EXPECT_EQ(pane.Rules().size(), 3u);
+    EXPECT_EQ(f.messages.Texts().size(), 5u);
 }
