@@ -8,6 +8,7 @@
 
 #include <libxml/parser.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,12 +40,6 @@ std::string_view View(const xmlChar* text)
     return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
 }
 
-// Names compare whole and case-sensitive; a prefix is part of the name.
-bool NameIs(const xmlNode* node, std::string_view name)
-{
-    return View(node->name) == name;
-}
-
 // The depth of an element: 1 for the root (or the top of a removed subtree).
 size_t Depth(const xmlNode* element)
 {
@@ -52,14 +47,6 @@ size_t Depth(const xmlNode* element)
     for (; element != nullptr && element->type == XML_ELEMENT_NODE; element = element->parent)
         ++depth;
     return depth;
-}
-
-xmlNode* FirstChildElement(xmlNode* parent, std::string_view name)
-{
-    for (xmlNode* child = parent->children; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && NameIs(child, name))
-            return child;
-    return nullptr;
 }
 
 xmlAttr* FindAttribute(xmlNode* element, const char* name)
@@ -215,6 +202,14 @@ void CDataMan::Adopt(xmlDoc* doc)
     m_handles.assign(1, m_root);
 }
 
+xmlNode* CDataMan::FirstChildElement(xmlNode* parent, std::string_view name)
+{
+    for (xmlNode* child = parent->children; child != nullptr; child = child->next)
+        if (child->type == XML_ELEMENT_NODE && NameIs(child, name))
+            return child;
+    return nullptr;
+}
+
 CDataMan::Found CDataMan::Lookup(xmlNode* start, const char* path)
 {
     if (path == nullptr || *path == '\0')
@@ -252,18 +247,33 @@ CDataMan::ChildIndex* CDataMan::Children(xmlNode* element)
     return static_cast<ChildIndex*>(element->_private);
 }
 
-const std::vector<xmlNode*>& CDataMan::ChildrenNamed(xmlNode* element, const char* name)
+CDataMan::Named CDataMan::ChildNamed(xmlNode* element, const char* name, uint32_t wanted)
 {
-    if (m_named.parent != element || m_named.name != name) {
-        m_named.parent = element;
-        m_named.name = name;
-        m_named.matches.clear();
-        if (const ChildIndex* index = Children(element))
-            for (xmlNode* child : index->elements)
-                if (NameIs(child, name))
-                    m_named.matches.push_back(child);
+    ChildIndex* index = Children(element);
+    if (index == nullptr)
+        return {0, nullptr};
+    const std::string_view key(name);
+    auto cursor = std::find_if(index->named.begin(), index->named.end(),
+                               [&](const NamedCursor& c) { return c.name == key; });
+    if (cursor == index->named.end()) {
+        NamedCursor counted;
+        counted.name = key;
+        for (size_t i = 0; i < index->elements.size(); ++i)
+            if (NameIs(index->elements[i], key) && counted.count++ == 0)
+                counted.first = counted.position = static_cast<uint32_t>(i);
+        index->named.push_back(std::move(counted));
+        cursor = index->named.end() - 1;
     }
-    return m_named.matches;
+    if (wanted >= cursor->count)
+        return {cursor->count, nullptr};
+    if (wanted < cursor->index) {
+        cursor->index = 0;
+        cursor->position = cursor->first;
+    }
+    while (cursor->index < wanted)
+        if (NameIs(index->elements[++cursor->position], key))
+            ++cursor->index;
+    return {cursor->count, index->elements[cursor->position]};
 }
 
 void CDataMan::ChildAppended(xmlNode* parent, xmlNode* child)
@@ -275,9 +285,12 @@ void CDataMan::ChildAppended(xmlNode* parent, xmlNode* child)
             index->elements.push_back(child);
         if (!index->nodes.empty())
             index->nodes.push_back(child);
+        // Appended last: the walks that stand before it stay where they are.
+        if (child->type == XML_ELEMENT_NODE)
+            for (NamedCursor& cursor : index->named)
+                if (NameIs(child, cursor.name) && cursor.count++ == 0)
+                    cursor.first = cursor.position = static_cast<uint32_t>(index->elements.size() - 1);
     }
-    if (m_named.parent == parent && child->type == XML_ELEMENT_NODE && NameIs(child, m_named.name))
-        m_named.matches.push_back(child);
 }
 
 void CDataMan::ChildRemoved(xmlNode* parent, xmlNode* child)
@@ -287,9 +300,8 @@ void CDataMan::ChildRemoved(xmlNode* parent, xmlNode* child)
         std::erase(index->nodes, child);
         if (index->nodes.size() == index->elements.size())
             index->nodes.clear();  // elements only again
+        index->named.clear();  // positions moved: counted again when next asked for
     }
-    if (m_named.parent == parent)
-        std::erase(m_named.matches, child);
 }
 
 void CDataMan::FreeChildIndexes()
@@ -299,7 +311,6 @@ void CDataMan::FreeChildIndexes()
         element->_private = nullptr;
     }
     m_indexed.clear();
-    m_named = NamedChildren();
 }
 
 int32_t CDataMan::CloseAll()
@@ -788,11 +799,17 @@ int32_t CDataMan::Enumerate(uint32_t h, const char* path, bool named, const char
         return DM_NO_CHILDREN_TO_ENUM;
     if (index == nullptr)
         return DM_ERROR;
-    static const std::vector<xmlNode*> kNone;
-    const ChildIndex* children = name == nullptr ? Children(found.node) : nullptr;
-    const std::vector<xmlNode*>& matches =
-        name != nullptr ? ChildrenNamed(found.node, name) : children != nullptr ? children->elements : kNone;
-    const auto count = static_cast<uint32_t>(matches.size());
+    const uint32_t wanted = childHandle != nullptr ? *index : UINT32_MAX;
+    xmlNode* match = nullptr;
+    uint32_t count = 0;
+    if (name != nullptr) {
+        const Named named = ChildNamed(found.node, name, wanted);
+        count = named.count;
+        match = named.node;
+    } else if (const ChildIndex* children = Children(found.node)) {
+        count = static_cast<uint32_t>(children->elements.size());
+        match = wanted < count ? children->elements[wanted] : nullptr;
+    }
     if (childHandle == nullptr) {
         *index = count;
         return named ? DM_OK : DM_NO_MORE_ITEMS;
@@ -803,7 +820,7 @@ int32_t CDataMan::Enumerate(uint32_t h, const char* path, bool named, const char
     }
     if (*index == count)
         return DM_ERROR;
-    *childHandle = AddHandle(matches[*index]);
+    *childHandle = AddHandle(match);
     *index = count;
     return DM_OK;
 }

@@ -7,7 +7,17 @@
 #include <libxml/tree.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace dataman {
+// Names compare whole and case-sensitive; a prefix is part of the name.
+inline bool NameIs(const xmlNode* node, std::string_view name)
+{
+    return node->name != nullptr ? std::string_view(reinterpret_cast<const char*>(node->name)) == name
+                                 : name.empty();
+}
+}  // namespace dataman
 
 class CDataMan final : public IDataMan
 {
@@ -50,22 +60,31 @@ public:
     int32_t GetAttributeString(uint32_t h, const char* path, const char* attributeName, CInlineString& out) override;
     int32_t CountChildElements(uint32_t h, const char* path, uint32_t* count) override;
 
+    // How many element names were compared with a name asked for since the data manager was made:
+    // lets a test hold that a walk costs what it should.
+    uint64_t NameComparisons() const { return m_nameComparisons; }
+
 private:
     // The children of an element that has element children, hung on the element itself (its _private
     // field) once they are reached by index, so that each step of a walk costs O(1). Kept up to date as
     // children are added and removed.
+    // Where a walk over the child elements of one name stands, kept per parent and name, so that
+    // opening the children of a name one after another costs one pass over the children in all, however
+    // the reads inside each child interleave with it.
+    struct NamedCursor
+    {
+        std::string name;
+        uint32_t count = 0;     // child elements of that name
+        uint32_t first = 0;     // position in elements of the first of them (when count > 0)
+        uint32_t index = 0;     // the walk stands on the index-th of them...
+        uint32_t position = 0;  // ...at this position in elements
+    };
+
     struct ChildIndex
     {
         std::vector<xmlNode*> elements;  // the child elements
         std::vector<xmlNode*> nodes;     // every child node; empty while all of them are elements
-    };
-
-    // The child elements of one name under one element: the last ones asked for.
-    struct NamedChildren
-    {
-        const xmlNode* parent = nullptr;
-        std::string name;
-        std::vector<xmlNode*> matches;
+        std::vector<NamedCursor> named;  // one per name asked for
     };
 
     // Where the last attribute enumeration stopped, so that the next index costs O(1).
@@ -89,10 +108,22 @@ private:
     int32_t AddHandle(xmlNode* element);
     void Adopt(xmlDoc* doc);
 
-    static Found Lookup(xmlNode* start, const char* path);
+    Found Lookup(xmlNode* start, const char* path);
+    xmlNode* FirstChildElement(xmlNode* parent, std::string_view name);
+    bool NameIs(const xmlNode* node, std::string_view name)
+    {
+        ++m_nameComparisons;
+        return dataman::NameIs(node, name);
+    }
     // NULL for an element without element children.
     ChildIndex* Children(xmlNode* element);
-    const std::vector<xmlNode*>& ChildrenNamed(xmlNode* element, const char* name);
+    // The number of child elements of that name, and the wanted-th of them (NULL when wanted >= count).
+    struct Named
+    {
+        uint32_t count;
+        xmlNode* node;
+    };
+    Named ChildNamed(xmlNode* element, const char* name, uint32_t wanted);
     void ChildAppended(xmlNode* parent, xmlNode* child);
     void ChildRemoved(xmlNode* parent, xmlNode* child);
     void FreeChildIndexes();
@@ -113,6 +144,6 @@ private:
     std::vector<xmlNode*> m_handles;   // handle 100 + p is entry p; NULL when closed out of order
     std::vector<xmlNode*> m_detached;  // deleted subtrees, freed by CloseAll: handles may still point there
     std::vector<xmlNode*> m_indexed;   // the elements that carry a ChildIndex
-    NamedChildren m_named;
     AttributeCursor m_attributes;
+    uint64_t m_nameComparisons = 0;
 };

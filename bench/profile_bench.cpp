@@ -1,21 +1,40 @@
-// The whole open and save of a realistic profile of about 12 MB (the sample profile's shape with many
-// rule groups and locations), each against its floor measured in the same run:
-//   open  container Load + data-manager import + CHalberdConfig::ImportFromDm
-//         against the bare Twofish decipher of the file and libxml2's parse of the same bytes;
-//   save  CHalberdConfig::ExportToDm + data-manager text + container Save
-//         against libxml2's serialisation of the same document and the bare encipher.
-// Both must stay within twice their floor, and neither may grow faster than the profile (measured at a
-// quarter of the size and at the whole). The runs are interleaved and the best of each kept, so that a
-// busy machine slows both alike. With --check only that comparison runs; the test runs it at 4 MB.
+// What a user meets when opening and saving a profile, each against its floor measured side by side in
+// the same run, as the median of interleaved rounds (every round counts):
+//   open   the editor's profile session loading the container file (read, decipher, data-manager import,
+//          model import, data manager released), warm (in this process) and cold (a fresh process each
+//          time), against the floor: the file read, deciphered and parsed by libxml2 (and its tree freed);
+//   save   the session saving over the existing profile (model export, data-manager text, container
+//          written atomically with its backup copy), against the floor: the same tree built by libxml2,
+//          serialised, enciphered, written to a temporary file, fsynced and renamed, and the backup copy of
+//          the old file made the same way;
+//   memory the peak resident growth of a cold open against that of libxml2's tree of the same text;
+//   rule files  advanced rules written to and read from a rule file, against the same floors;
+// on two shapes: the sample profile's rule group repeated, and the shape the editor itself writes
+// (advanced rules with their bindings), from 1,000 to 25,000 rules. Growth is the exponent of time over
+// the rule count, less the floor's own exponent plus one.
+//   profile_bench           the report
+//   profile_bench --check   the same; exits 1 when a goal is missed
+//   profile_bench --write SHAPE RULES PATH, then PROFILE_BENCH_CONF=CONF profile_bench --child open PATH
+//                           one open by hand, for a profiler (CONF: a ruleboard.conf with the pass phrase
+//                           "bench pass phrase")
+#include "AdvHostGuiConfigRecord.h"
 #include "CryptFile.h"
+#include "ContainerProfile.h"
 #include "HalberdConfig.h"
+#include "HostGuiconfig.h"
 #include "IDataMan.h"
+#include "ProfileSession.h"
+#include "QorClassLoader.h"
+#include "Settings.h"
 #include "TwofishCipher.h"
+#include "WoxException.h"
 
-#include <benchmark/benchmark.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,17 +53,54 @@
 namespace {
 
 constexpr char kPhrase[] = "bench pass phrase";
-constexpr size_t kTargetSize = 12u << 20;
-constexpr double kLimit = 2.0;
-constexpr double kGrowthLimit = 1.3;
+constexpr int kRounds = 5;
+constexpr double kOpenLimit = 1.5;
+constexpr double kSaveLimit = 1.0;
+constexpr double kMemoryLimit = 1.2;
+constexpr double kGrowthLimit = 1.05;
+constexpr size_t kSmall = 1000;
+constexpr size_t kLarge = 25000;
 
-std::string SampleText()
+[[noreturn]] void Die(const char* what)
 {
-    std::ifstream file(RULEBOARD_FIXTURES "/profile/sample-profile.xml", std::ios::binary);
+    std::fprintf(stderr, "profile_bench: %s\n", what);
+    std::exit(2);
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
 }
+
+double Seconds(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// ---- Profiles
+
+struct ConfigDeleter
+{
+    void operator()(IHalberdConfig* config) const { DeleteHalberdConfig(config); }
+};
+using ConfigPtr = std::unique_ptr<IHalberdConfig, ConfigDeleter>;
+struct DataManDeleter
+{
+    void operator()(IDataMan* dm) const { DeleteDataMan(dm); }
+};
+using DataManPtr = std::unique_ptr<IDataMan, DataManDeleter>;
 
 // The first element that starts with open, up to its end tag.
 std::string ElementAt(const std::string& text, const std::string& open, const std::string& close)
@@ -52,7 +108,7 @@ std::string ElementAt(const std::string& text, const std::string& open, const st
     const size_t begin = text.find(open);
     const size_t end = text.find(close, begin);
     if (begin == std::string::npos || end == std::string::npos)
-        std::abort();
+        Die("the sample profile lacks an element the shape needs");
     return text.substr(begin, end + close.size() - begin);
 }
 
@@ -63,74 +119,104 @@ std::string Renamed(std::string element, const std::string& name, size_t n)
     return element;
 }
 
-// The sample with `copies` more rule groups of its first group and a location for every fourth group.
-std::string ScaledProfile(size_t copies)
+size_t Occurrences(const std::string& text, const std::string& what)
 {
-    std::string text = SampleText();
-    const std::string group = ElementAt(text, "<SecurityRuleGroup Name=\"Base rules\"", "</SecurityRuleGroup>");
-    const std::string location = ElementAt(text, "<Location Name=\"Office\"", "</Location>");
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// The sample with its first rule group repeated until the groups hold about `rules` rules, and a
+// location for every fourth copy.
+std::string SampleShape(const std::string& sample, size_t rules)
+{
+    const std::string group = ElementAt(sample, "<SecurityRuleGroup Name=\"Base rules\"", "</SecurityRuleGroup>");
+    const std::string location = ElementAt(sample, "<Location Name=\"Office\"", "</Location>");
+    const size_t copies = std::max<size_t>(1, rules / Occurrences(group, "<SecurityRule "));
     std::string groups;
     std::string locations;
-    for (size_t i = 0; i < copies; ++i)
-    {
+    for (size_t i = 0; i < copies; ++i) {
         groups += Renamed(group, "Base rules", i);
         if (i % 4 == 0)
             locations += Renamed(location, "Office", i);
     }
+    std::string text = sample;
     text.insert(text.find("</SecurityRuleGroupZone>"), groups);
     text.insert(text.find("</Locations>"), locations);
     return text;
 }
 
-// How many copies make a profile of about `size` bytes.
-size_t CopiesFor(size_t size)
+const char* const kRules[] = {
+    "<AdvancedRule EnableTimeGroup=\"1\" NPNicName=\"eth0\" Description=\"web out\" RuleEnabled=\"1\">"
+    "<HostGroup Name=\"lan\"><IpAddress>10.0.0.1</IpAddress></HostGroup>"
+    "<Services><RawTcp LocalPort=\"80\" IncomingCall=\"0\"/></Services>"
+    "<ActionGroup Name=\"pass\"><Action Enable=\"1\" PacketProcess=\"PASS\"/></ActionGroup>"
+    "<TimeGroup Name=\"office\"><Time Enable=\"1\" Include=\"1\" StartDate=\"*/*/*\" StartTime=\"08:00:*\" "
+    "TimeLast=\"28800\"/></TimeGroup>"
+    "<ApplicationGroup Name=\"apps\"><Executable>c:\\a.exe</Executable></ApplicationGroup></AdvancedRule>",
+    "<AdvancedRule><Services><RawUdp RemotePort=\"53\"/></Services>"
+    "<ActionGroup Name=\"drop\"><Action PacketProcess=\"DROP\"/></ActionGroup></AdvancedRule>",
+};
+
+AdvRuleRecords Records(size_t count)
 {
-    const std::string one = ScaledProfile(4);
-    const std::string none = ScaledProfile(0);
-    return std::max<size_t>(1, (size - none.size()) * 4 / (one.size() - none.size()));
+    AdvRuleRecords records;
+    for (size_t i = 0; i < count; ++i) {
+        const char* xml = kRules[i % std::size(kRules)];
+        DataManPtr dm(CreateDataMan());
+        dm->ImportFromStream(xml, static_cast<uint32_t>(std::strlen(xml)), "rule.xml");
+        auto record = std::make_unique<CAdvHostGuiConfigRecord>();
+        record->ImportFromDm(dm.get(), DM_ROOT_HANDLE);
+        records.push_back(std::move(record));
+    }
+    return records;
 }
+
+// The sample profile with `rules` advanced rules of the Office location, as the editor saves them.
+std::string AdvancedShape(const std::string& sample, const AdvRuleRecords& records)
+{
+    DataManPtr in(CreateDataMan());
+    ConfigPtr config(CreateHalberdConfig());
+    if (in->ImportFromStream(sample.c_str(), static_cast<uint32_t>(sample.size()), "sample.xml") != DM_OK)
+        Die("the sample profile does not load");
+    config->ImportFromDm(in.get(), DM_ROOT_HANDLE);
+    const CInlineString office("Office");
+    CHostGuiConfig adapter;
+    adapter.SetHostGuiConfig(RecordRefs(records), &office, config->GetProfile());
+    DataManPtr out(CreateDataMan());
+    config->ExportToDm(out.get(), DM_NEW_DOCUMENT);
+    CInlineString text;
+    out->ExportToStream(text);
+    return std::string(text.View());
+}
+
+// ---- Floors
 
 std::vector<uint8_t> ReadFile(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), {});
-}
-
-double Seconds(const std::function<void()>& run)
-{
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// ---- open
-
-std::unique_ptr<CHalberdConfig> Open(const std::string& path)
-{
-    CInlineString text;
-    if (CryptFile::Load(kPhrase, path.c_str(), text) != 0)
-        std::abort();
-    IDataMan* dm = CreateDataMan();
-    auto root = std::make_unique<CHalberdConfig>();
-    if (dm->ImportFromStream(text.GetText(), text.GetLength(), "PlainProfile.XML") != DM_OK)
-        std::abort();
-    try
-    {
-        root->ImportFromDm(dm, DM_ROOT_HANDLE);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0)
+        Die("cannot read a file");
+    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            Die("cannot read a file");
+        done += static_cast<size_t>(n);
     }
-    catch (CWoxException* e)
-    {
-        std::printf("open failed: %s\n", e->GetMessage().GetText());
-        std::abort();
-    }
-    DeleteDataMan(dm);
-    return root;
+    ::close(fd);
+    return bytes;
 }
 
-// The floor: the file read and deciphered, libxml2 parsing the text.
-void OpenFloor(const std::string& path)
+// The file read, deciphered in place and parsed by libxml2; the tree is given to the caller.
+xmlDoc* ParseContainer(const std::string& path)
 {
     std::vector<uint8_t> bytes = ReadFile(path);
+    if (bytes.size() <= CryptFile::kHeaderSize)
+        Die("no container to read");
     CTwofishCipher cipher;
     cipher.SetKey(kPhrase);
     uint8_t* body = bytes.data() + CryptFile::kHeaderSize;
@@ -140,36 +226,55 @@ void OpenFloor(const std::string& path)
     xmlDoc* doc = xmlReadMemory(text, static_cast<int>(strnlen(text, size)), "PlainProfile.XML", nullptr,
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS);
     if (doc == nullptr)
-        std::abort();
-    xmlFreeDoc(doc);
+        Die("the floor cannot parse the profile");
+    return doc;
 }
 
-// ---- save
-
-// The data manager is released after the clock stops, as the floor's document is never freed; the
-// file is new, so that the container makes no backup copy of an older one (a copy of bytes that the
-// model never touches).
-double Save(const CHalberdConfig& root, const std::string& path)
+void OpenFloor(const std::string& path)
 {
-    ::unlink(path.c_str());
-    IDataMan* dm = CreateDataMan();
-    const double seconds = Seconds([&] {
-        root.ExportToDm(dm, DM_NEW_DOCUMENT);
-        CInlineString text;
-        dm->ExportToStream(text);
-        if (CryptFile::Save(kPhrase, path.c_str(), text) != 0)
-            std::abort();
-    });
-    DeleteDataMan(dm);
-    return seconds;
+    xmlFreeDoc(ParseContainer(path));
 }
 
-// The floor: libxml2 writing the same document, the text enciphered and written to the same file.
-void SaveFloor(xmlDoc* doc, const std::string& path)
+void WriteWhole(int fd, const void* data, size_t size)
 {
+    const auto* at = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, at, size);
+        if (n <= 0)
+            Die("write failed");
+        at += n;
+        size -= static_cast<size_t>(n);
+    }
+}
+
+// Written to a temporary file beside the target, fsynced, renamed over it, and the folder fsynced.
+void WriteAtomically(const std::string& path, const void* head, size_t headSize, const void* body, size_t bodySize)
+{
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        Die("cannot write the floor's file");
+    WriteWhole(fd, head, headSize);
+    WriteWhole(fd, body, bodySize);
+    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0)
+        Die("cannot finish the floor's file");
+    const std::string folder = path.substr(0, path.rfind('/'));
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(dir);
+    ::close(dir);
+}
+
+// libxml2 building the same tree, serialising and the text enciphered and written atomically, after the
+// old file was kept as the backup copy the same way.
+void SaveFloor(const xmlDoc* model, const std::string& path)
+{
+    const std::vector<uint8_t> old = ReadFile(path);
+    WriteAtomically(path + ".bak", old.data(), old.size(), nullptr, 0);
+    xmlDoc* doc = xmlCopyDoc(const_cast<xmlDoc*>(model), 1);
     xmlChar* text = nullptr;
     int length = 0;
     xmlDocDumpMemory(doc, &text, &length);
+    xmlFreeDoc(doc);
     std::vector<uint8_t> body((static_cast<size_t>(length) + 1 + 15) / 16 * 16, 0);
     std::memcpy(body.data(), text, static_cast<size_t>(length));
     xmlFree(text);
@@ -178,139 +283,339 @@ void SaveFloor(xmlDoc* doc, const std::string& path)
     cipher.EncryptBlocks(body.data(), body.size(), body.data());
     CryptFileHeader header{};
     CryptFile::MakeHeader(&header, 1);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(&header), sizeof header);
-    file.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
+    WriteAtomically(path, &header, sizeof header, body.data(), body.size());
 }
 
-struct Times
+// ---- The editor's paths
+
+std::unique_ptr<CProfileSession> OpenSession(CContainerProfileBackend& backend, const std::string& path)
 {
-    double openFloor = 1e30, open = 1e30, saveFloor = 1e30, save = 1e30;
+    auto session = std::make_unique<CProfileSession>(backend, "/nonexistent");
+    session->SetProfilePath(path);
+    if (session->Load() != 0)
+        Die("the session cannot open the profile");
+    return session;
+}
+
+// ---- Cold runs and memory, each in a fresh process
+
+long StatusKilobytes(const char* field)
+{
+    long kb = 0;
+    if (FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t n = std::strlen(field);
+        while (std::fgets(line, sizeof line, status) != nullptr)
+            if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
+                kb = std::atol(line + n + 1);
+                break;
+            }
+        std::fclose(status);
+    }
+    return kb;
+}
+
+// Sets the resident high-water mark back to the present size.
+void ResetPeak()
+{
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        WriteWhole(fd, "5", 1);
+        ::close(fd);
+    }
+}
+
+struct ColdRun
+{
+    double seconds = 0;
+    long peakKilobytes = 0;
 };
 
-// One profile of `copies` groups: its four times, the best of `rounds` interleaved rounds.
-Times Measure(size_t copies, int rounds, size_t* bytes)
+// which: "open" (the session), "floor" (read, decipher, parse, free) or "tree" (libxml2's tree of the
+// text alone, the text read beforehand).
+int ChildMain(const char* which, const char* path)
 {
-    char folder[] = "/dev/shm/profile_bench.XXXXXX";
-    if (::mkdtemp(folder) == nullptr)
-        std::abort();
-    const std::string path = std::string(folder) + "/profile.dat";
-    const std::string floorPath = std::string(folder) + "/floor.dat";
-    const std::string savePath = std::string(folder) + "/saved.dat";
-    const std::string text = ScaledProfile(copies);
-    *bytes = text.size();
-    if (CryptFile::Save(kPhrase, path.c_str(), CInlineString(text.c_str())) != 0)
-        std::abort();
-    xmlDoc* doc = xmlReadMemory(text.c_str(), static_cast<int>(text.size()), "PlainProfile.XML", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-    std::unique_ptr<CHalberdConfig> root = Open(path);
+    xmlInitParser();
+    std::string text;
+    if (std::strcmp(which, "tree") == 0)
+        text = ReadText(path);
+    CContainerProfileBackend backend;
+    std::unique_ptr<CProfileSession> session;
+    xmlDoc* tree = nullptr;
+    ResetPeak();
+    const long before = StatusKilobytes("VmRSS");
+    const double seconds = Seconds([&] {
+        if (std::strcmp(which, "open") == 0)
+            session = OpenSession(backend, path);
+        else if (std::strcmp(which, "floor") == 0)
+            OpenFloor(path);
+        else
+            tree = xmlReadMemory(text.c_str(), static_cast<int>(text.size()), "PlainProfile.XML", nullptr,
+                                 XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+    });
+    std::printf("%.9f %ld\n", seconds, StatusKilobytes("VmHWM") - before);
+    xmlFreeDoc(tree);
+    return 0;
+}
 
-    Times best;
-    for (int round = 0; round < rounds; ++round)
+ColdRun RunChild(const char* which, const std::string& path)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        Die("pipe failed");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        ::execl("/proc/self/exe", "profile_bench", "--child", which, path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    char answer[128] = {};
+    const ssize_t n = ::read(pipeEnds[0], answer, sizeof answer - 1);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ColdRun run;
+    if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(answer, "%lf %ld", &run.seconds, &run.peakKilobytes) != 2)
+        Die("a cold run failed");
+    return run;
+}
+
+// ---- One shape at one size
+
+struct Figures
+{
+    double rules = 0, megabytes = 0;
+    double open = 0, openFloor = 0, coldOpen = 0, coldFloor = 0;
+    double save = 0, saveFloor = 0;
+    double peak = 0, tree = 0;
+};
+
+class Folder
+{
+public:
+    Folder()
     {
-        best.openFloor = std::min(best.openFloor, Seconds([&] { OpenFloor(path); }));
-        best.open = std::min(best.open, Seconds([&] { Open(path); }));
-        best.saveFloor = std::min(best.saveFloor, Seconds([&] { SaveFloor(doc, floorPath); }));
-        best.save = std::min(best.save, Save(*root, savePath));
+        char name[] = "/dev/shm/profile_bench.XXXXXX";
+        if (::mkdtemp(name) == nullptr)
+            Die("no temporary folder");
+        m_path = name;
+    }
+    ~Folder() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    std::string File(const char* name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+Figures Measure(const std::string& text, size_t rules)
+{
+    Folder folder;
+    const std::string path = folder.File("profile.dat");
+    const std::string plain = folder.File("profile.xml");
+    const std::string savePath = folder.File("saved.dat");
+    const std::string floorPath = folder.File("floor.dat");
+    if (CryptFile::Save(kPhrase, path.c_str(), CInlineString(text.c_str())) != 0)
+        Die("cannot write the profile");
+    std::ofstream(plain, std::ios::binary) << text;
+
+    CContainerProfileBackend backend;
+    // The profile saved by the editor reads back the same.
+    {
+        std::unique_ptr<CProfileSession> session = OpenSession(backend, path);
+        session->SetProfilePath(savePath);
+        if (session->Save() != 0)
+            Die("the session cannot save");
+        CInlineString again;
+        if (CryptFile::Load(kPhrase, savePath.c_str(), again) != 0 || std::string(again.View()) != text)
+            Die("the saved profile differs from the one opened");
+        CryptFile::Save(kPhrase, floorPath.c_str(), again);
+    }
+    xmlDoc* doc = ParseContainer(path);
+    std::vector<double> open, openFloor, coldOpen, coldFloor, save, saveFloor, peak, tree;
+    for (int round = 0; round < kRounds; ++round) {
+        openFloor.push_back(Seconds([&] { OpenFloor(path); }));
+        std::unique_ptr<CProfileSession> session;
+        open.push_back(Seconds([&] { session = OpenSession(backend, path); }));
+        session->SetProfilePath(savePath);
+        saveFloor.push_back(Seconds([&] { SaveFloor(doc, floorPath); }));
+        save.push_back(Seconds([&] {
+            if (session->Save() != 0)
+                Die("the session cannot save");
+        }));
+        session.reset();
+        const ColdRun floorRun = RunChild("floor", path);
+        const ColdRun openRun = RunChild("open", path);
+        const ColdRun treeRun = RunChild("tree", plain);
+        coldFloor.push_back(floorRun.seconds);
+        coldOpen.push_back(openRun.seconds);
+        peak.push_back(static_cast<double>(openRun.peakKilobytes));
+        tree.push_back(static_cast<double>(treeRun.peakKilobytes));
     }
     xmlFreeDoc(doc);
-    for (const std::string& file : {path, floorPath, savePath})
-        ::unlink(file.c_str());
-    ::rmdir(folder);
-    return best;
+    Figures f;
+    f.rules = static_cast<double>(rules);
+    f.megabytes = static_cast<double>(text.size()) / 1048576.0;
+    f.open = Median(open);
+    f.openFloor = Median(openFloor);
+    f.coldOpen = Median(coldOpen);
+    f.coldFloor = Median(coldFloor);
+    f.save = Median(save);
+    f.saveFloor = Median(saveFloor);
+    f.peak = Median(peak);
+    f.tree = Median(tree);
+    return f;
 }
 
-double Growth(double smallBytes, double smallTime, double bigBytes, double bigTime)
+// ---- Rule files
+
+struct RuleFileFigures
 {
-    return std::log(bigTime / smallTime) / std::log(bigBytes / smallBytes);
-}
+    double rules = 0;
+    double exportTime = 0, exportFloor = 0, importTime = 0, importFloor = 0;
+};
 
-// 0 when the saved profile reads back the same, open and save stay within their limits and grow linearly.
-int Check(size_t size)
+RuleFileFigures MeasureRuleFile(size_t rules)
 {
-    const size_t copies = CopiesFor(size);
-    {
-        char folder[] = "/dev/shm/profile_bench.XXXXXX";
-        if (::mkdtemp(folder) == nullptr)
-            return 1;
-        const std::string path = std::string(folder) + "/profile.dat";
-        const std::string text = ScaledProfile(copies);
-        CryptFile::Save(kPhrase, path.c_str(), CInlineString(text.c_str()));
-        Save(*Open(path), path + ".saved");
-        CInlineString again;
-        CryptFile::Load(kPhrase, (path + ".saved").c_str(), again);
-        ::unlink(path.c_str());
-        ::unlink((path + ".saved").c_str());
-        ::rmdir(folder);
-        if (std::string(again.View()) != text)
-        {
-            std::printf("the saved profile differs from the one opened\n");
-            return 1;
-        }
+    Folder folder;
+    const std::string path = folder.File("rules.dat");
+    const std::string floorPath = folder.File("floor.dat");
+    const AdvRuleRecords records = Records(rules);
+    const std::vector<const CAdvHostGuiConfigRecord*> refs = RecordRefs(records);
+    CHostGuiConfig adapter;
+    const CInlineString target(path.c_str());
+    if (adapter.ExportToFile(refs, target) != 0)
+        Die("cannot write the rule file");
+    CryptFile::Save(kPhrase, floorPath.c_str(), CInlineString("<x/>"));
+    xmlDoc* doc = ParseContainer(path);
+    std::vector<double> exporting, exportFloor, importing, importFloor;
+    for (int round = 0; round < kRounds; ++round) {
+        exportFloor.push_back(Seconds([&] { SaveFloor(doc, floorPath); }));
+        exporting.push_back(Seconds([&] {
+            if (adapter.ExportToFile(refs, target) != 0)
+                Die("cannot write the rule file");
+        }));
+        importFloor.push_back(Seconds([&] { OpenFloor(path); }));
+        AdvRuleRecords read;
+        importing.push_back(Seconds([&] {
+            if (adapter.ImportFromFile(read, target) != 0)
+                Die("cannot read the rule file");
+        }));
+        if (read.size() != rules)
+            Die("the rule file reads back another number of rules");
     }
-    size_t smallBytes = 0;
-    size_t bigBytes = 0;
-    // A busy machine can slow one measurement down: what failed is measured again (up to three times)
-    // and each limit counts as held once one round held it, which a real slowdown never does.
-    bool openWithin = false, saveWithin = false, openLinear = false, saveLinear = false;
-    bool ok = false;
-    for (int attempt = 0; attempt < 3 && !ok; ++attempt)
-    {
-        const Times small = Measure(copies / 4, 3, &smallBytes);
-        const Times big = Measure(copies, 3, &bigBytes);
-        const double openRatio = big.open / big.openFloor;
-        const double saveRatio = big.save / big.saveFloor;
-        // Growth beyond the floor's own: between these sizes the bare cipher and parser already grow
-        // faster than linearly (the smaller profile stays in the processor's caches), and only what the
-        // editor adds to them is its own.
-        const double openGrowth = Growth(smallBytes, small.open, bigBytes, big.open) -
-                                  Growth(smallBytes, small.openFloor, bigBytes, big.openFloor) + 1;
-        const double saveGrowth = Growth(smallBytes, small.save, bigBytes, big.save) -
-                                  Growth(smallBytes, small.saveFloor, bigBytes, big.saveFloor) + 1;
-        std::printf("%.1f MB profile (%zu rule groups): open %.0f ms against floor %.0f ms: %.2f; "
-                    "save %.0f ms against floor %.0f ms: %.2f (limit %.2f)\n",
-                    bigBytes / 1048576.0, copies + 2, big.open * 1e3, big.openFloor * 1e3, openRatio,
-                    big.save * 1e3, big.saveFloor * 1e3, saveRatio, kLimit);
-        std::printf("growth from %.1f MB beyond the floor's: open %.2f, save %.2f (limit %.2f)\n",
-                    smallBytes / 1048576.0, openGrowth, saveGrowth, kGrowthLimit);
-        openWithin |= openRatio <= kLimit;
-        saveWithin |= saveRatio <= kLimit;
-        openLinear |= openGrowth <= kGrowthLimit;
-        saveLinear |= saveGrowth <= kGrowthLimit;
-        ok = openWithin && saveWithin && openLinear && saveLinear;
-    }
-    return ok ? 0 : 1;
+    xmlFreeDoc(doc);
+    return {static_cast<double>(rules), Median(exporting), Median(exportFloor), Median(importing), Median(importFloor)};
 }
 
-// One profile of range(0) rule groups: the time of one step (open or save), its floor as a counter.
-template <double Times::*kFull, double Times::*kFloor>
-void BM_Step(benchmark::State& state)
+// ---- Verdicts
+
+bool g_allMet = true;
+
+void Goal(const char* what, double value, double limit)
 {
-    size_t bytes = 0;
-    for (auto _ : state)
-    {
-        const Times times = Measure(static_cast<size_t>(state.range(0)), 1, &bytes);
-        state.SetIterationTime(times.*kFull);
-        state.counters["floor_ms"] = times.*kFloor * 1e3;
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
+    const bool met = value <= limit;
+    g_allMet &= met;
+    std::printf("  %-44s %6.2f  (goal %.2f)%s\n", what, value, limit, met ? "" : "  MISSED");
 }
 
-BENCHMARK(BM_Step<&Times::open, &Times::openFloor>)->Name("Open")->Arg(100)->Arg(1000)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
-BENCHMARK(BM_Step<&Times::save, &Times::saveFloor>)->Name("Save")->Arg(100)->Arg(1000)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+double Exponent(double small, double large, double smallSize, double largeSize)
+{
+    return std::log(large / small) / std::log(largeSize / smallSize);
+}
+
+// The growth of a path beyond its floor's own.
+double Growth(double smallTime, double smallFloor, double largeTime, double largeFloor, double n0, double n1)
+{
+    return Exponent(smallTime, largeTime, n0, n1) - Exponent(smallFloor, largeFloor, n0, n1) + 1;
+}
+
+void Report(const char* shape, const Figures& small, const Figures& large)
+{
+    std::printf("%s shape\n", shape);
+    for (const Figures* f : {&small, &large})
+        std::printf("  %5.0f rules, %5.1f MB: open %7.1f ms (floor %6.1f), cold %7.1f ms (floor %6.1f), "
+                    "save %7.1f ms (floor %6.1f), peak %6.1f MB (tree %6.1f)\n",
+                    f->rules, f->megabytes, f->open * 1e3, f->openFloor * 1e3, f->coldOpen * 1e3,
+                    f->coldFloor * 1e3, f->save * 1e3, f->saveFloor * 1e3, f->peak / 1024, f->tree / 1024);
+    Goal("open, warm, against its floor", large.open / large.openFloor, kOpenLimit);
+    Goal("open, cold, against its floor", large.coldOpen / large.coldFloor, kOpenLimit);
+    Goal("save over the profile, against its floor", large.save / large.saveFloor, kSaveLimit);
+    Goal("peak memory of an open, against the tree", large.peak / large.tree, kMemoryLimit);
+    Goal("growth of open beyond its floor's",
+         Growth(small.open, small.openFloor, large.open, large.openFloor, small.rules, large.rules), kGrowthLimit);
+    Goal("growth of save beyond its floor's",
+         Growth(small.save, small.saveFloor, large.save, large.saveFloor, small.rules, large.rules), kGrowthLimit);
+}
+
+int Run()
+{
+    xmlInitParser();
+    // The pass phrase the session's container reads, in a settings file of this run.
+    Folder settings;
+    const std::string conf = settings.File("ruleboard.conf");
+    {
+        std::ofstream file(conf);
+        file << "[Container]\nPassPhrase=" << kPhrase << "\n";
+    }
+    ::chmod(conf.c_str(), 0600);
+    settings::SetConfigFile(conf.c_str());
+    ::setenv("PROFILE_BENCH_CONF", conf.c_str(), 1);
+
+    const std::string sample = ReadText(RULEBOARD_FIXTURES "/profile/sample-profile.xml");
+    try {
+        const Figures sampleSmall = Measure(SampleShape(sample, kSmall), kSmall);
+        const Figures sampleLarge = Measure(SampleShape(sample, kLarge), kLarge);
+        Report("sample", sampleSmall, sampleLarge);
+        const Figures advancedSmall = Measure(AdvancedShape(sample, Records(kSmall)), kSmall);
+        const Figures advancedLarge = Measure(AdvancedShape(sample, Records(kLarge)), kLarge);
+        Report("advanced-rule", advancedSmall, advancedLarge);
+        const RuleFileFigures small = MeasureRuleFile(kSmall);
+        const RuleFileFigures large = MeasureRuleFile(kLarge);
+        std::printf("rule files\n");
+        for (const RuleFileFigures* f : {&small, &large})
+            std::printf("  %5.0f rules: export %7.1f ms (floor %6.1f), import %7.1f ms (floor %6.1f)\n", f->rules,
+                        f->exportTime * 1e3, f->exportFloor * 1e3, f->importTime * 1e3, f->importFloor * 1e3);
+        Goal("growth of rule-file export beyond its floor's",
+             Growth(small.exportTime, small.exportFloor, large.exportTime, large.exportFloor, small.rules, large.rules),
+             kGrowthLimit);
+        Goal("growth of rule-file import beyond its floor's",
+             Growth(small.importTime, small.importFloor, large.importTime, large.importFloor, small.rules, large.rules),
+             kGrowthLimit);
+    } catch (CWoxException* e) {
+        std::fprintf(stderr, "%s\n", e->Format(true).GetText());
+        e->Delete();
+        return 2;
+    }
+    std::printf(g_allMet ? "every goal met\n" : "goals missed\n");
+    return g_allMet ? 0 : 1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    xmlInitParser();
-    // --check [MB]: the comparison alone, at 12 MB unless another size is given (the test uses a smaller one).
-    if (argc >= 2 && std::strcmp(argv[1], "--check") == 0)
-        return Check(argc == 3 ? static_cast<size_t>(std::atoi(argv[2])) << 20 : kTargetSize);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return Check(kTargetSize);
+    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+        if (const char* conf = std::getenv("PROFILE_BENCH_CONF"))
+            settings::SetConfigFile(conf);
+        return ChildMain(argv[2], argv[3]);
+    }
+    // --write SHAPE RULES PATH: the profile of that shape (sample or advanced) as a container under the
+    // benchmark's pass phrase, for profiling one path by hand with --child.
+    if (argc == 5 && std::strcmp(argv[1], "--write") == 0) {
+        const std::string sample = ReadText(RULEBOARD_FIXTURES "/profile/sample-profile.xml");
+        const auto rules = static_cast<size_t>(std::atol(argv[3]));
+        const std::string text = std::strcmp(argv[2], "advanced") == 0 ? AdvancedShape(sample, Records(rules))
+                                                                       : SampleShape(sample, rules);
+        return CryptFile::Save(kPhrase, argv[4], CInlineString(text.c_str())) == 0 ? 0 : 1;
+    }
+    if (argc > 2 || (argc == 2 && std::strcmp(argv[1], "--check") != 0)) {
+        std::fprintf(stderr, "usage: profile_bench [--check]\n");
+        return 2;
+    }
+    const int result = Run();
+    return argc == 2 ? result : 0;
 }

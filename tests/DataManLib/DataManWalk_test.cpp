@@ -1,0 +1,90 @@
+// What a walk over the children of a name costs, counted in name comparisons, and that the walk's
+// position follows the edits made between its steps.
+#include "DataMan.h"
+#include "DmTestUtil.h"
+
+#include <string>
+
+namespace {
+
+// n children named Item (each with a Field child), with other elements between them.
+std::string Mixed(int n)
+{
+    std::string xml = "<Root><Head/>";
+    for (int i = 0; i < n; ++i)
+        xml += "<Item id='" + std::to_string(i) + "'><Field/></Item><Other/>";
+    return xml + "</Root>";
+}
+
+CDataMan& Real(IDataMan& dm)
+{
+    return static_cast<CDataMan&>(dm);
+}
+
+// Opens every Item in order and reads inside each one, as an import does: the read inside replaces
+// whatever a single remembered name would hold.
+uint64_t WalkCost(IDataMan& dm)
+{
+    const uint64_t before = Real(dm).NameComparisons();
+    uint32_t count = 0;
+    EXPECT_EQ(dm.EnumElement(100, nullptr, "Item", &count, nullptr), DM_OK);
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t index = i;
+        int32_t item = 0;
+        EXPECT_EQ(dm.EnumElement(100, nullptr, "Item", &index, &item), DM_OK);
+        EXPECT_EQ(Attr(dm, static_cast<uint32_t>(item), nullptr, "id"), std::to_string(i));
+        uint32_t first = 0;
+        int32_t field = 0;
+        EXPECT_EQ(dm.EnumElement(static_cast<uint32_t>(item), nullptr, "Field", &first, &field), DM_OK);
+        dm.CloseElement(static_cast<uint32_t>(field));
+        dm.CloseElement(static_cast<uint32_t>(item));
+    }
+    return Real(dm).NameComparisons() - before;
+}
+
+TEST(DataManWalk, OpeningTheChildrenOfANameInTurnIsOnePass)
+{
+    // Each child element of the root is compared a bounded number of times (counted once, stepped
+    // over once), however many there are; each Item's own child once more.
+    for (int n : {10, 1000, 5000}) {
+        DataManPtr dm = Load(Mixed(n));
+        const uint64_t children = 2u * n + 1;
+        EXPECT_LE(WalkCost(*dm), 2 * children + n) << n;
+        // A second walk starts over once and costs the same again.
+        EXPECT_LE(WalkCost(*dm), 2 * children + n) << n;
+    }
+}
+
+TEST(DataManWalk, AWalkFollowsChildrenAddedAndRemovedBetweenItsSteps)
+{
+    DataManPtr dm = Load("<Root><B id='0'/><X/><B id='1'/></Root>");
+    auto nth = [&](uint32_t i) {
+        int32_t h = 0;
+        const int32_t result = dm->EnumElement(100, nullptr, "B", &i, &h);
+        return result == DM_OK ? Attr(*dm, static_cast<uint32_t>(h), nullptr, "id") + "/" + std::to_string(i)
+                               : "<" + std::to_string(result) + ">";
+    };
+    EXPECT_EQ(nth(1), "1/2");
+    int32_t h = 0;
+    ASSERT_EQ(dm->CreateElement(100, "B", &h), DM_OK);
+    ASSERT_EQ(dm->setAttributeValue(static_cast<uint32_t>(h), nullptr, "id", DM_TYPE_TEXT, 0, "2"), DM_OK);
+    EXPECT_EQ(nth(2), "2/3");
+    EXPECT_EQ(nth(0), "0/3");
+    ASSERT_EQ(dm->DeleteElement(100, "B"), DM_OK);  // the first B
+    EXPECT_EQ(nth(0), "1/2");
+    EXPECT_EQ(nth(1), "2/2");
+    EXPECT_EQ(nth(2), "<-1>");
+    // A name that had no child yet gets its first one.
+    EXPECT_EQ(nth(0), "1/2");
+    uint32_t count = 9;
+    EXPECT_EQ(dm->EnumElement(100, nullptr, "C", &count, nullptr), DM_OK);
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(dm->CreateElement(100, "C", &h), DM_OK);
+    uint32_t index = 0;
+    int32_t c = 0;
+    EXPECT_EQ(dm->EnumElement(100, nullptr, "C", &index, &c), DM_OK);
+    EXPECT_EQ(index, 1u);
+    EXPECT_EQ(Name(*dm, c), "C");
+}
+
+}  // namespace
