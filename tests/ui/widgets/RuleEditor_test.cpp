@@ -278,6 +278,24 @@ TEST(PortsPage, RowsTextsAndChecks)
     EXPECT_EQ(g.Control<QComboBox>(kDirection)->currentText(), "Both");
 }
 
+TEST(PortsPage, TheSummaryNeverDescribesARefusedPort)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open(2);
+    Choose(f.Control<QComboBox>(kProtocol), 0);
+    auto* local = f.Control<QComboBox>(kLocalPorts);
+    local->lineEdit()->setFocus();
+    QTest::keyClicks(local->lineEdit(), "99999999");
+    // Refused: no word on local ports, and none of the earlier keystrokes' values.
+    EXPECT_FALSE(sheet.Page(2)->SummaryText().contains("port(s)")) << sheet.Page(2)->SummaryText().toStdString();
+    EXPECT_FALSE(sheet.SetActivePage(0));
+
+    local->lineEdit()->clear();
+    QTest::keyClicks(local->lineEdit(), "8080");
+    EXPECT_TRUE(sheet.Page(2)->SummaryText().contains("on TCP local port(s) 8080."))
+        << sheet.Page(2)->SummaryText().toStdString();
+}
+
 TEST(PortsPage, ServicesThePageCannotShowAreKept)
 {
     RuleParts parts;
