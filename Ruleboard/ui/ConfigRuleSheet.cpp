@@ -125,6 +125,9 @@ CConfigRuleSheet::CConfigRuleSheet(const char* caption, QWidget* parent, int sta
     layout->addWidget(m_tabs);
     layout->addWidget(buttons);
     m_tabs->setCurrentIndex(m_startPage);
+    // A property sheet's size comes from its font, as its pages' templates do, not from the tallest
+    // list a page may show.
+    resize(DialogRect(this, 0, 0, 320, 300).size().expandedTo(minimumSizeHint()));
 }
 
 CConfigRuleSheet::~CConfigRuleSheet()
