@@ -74,8 +74,10 @@ CConfigRuleHostPage::CConfigRuleHostPage(CConfigRuleSheet& sheet) : CConfigRuleP
     grid->addWidget(m_subnetAddress, 6, 1);
     grid->addWidget(m_subnetMaskLabel, 7, 0);
     grid->addWidget(m_subnetMask, 7, 1);
-    m_subnetAddress->SetFieldChangedHandler([this] { OnFieldchangedSubnet(); });
-    m_subnetMask->SetFieldChangedHandler([this] { OnFieldchangedSubnet(); });
+    for (CIpAddressCtrl* address : {m_subnetAddress, m_subnetMask}) {
+        address->SetFieldChangedHandler([this] { OnFieldchangedSubnet(); });
+        address->SetMessageService(sheet.Services().messages);
+    }
 
     layout->addWidget(group);
     layout->addWidget(AddSummaryBox(rulectl::kHostsSummary));

@@ -64,7 +64,11 @@ QString CConfigRulePage::SummaryText() const
 
 void CConfigRulePage::RefreshSummary()
 {
-    if (SaveToRecord() == 1 && m_sheet.m_pSummaryRule != nullptr) {
+    if (SaveToRecord() != 1) {
+        // The page refuses what it shows: the record still holds an earlier value, which the summary
+        // must not pass off as the one on show. It says nothing until the page can store again.
+        m_strSummary.clear();
+    } else if (m_sheet.m_pSummaryRule != nullptr) {
         try {
             m_strSummary = m_sheet.BuildRuleSummary(*m_sheet.m_pSummaryRule);
         } catch (CWoxException* e) {
@@ -121,6 +125,9 @@ CConfigRuleSheet::CConfigRuleSheet(const char* caption, QWidget* parent, int sta
     layout->addWidget(m_tabs);
     layout->addWidget(buttons);
     m_tabs->setCurrentIndex(m_startPage);
+    // A property sheet's size comes from its font, as its pages' templates do, not from the tallest
+    // list a page may show.
+    resize(DialogRect(this, 0, 0, 320, 300).size().expandedTo(minimumSizeHint()));
 }
 
 CConfigRuleSheet::~CConfigRuleSheet()

@@ -39,7 +39,7 @@ CEmailNotificationPane::CEmailNotificationPane(QWidget* parent) : CSettingsPane(
     m_radioImmediately = MakeRadio(this, ctrl::kNotifyImmediately, "&Notify Immediately", 12, 21, 120, 10);
     m_radioAfterEvery = MakeRadio(this, ctrl::kNotifyAfterEvery, "After &Every", 12, 34, 62, 10);
     m_comboDelay = WithId(new QComboBox(this), ctrl::kNotifyDelay);
-    m_comboDelay->setGeometry(DialogRect(76, 32, 36, 13));
+    m_comboDelay->setGeometry(DialogRect(this, 76, 32, 36, 13));
     m_comboDelay->setEditable(true);
     m_comboDelay->setInsertPolicy(QComboBox::NoInsert);
     for (const char* item : kDelayItems)
@@ -91,7 +91,6 @@ CEmailNotificationPane::CEmailNotificationPane(QWidget* parent) : CSettingsPane(
     connect(m_comboDelay, &QComboBox::editTextChanged, this, [this] { OnChange(); });
     connect(m_comboDelay, &QComboBox::currentIndexChanged, this, [this] { OnChange(); });
 
-    FitTexts(this);
     Load();  // no profile yet: the pane hides itself
 }
 

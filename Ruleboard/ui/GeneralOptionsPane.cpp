@@ -26,13 +26,12 @@ CGeneralOptionsPane::CGeneralOptionsPane(QWidget* parent) : CSettingsPane(parent
     m_checkHidePopup = MakeCheck(this, ctrl::kHideApplicationPopup, "Hide a&pplication popup", 27, 97, 200, 10);
     MakeGroup(this, "Password Protection", 6, 117, 272, 88);
     m_passwordStatus = WithId(MakeLabel(this, "", 15, 130, 250, 10), ctrl::kPasswordStatus);
-    MakeLabel(this,
-              "Enable password protection can protect your security setting being changed by others either "
-              "mistakenly or maliciously.",
-              15, 143, 255, 20)
-        ->setWordWrap(true);
+    MakeNote(this,
+             "Enable password protection can protect your security setting being changed by others either "
+             "mistakenly or maliciously.",
+             15, 143, 255, 20);
     m_buttonSetPassword = WithId(new QPushButton(QStringLiteral("&Set Password..."), this), ctrl::kSetPasswordButton);
-    m_buttonSetPassword->setGeometry(DialogRect(15, 167, 70, 14));
+    m_buttonSetPassword->setGeometry(DialogRect(this, 15, 167, 70, 14));
     m_checkAskOnExit = MakeCheck(this, ctrl::kAskPasswordOnExit, "As&k for password while exiting", 15, 188, 200, 10);
 
     connect(m_checkBlock, &QCheckBox::clicked, this, [this] {
@@ -51,7 +50,6 @@ CGeneralOptionsPane::CGeneralOptionsPane(QWidget* parent) : CSettingsPane(parent
         });
     connect(m_buttonSetPassword, &QPushButton::clicked, this, [this] { OnSetPassword(); });
 
-    FitTexts(this);
     Load();  // no profile yet: the pane hides itself
 }
 

@@ -94,7 +94,6 @@ CLogSettingsPane::CLogSettingsPane(QWidget* parent) : CSettingsPane(parent)
     }
     SetTip(FindControl(this, ctrl::kFullPacketLogging), kPacketLogTip);
 
-    FitTexts(this);
     Load();  // no profile yet: the pane hides itself
 }
 

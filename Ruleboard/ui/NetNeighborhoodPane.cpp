@@ -21,15 +21,12 @@ CNetNeighborhoodPane::CNetNeighborhoodPane(QWidget* parent) : CSettingsPane(pare
     m_checkShare = MakeCheck(this, ctrl::kAllowShare, "Allow others to share my files and &printer(s)", 18, 37, 153, 10);
     MakeGroup(this, "Default Network Neighborhood Settings", 6, 7, 267, 49);
     MakeGroup(this, "Description", 6, 63, 267, 78);
-    m_description = WithId(MakeLabel(this, "", 18, 83, 242, 42), ctrl::kSharingDescription);
-    m_description->setWordWrap(true);
-    m_description->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_description = WithId(MakeNote(this, "", 18, 83, 242, 42), ctrl::kSharingDescription);
     SetTip(m_checkBrowse, kBrowseTip);
     SetTip(m_checkShare, kShareTip);
     connect(m_checkBrowse, &QCheckBox::clicked, this, [this] { OnClickSharing(); });
     connect(m_checkShare, &QCheckBox::clicked, this, [this] { OnClickSharing(); });
 
-    FitTexts(this);
     Load();  // no profile yet: the pane hides itself
     SetModified(0);
 }

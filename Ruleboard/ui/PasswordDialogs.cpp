@@ -33,13 +33,13 @@ QPushButton* Button(QWidget* parent, int id, const char* text, const QRect& wher
 CPasswordPromptDlg::CPasswordPromptDlg(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Password..."));
-    setFixedSize(DialogRect(0, 0, 186, 62).size());
+    setFixedSize(DialogRect(this, 0, 0, 186, 62).size());
     auto* label = new QLabel(QStringLiteral("&Please enter your password:"), this);
-    label->setGeometry(DialogRect(7, 7, 172, 10));
-    m_edit = MaskedEdit(this, ctrl::kPromptPassword, DialogRect(7, 20, 172, 13));
+    label->setGeometry(DialogRect(this, 7, 7, 172, 10));
+    m_edit = MaskedEdit(this, ctrl::kPromptPassword, DialogRect(this, 7, 20, 172, 13));
     m_edit->setMaxLength(static_cast<int>(password::kMaxEditorPasswordLength));
     label->setBuddy(m_edit);
-    QPushButton* ok = Button(this, ctrl::kOk, "&OK", DialogRect(68, 41, 50, 14));
+    QPushButton* ok = Button(this, ctrl::kOk, "&OK", DialogRect(this, 68, 41, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     // Button 2 is hidden: the close box and Escape cancel.
@@ -65,7 +65,7 @@ CSetPasswordDlg::CSetPasswordDlg(QWidget* parent, PasswordMode mode, IPasswordTa
     : CConfigPane(parent, false), m_nMode(mode), m_target(target), m_messages(messages)
 {
     setWindowTitle(QStringLiteral("Password"));
-    setFixedSize(DialogRect(0, 0, 230, 110).size());
+    setFixedSize(DialogRect(this, 0, 0, 230, 110).size());
     const struct
     {
         const char* text;
@@ -80,8 +80,8 @@ CSetPasswordDlg::CSetPasswordDlg(QWidget* parent, PasswordMode mode, IPasswordTa
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(QString::fromUtf8(fields[i].text), this);
         // Wide enough for "Confirm New Password:" in the fonts the editor meets.
-        label->setGeometry(DialogRect(7, fields[i].y + 2, 97, 10));
-        edits[i] = MaskedEdit(this, fields[i].id, DialogRect(106, fields[i].y, 117, 13));
+        label->setGeometry(DialogRect(this, 7, fields[i].y + 2, 97, 10));
+        edits[i] = MaskedEdit(this, fields[i].id, DialogRect(this, 106, fields[i].y, 117, 13));
         label->setBuddy(edits[i]);
         // The start-up prompt takes 16 characters: the editor password cannot be longer.
         if (mode == PasswordMode::kEditor)
@@ -94,10 +94,10 @@ CSetPasswordDlg::CSetPasswordDlg(QWidget* parent, PasswordMode mode, IPasswordTa
                                            "will disable password protection."),
                             this);
     note->setWordWrap(true);
-    note->setGeometry(DialogRect(7, 60, 216, 24));
-    QPushButton* ok = Button(this, ctrl::kOk, "&OK", DialogRect(118, 89, 50, 14));
+    note->setGeometry(DialogRect(this, 7, 60, 216, 24));
+    QPushButton* ok = Button(this, ctrl::kOk, "&OK", DialogRect(this, 118, 89, 50, 14));
     ok->setDefault(true);
-    QPushButton* cancel = Button(this, ctrl::kCancel, "&Cancel", DialogRect(173, 89, 50, 14));
+    QPushButton* cancel = Button(this, ctrl::kCancel, "&Cancel", DialogRect(this, 173, 89, 50, 14));
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }

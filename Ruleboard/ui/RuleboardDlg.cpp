@@ -194,8 +194,10 @@ void CRuleboardDlg::PlaceWindow()
     QScreen* screen = QGuiApplication::primaryScreen();
     const QPoint corner = screen != nullptr ? screen->availableGeometry().topLeft() : QPoint(0, 0);
     move(corner);
-    resize(620, 500);
+    resize(StartingWindowSize());
     OnSize();
+    // The page tree's names show whole; the window grows by as much, so the panes keep their room.
+    resize(width() + m_splitter.WidenLeftView(m_treePanes), height());
     update();
 }
 

@@ -97,16 +97,21 @@ CSecurityOptionsPane::CSecurityOptionsPane(QWidget* parent) : CSettingsPane(pare
     m_editPeriod = MakeEdit(this, ctrl::kAutoBlockPeriod, 169, 99, 40, 12);
     m_editPeriod->setAlignment(Qt::AlignRight);
     connect(m_editPeriod, &QLineEdit::textChanged, this, [this] { OnChangePeriod(); });
-    MakeLabel(this, "second(s)", 211, 102, 39, 9);
+    QLabel* seconds = MakeLabel(this, "second(s)", 211, 102, 39, 9);
+    // The period follows the text of its box, which may reach further than the template's.
+    const QCheckBox* autoBlock = m_boxes[BoxIndex(ctrl::kAutoBlockAttackers)];
+    const int shift = autoBlock->geometry().right() + 1 - m_editPeriod->x();
+    if (shift > 0)
+        for (QWidget* w : {static_cast<QWidget*>(m_editPeriod), static_cast<QWidget*>(seconds)})
+            w->move(w->pos() + QPoint(shift, 0));
 
     // Kept from the template: never shown, never used.
     auto* reset = WithId(new QPushButton(QStringLiteral("Reset all &fingerprints for all applications"), this),
                          ctrl::kResetFingerprints);
-    reset->setGeometry(DialogRect(120, 141, 133, 13));
+    reset->setGeometry(DialogRect(this, 120, 141, 133, 13));
     reset->setEnabled(false);
     reset->hide();
 
-    FitTexts(this);
     Load();  // no profile yet: the pane hides itself
 }
 

@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QAbstractItemView>
+#include <QTreeView>
+#include <algorithm>
+#include <functional>
 #include <QRubberBand>
 #include <QWidget>
 
@@ -177,4 +181,51 @@ void CSplitterBarV::EndDrag()
     MoveItems();
     if (m_moved)
         m_moved(move, m_id);
+}
+
+int CSplitterBarV::MoveBy(int move)
+{
+    const std::optional<DragRange> range = GetDragRange();
+    if (m_dragging || !range)
+        return 0;
+    move = ClampDragMove(FromQRect(m_bar->geometry()), *range, move);
+    if (move == 0)
+        return 0;
+    m_bar->move(m_bar->pos() + QPoint(move, 0));
+    MoveItems();
+    if (m_moved)
+        m_moved(move, m_id);
+    return move;
+}
+
+namespace {
+
+// The width the first column needs for every row, collapsed branches too.
+int WidestRow(const QAbstractItemView& view)
+{
+    const auto* tree = qobject_cast<const QTreeView*>(&view);
+    const QAbstractItemModel* model = view.model();
+    if (tree == nullptr || model == nullptr)
+        return view.sizeHintForColumn(0);
+    int widest = 0;
+    const std::function<void(const QModelIndex&, int)> walk = [&](const QModelIndex& parent, int depth) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            widest = std::max(widest, depth * tree->indentation() + view.sizeHintForIndex(index).width());
+            walk(index, depth + 1);
+        }
+    };
+    walk(QModelIndex(), tree->rootIsDecorated() ? 1 : 0);
+    return widest;
+}
+
+}  // namespace
+
+int CSplitterBarV::WidenLeftView(QAbstractItemView* view)
+{
+    if (view == nullptr)
+        return 0;
+    // Inside the frame; the viewport itself may not be laid out yet.
+    const int lacking = WidestRow(*view) - (view->width() - 2 * view->frameWidth());
+    return lacking > 0 ? MoveBy(lacking) : 0;
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractItemView;
 class QRubberBand;
 class QWidget;
 
@@ -36,6 +37,12 @@ public:
     int AddRightItem(int id);
     int ClearItems();
     void MoveItems();
+    // Moves the bar and its items as a drag would, within the drag range; the parent hears of it. The
+    // move made.
+    int MoveBy(int move);
+    // Moves the bar right until the widest row of the view, a left item, shows whole (as far as the
+    // drag range allows). The move made.
+    int WidenLeftView(QAbstractItemView* view);
     std::optional<DragRange> GetDragRange() const;
     void SetMovedHandler(MovedHandler handler) { m_moved = std::move(handler); }
 

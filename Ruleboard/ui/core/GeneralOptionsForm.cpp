@@ -126,7 +126,12 @@ void SaveNotificationOptions(IHalberdProfile& profile, const GeneralOptionsMembe
             notification->SetNotifyLocalAppBlocking(&notify);
         }
     }
-    if (IAppAuthenticationProtection* protection = FindDefaultAppAuthentication(profile))
-        protection->SetAction(m.m_bHideAllNotifications != 0 || m.m_bHideApplicationPopup != 0 ? kActionAllow
-                                                                                               : kActionAsk);
+    if (IAppAuthenticationProtection* protection = FindDefaultAppAuthentication(profile)) {
+        // The boxes tell only whether the user is asked. An Action that already answers them as they
+        // stand (DISALLOW shows as a hidden pop-up, as ALLOW does) stays: the pane never widens it.
+        const int32_t shown = m.m_bHideAllNotifications != 0 || m.m_bHideApplicationPopup != 0 ? kActionAllow
+                                                                                              : kActionAsk;
+        if ((protection->GetAction() == kActionAsk) != (shown == kActionAsk))
+            protection->SetAction(shown);
+    }
 }

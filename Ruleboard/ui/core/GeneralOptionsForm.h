@@ -41,6 +41,7 @@ const char* PasswordStatusText(bool hasPassword);
 bool LoadGeneralOptions(IHalberdProfile& profile, GeneralOptionsMembers& members);
 
 // Every setting's UserNotification switches, changed in place, and the default setting's application
-// pop-up answer. May throw a CWoxException pointer.
+// pop-up answer: ASK when the pop-up is shown, else ALLOW unless the stored answer already hides it
+// (DISALLOW stays). May throw a CWoxException pointer.
 void SaveNotificationOptions(IHalberdProfile& profile, const GeneralOptionsMembers& members);
 

@@ -2,11 +2,24 @@
 
 #include <algorithm>
 
-Rect DialogUnitsToPixels(int x, int y, int cx, int cy)
+int AverageCharWidth(int widthOf52Letters)
 {
-    const auto px = [](int units) { return units * kBaseUnitX / 4; };
-    const auto py = [](int units) { return units * kBaseUnitY / 8; };
+    return (widthOf52Letters / 26 + 1) / 2;
+}
+
+Rect DialogUnitsToPixels(int x, int y, int cx, int cy, DialogBaseUnits units)
+{
+    const auto px = [&](int du) { return du * units.x / 4; };
+    const auto py = [&](int du) { return du * units.y / 8; };
     return {px(x), py(y), px(x + cx), py(y + cy)};
+}
+
+Size StartingWindowSize(DialogBaseUnits units)
+{
+    // 620 by 500 pixels are 413 by 308 dialog units of the template font: the tree, the widest pane
+    // and the menu and tool bars above them.
+    const Rect needed = DialogUnitsToPixels(0, 0, 413, 308, units);
+    return {std::max(620, needed.Width()), std::max(500, needed.Height())};
 }
 
 MainLayout LayOutMainWindow(const MainLayout& current, const Rect& window, int cy)

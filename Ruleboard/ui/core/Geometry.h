@@ -1,6 +1,6 @@
 // Layout arithmetic of the main window, the splitter bar and the banner, in pixels, apart from any
-// widget: dialog units at fixed base units, the main window's resize, the splitter's item moves and
-// drag range, and the banner's sizes and text rectangles.
+// widget: dialog units from the dialog font's base units, the main window's resize, the splitter's
+// item moves and drag range, and the banner's sizes and text rectangles.
 #pragma once
 
 #include <optional>
@@ -18,13 +18,37 @@ struct Rect
     bool operator==(const Rect&) const = default;
 };
 
-// The dialog font's base units (8-point "MS Sans Serif" at 96 dots per inch), fixed so that every
-// dialog has the same geometry wherever it runs.
-constexpr int kBaseUnitX = 6;
-constexpr int kBaseUnitY = 13;
+// A dialog font's base units: its average character width and its character height, in pixels. A
+// horizontal dialog unit is a quarter of the first, a vertical one an eighth of the second, so a
+// dialog grows with its font.
+struct DialogBaseUnits
+{
+    int x = 6;
+    int y = 13;
+    bool operator==(const DialogBaseUnits&) const = default;
+};
+// The units of the font the templates were drawn for, 8-point "MS Sans Serif" at 96 dots per inch.
+constexpr DialogBaseUnits kTemplateBaseUnits {6, 13};
+constexpr int kBaseUnitX = kTemplateBaseUnits.x;
+constexpr int kBaseUnitY = kTemplateBaseUnits.y;
 
-// A template rectangle (x, y, width, height in dialog units) in pixels.
-Rect DialogUnitsToPixels(int x, int y, int cx, int cy);
+// The average character width from the width of the 52 letters "A" to "Z" and "a" to "z" in a row,
+// rounded as the dialog manager rounds it.
+int AverageCharWidth(int widthOf52Letters);
+
+// A template rectangle (x, y, width, height in dialog units) in pixels: each edge is scaled on its own,
+// dropping fractions of a pixel.
+Rect DialogUnitsToPixels(int x, int y, int cx, int cy, DialogBaseUnits units = kTemplateBaseUnits);
+
+// The main window's first size: 620 by 500 pixels, or more where the font's dialog units need it,
+// so that the page tree and the panes show whole at the window's start.
+struct Size
+{
+    int cx = 0;
+    int cy = 0;
+    bool operator==(const Size&) const = default;
+};
+Size StartingWindowSize(DialogBaseUnits units);
 
 // The main window after a resize, in client coordinates. window is the window's outer rectangle in
 // client coordinates (its left edge at minus the frame width); cy the new client height.

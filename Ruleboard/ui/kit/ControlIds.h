@@ -4,7 +4,11 @@
 
 #include "Geometry.h"
 
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QWidget>
 
@@ -38,8 +42,31 @@ inline Rect FromQRect(const QRect& r)
     return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
-// A template rectangle in dialog units, in pixels at the fixed base units.
+// The base units of a dialog font, measured as the dialog manager measures them: the average width
+// of the 52 Latin letters and the character height.
+inline DialogBaseUnits BaseUnitsOf(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {AverageCharWidth(letters), metrics.height()};
+}
+
+// A template rectangle in dialog units, in pixels of the dialog's font.
+inline QRect DialogRect(const QWidget* dialog, int x, int y, int cx, int cy)
+{
+    return ToQRect(DialogUnitsToPixels(x, y, cx, cy, BaseUnitsOf(dialog->font())));
+}
+
+// The same in the application's font, which every dialog of the editor uses.
 inline QRect DialogRect(int x, int y, int cx, int cy)
 {
-    return ToQRect(DialogUnitsToPixels(x, y, cx, cy));
+    return ToQRect(DialogUnitsToPixels(x, y, cx, cy, BaseUnitsOf(QApplication::font())));
+}
+
+// The main window's first size in the application's font.
+inline QSize StartingWindowSize()
+{
+    const Size size = StartingWindowSize(BaseUnitsOf(QApplication::font()));
+    return QSize(size.cx, size.cy);
 }

@@ -55,6 +55,26 @@ QIcon AppIcon()
 
 namespace {
 
+// A question mark in a blue disc, the usual look of help, for desktops whose theme has no help icon.
+QPixmap DrawnHelp(int size)
+{
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor blue(38, 98, 186);
+    painter.setBrush(blue);
+    painter.setPen(blue.darker(140));
+    painter.drawEllipse(QRectF(0.5, 0.5, size - 1, size - 1));
+    QFont font = QApplication::font();
+    font.setPixelSize(size * 3 / 4);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("?"));
+    return pixmap;
+}
+
 QStyle::StandardPixmap CommandPixmap(uint32_t id)
 {
     switch (id) {
@@ -65,19 +85,39 @@ QStyle::StandardPixmap CommandPixmap(uint32_t id)
     case cmd::kRemoveAll: return QStyle::SP_TrashIcon;
     case cmd::kMoveUp: return QStyle::SP_ArrowUp;
     case cmd::kMoveDown: return QStyle::SP_ArrowDown;
-    case cmd::kHelpTopics: return QStyle::SP_DialogHelpButton;
     default: return QStyle::SP_CustomBase;
     }
 }
 
 }  // namespace
 
+QIcon HelpIcon()
+{
+    QIcon themed;
+    for (const char* name : {"help-contents", "help-browser", "help-about"}) {
+        if (QIcon::hasThemeIcon(QString::fromLatin1(name))) {
+            themed = QIcon::fromTheme(QString::fromLatin1(name));
+            break;
+        }
+    }
+    // Pixmaps of their own, so the toolbar can add its faint grayed form.
+    QIcon icon;
+    for (const int size : {16, 22, 32})
+        icon.addPixmap(themed.isNull() ? DrawnHelp(size) : themed.pixmap(size, size));
+    return icon;
+}
+
 QIcon CommandIcon(uint32_t id)
 {
-    const QStyle::StandardPixmap pixmap = CommandPixmap(id);
-    if (pixmap == QStyle::SP_CustomBase)
-        return {};
-    QIcon icon = QApplication::style()->standardIcon(pixmap);
+    QIcon icon;
+    if (id == cmd::kHelpTopics) {
+        icon = HelpIcon();
+    } else {
+        const QStyle::StandardPixmap pixmap = CommandPixmap(id);
+        if (pixmap == QStyle::SP_CustomBase)
+            return {};
+        icon = QApplication::style()->standardIcon(pixmap);
+    }
     // The style's grayed form of a black-line icon looks like the enabled one: a grayed command is
     // drawn faint instead.
     const QPixmap enabled = icon.pixmap(16, 16);

@@ -1,9 +1,18 @@
 #include "IpAddressCtrl.h"
 
+#include "QtServices.h"
+#include "UiText.h"
+
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+constexpr uint32_t kMaxOctet = 255;
+
+}  // namespace
 
 CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent)
 {
@@ -15,21 +24,51 @@ CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent)
             layout->addWidget(new QLabel(".", this));
         QLineEdit* field = new QLineEdit(this);
         field->setObjectName(QString("field%1").arg(i));
-        field->setValidator(new QIntValidator(0, 255, field));
+        // Digits only; the range is checked as each digit comes, so the field never shows what it
+        // would not hold.
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,3}"), field));
         field->setMaxLength(3);
         field->setAlignment(Qt::AlignCenter);
         layout->addWidget(field);
         m_fields[i] = field;
-        connect(field, &QLineEdit::textChanged, this, [this, i](const QString& text) {
-            if (m_setting)
-                return;
-            // Three digits move on to the next field, as the address control does.
-            if (text.size() == 3 && i + 1 < m_fields.size())
-                m_fields[i + 1]->setFocus();
-            if (m_onChanged)
-                m_onChanged();
-        });
+        connect(field, &QLineEdit::textChanged, this, [this, i](const QString& text) { OnFieldEdited(i, text); });
     }
+}
+
+std::string CIpAddressCtrl::RangeMessage(const QString& typed)
+{
+    return typed.toStdString() + " is not a valid entry. Please specify a value between 0 and 255.";
+}
+
+void CIpAddressCtrl::OnFieldEdited(size_t index, const QString& text)
+{
+    if (m_setting)
+        return;
+    QLineEdit* field = m_fields[index];
+    if (text.toUInt() > kMaxOctet) {
+        // Corrected before the message runs its loop, so nothing reads the refused number.
+        m_setting = true;
+        field->setText(QString::number(kMaxOctet));
+        field->selectAll();
+        m_setting = false;
+        const std::string message = RangeMessage(text);
+        if (m_messages != nullptr) {
+            m_messages->MessageBox(message, GetAppTitle(), MsgButtons::kOk, MsgIcon::kError);
+        } else {
+            CQtMessageService messages(window());
+            messages.MessageBox(message, GetAppTitle(), MsgButtons::kOk, MsgIcon::kError);
+        }
+        field->setFocus();
+        field->selectAll();
+        if (m_onChanged)
+            m_onChanged();
+        return;
+    }
+    // Three digits move on to the next field, as the address control does.
+    if (text.size() == 3 && index + 1 < m_fields.size())
+        m_fields[index + 1]->setFocus();
+    if (m_onChanged)
+        m_onChanged();
 }
 
 bool CIpAddressCtrl::IsBlank() const
@@ -43,10 +82,8 @@ bool CIpAddressCtrl::IsBlank() const
 uint32_t CIpAddressCtrl::GetAddress() const
 {
     uint32_t packed = 0;
-    for (size_t i = 0; i < m_fields.size(); ++i) {
-        const uint32_t octet = std::min(m_fields[i]->text().toUInt(), 255u);
-        packed |= octet << (8 * i);
-    }
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        packed |= (m_fields[i]->text().toUInt() & 0xFF) << (8 * i);
     return packed;
 }
 

@@ -1,12 +1,15 @@
 // An IPv4 address control: four fields of 0 to 255 separated by dots, as the dialogs' address
-// controls are. Blank fields read as 0; the control is blank when all four are.
+// controls are. Blank fields read as 0; the control is blank when all four are. A field never holds a
+// number above 255: one typed is corrected to 255 at once, and the user is told why.
 #pragma once
 
 #include <QWidget>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
+class IMessageService;
 class QLineEdit;
 
 class CIpAddressCtrl : public QWidget
@@ -22,9 +25,17 @@ public:
     QLineEdit* Field(int index) { return m_fields[static_cast<size_t>(index)]; }
     // Called after a field was changed by the user.
     void SetFieldChangedHandler(std::function<void()> handler) { m_onChanged = std::move(handler); }
+    // Where the out-of-range message goes; a message box over the control's window without one.
+    void SetMessageService(IMessageService* messages) { m_messages = messages; }
+
+    // "999 is not a valid entry. Please specify a value between 0 and 255."
+    static std::string RangeMessage(const QString& typed);
 
 private:
+    void OnFieldEdited(size_t index, const QString& text);
+
     std::array<QLineEdit*, 4> m_fields {};
     std::function<void()> m_onChanged;
+    IMessageService* m_messages = nullptr;
     bool m_setting = false;
 };

@@ -7,7 +7,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,9 +22,34 @@ W* Place(W* widget, int id, int x, int y, int cx, int cy)
 {
     if (id != 0)
         WithId(widget, id);
-    widget->setGeometry(DialogRect(x, y, cx, cy));
+    // In the units of the pane's font: the controls grow with it.
+    const QWidget* dialog = widget->parentWidget() != nullptr ? widget->parentWidget() : widget;
+    widget->setGeometry(DialogRect(dialog, x, y, cx, cy));
     return widget;
 }
+
+// A one-line control is never narrower than its text: the template's width was measured in another
+// font, and a text cut short is worse than a control that reaches further right.
+template <typename W>
+W* WholeText(W* widget)
+{
+    const int needed = widget->sizeHint().width();
+    if (needed > widget->width())
+        widget->resize(needed, widget->height());
+    return widget;
+}
+
+// Check boxes and radio buttons answer a click anywhere in their template rectangle, as the
+// dialog's buttons do, not only on the mark and the text.
+template <typename Button>
+class CTemplateButton : public Button
+{
+public:
+    using Button::Button;
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return this->rect().contains(pos); }
+};
 
 }  // namespace
 
@@ -37,12 +61,12 @@ QString StringText(uint32_t stringId)
 
 QCheckBox* MakeCheck(QWidget* pane, int id, const char* text, int x, int y, int cx, int cy)
 {
-    return Place(new QCheckBox(QString::fromUtf8(text), pane), id, x, y, cx, cy);
+    return WholeText(Place<QCheckBox>(new CTemplateButton<QCheckBox>(QString::fromUtf8(text), pane), id, x, y, cx, cy));
 }
 
 QRadioButton* MakeRadio(QWidget* pane, int id, const char* text, int x, int y, int cx, int cy)
 {
-    return Place(new QRadioButton(QString::fromUtf8(text), pane), id, x, y, cx, cy);
+    return WholeText(Place<QRadioButton>(new CTemplateButton<QRadioButton>(QString::fromUtf8(text), pane), id, x, y, cx, cy));
 }
 
 QLineEdit* MakeEdit(QWidget* pane, int id, int x, int y, int cx, int cy)
@@ -56,6 +80,15 @@ QLabel* MakeLabel(QWidget* pane, const char* text, int x, int y, int cx, int cy,
     label->setTextFormat(Qt::PlainText);
     if (buddy != nullptr)
         label->setBuddy(buddy);
+    return WholeText(label);
+}
+
+QLabel* MakeNote(QWidget* pane, const char* text, int x, int y, int cx, int cy)
+{
+    auto* label = Place(new QLabel(QString::fromUtf8(text), pane), 0, x, y, cx, cy);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
 }
 
@@ -64,26 +97,6 @@ QGroupBox* MakeGroup(QWidget* pane, const char* title, int x, int y, int cx, int
     auto* group = Place(new QGroupBox(QString::fromUtf8(title), pane), 0, x, y, cx, cy);
     group->lower();
     return group;
-}
-
-void FitTexts(QWidget* pane)
-{
-    constexpr double kStep = 0.92;
-    constexpr double kSmallest = 6.0;  // points
-    const auto fits = [pane] {
-        for (const QAbstractButton* button : pane->findChildren<QAbstractButton*>())
-            if (!button->isHidden() && button->sizeHint().width() > button->width())
-                return false;
-        for (const QLabel* label : pane->findChildren<QLabel*>())
-            if (!label->isHidden() && !label->wordWrap() && label->sizeHint().width() > label->width())
-                return false;
-        return true;
-    };
-    QFont font = pane->font();
-    while (!fits() && font.pointSizeF() * kStep >= kSmallest) {
-        font.setPointSizeF(font.pointSizeF() * kStep);
-        pane->setFont(font);
-    }
 }
 
 void SetTip(QWidget* control, uint32_t stringId)

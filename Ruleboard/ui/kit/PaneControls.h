@@ -22,15 +22,14 @@ QString StringText(uint32_t stringId);
 QCheckBox* MakeCheck(QWidget* pane, int id, const char* text, int x, int y, int cx, int cy);
 QRadioButton* MakeRadio(QWidget* pane, int id, const char* text, int x, int y, int cx, int cy);
 QLineEdit* MakeEdit(QWidget* pane, int id, int x, int y, int cx, int cy);
+// Check boxes, radio buttons and labels of one line reach as far right as their text needs.
 // A label; with a buddy its mnemonic moves the focus there.
 QLabel* MakeLabel(QWidget* pane, const char* text, int x, int y, int cx, int cy, QWidget* buddy = nullptr);
+// A text that wraps within its rectangle.
+QLabel* MakeNote(QWidget* pane, const char* text, int x, int y, int cx, int cy);
 // A frame with a title; the controls it shows are the pane's own children, so disabling the frame
 // greys only its title.
 QGroupBox* MakeGroup(QWidget* pane, const char* title, int x, int y, int cx, int cy);
-
-// Makes the pane's font smaller, step by step, until every one-line button and label text fits its
-// control: the templates are laid out for a narrower font than the desktop's.
-void FitTexts(QWidget* pane);
 
 // The tip of the string-table text: at most 350 pixels wide, gone after 10 seconds.
 void SetTip(QWidget* control, uint32_t stringId);

@@ -3,6 +3,7 @@
 #include "OsUtils.h"
 #include "PasswordDialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -10,7 +11,9 @@
 int CQtMessageService::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                                   MsgIcon icon)
 {
-    QMessageBox box(m_parent);
+    // Over the dialog that raised it: a modal dialog on show outranks the window the service was made for.
+    QWidget* modal = QApplication::activeModalWidget();
+    QMessageBox box(modal != nullptr ? modal : m_parent);
     box.setWindowTitle(QString::fromStdString(caption));
     box.setText(QString::fromStdString(text));
     switch (icon) {

@@ -5,6 +5,7 @@
 
 class QWidget;
 
+// A message box's parent is the modal dialog on show, else the window given here.
 class CQtMessageService : public IMessageService
 {
 public:

@@ -11,6 +11,22 @@ TEST(Geometry, DialogUnitsAtFixedBaseUnits)
     EXPECT_EQ(DialogUnitsToPixels(110, 2, 1, 285).Width(), 1);
 }
 
+TEST(Geometry, DialogUnitsFollowTheFont)
+{
+    // The 52 letters of 8-point "MS Sans Serif" and of a 9-point desktop font.
+    EXPECT_EQ(AverageCharWidth(286), 6);
+    EXPECT_EQ(AverageCharWidth(385), 7);
+    EXPECT_EQ(AverageCharWidth(0), 0);
+    const DialogBaseUnits desktop{7, 14};
+    EXPECT_EQ(DialogUnitsToPixels(6, 2, 104, 285, desktop), (Rect{10, 3, 192, 502}));
+    EXPECT_EQ(DialogUnitsToPixels(6, 2, 104, 285, kTemplateBaseUnits), DialogUnitsToPixels(6, 2, 104, 285));
+
+    // The first window is 620 by 500 in the template's font and grows with a larger one.
+    EXPECT_EQ(StartingWindowSize(kTemplateBaseUnits), (Size{620, 500}));
+    EXPECT_EQ(StartingWindowSize(desktop), (Size{722, 539}));
+    EXPECT_EQ(StartingWindowSize(DialogBaseUnits{5, 11}), (Size{620, 500}));
+}
+
 TEST(Geometry, MainWindowResize)
 {
     MainLayout current{{9, 30, 165, 400}, {165, 30, 166, 400}, {168, 30, 541, 400}, {0, 0, 500, 28}};

@@ -1,5 +1,8 @@
+#include "../core/MemoryRuleStore.h"
 #include "BannerHeader.h"
 #include "CommandIds.h"
+#include "ConfigRulePages.h"
+#include "QtServices.h"
 #include "ControlIds.h"
 #include "PasswordDialogs.h"
 #include "UiText.h"
@@ -8,7 +11,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -74,6 +79,65 @@ TEST(SetPasswordDialog, CancelAndEscapeFinishIt)
     EXPECT_EQ(dialog.IsDone(), 1);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_FALSE(store.value);
+}
+
+// Runs dialog modally; step acts on it and should raise one message box, which is noted and closed.
+// Returns the message box's parent.
+QWidget* ParentOfMessage(QDialog& dialog, const std::function<void()>& step)
+{
+    QWidget* parent = nullptr;
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                seen = true;
+                parent = box->parentWidget();
+                box->accept();
+            }
+        });
+        step();
+        dialog.done(QDialog::Rejected);
+    });
+    dialog.exec();
+    EXPECT_TRUE(seen);
+    return parent;
+}
+
+TEST(MessageBoxes, StandOverTheDialogThatRaisedThem)
+{
+    QWidget mainWindow;
+    CQtMessageService messages(&mainWindow);
+
+    MemoryPasswordStore store;
+    CEditorSecret copy;
+    CEditorPasswordTarget target(store, copy, 10);
+    CSetPasswordDlg password(&mainWindow, PasswordMode::kEditor, target, messages);
+    EXPECT_EQ(ParentOfMessage(password,
+                              [&] {
+                                  FindControl<QLineEdit>(&password, ctrl::kNewPassword)->setText("one");
+                                  FindControl<QPushButton>(&password, ctrl::kOk)->click();
+                              }),
+              &password);
+
+    CMemoryRuleRecord record;
+    record.Init();
+    CConfigRuleSheet sheet("Advanced Rule Settings", nullptr, 0, RuleEditorServices{&messages, RunDialogModal});
+    sheet.m_pRule = &record;
+    EXPECT_EQ(ParentOfMessage(sheet,
+                              [&] {
+                                  ASSERT_TRUE(sheet.SetActivePage(1));
+                                  FindControl<QRadioButton>(&sheet, rulectl::kIpAddresses)->click();
+                                  sheet.SetActivePage(0);  // the empty address list is named
+                              }),
+              &sheet);
+
+    CAddApplicationDlg add(&sheet, &messages);
+    EXPECT_EQ(ParentOfMessage(add,
+                              [&] {
+                                  FindControl<QLineEdit>(&add, rulectl::kAppName)->setText("notes.txt");
+                                  FindControl<QPushButton>(&add, 1)->click();
+                              }),
+              &add);
 }
 
 TEST(BannerHeader, InsertsItselfAtTheTopOfADialog)

@@ -40,7 +40,9 @@ TEST_F(MainWindowTest, OpensTheSampleProfileWithTheRulesOnShow)
     dlg.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(world.messages.shown.empty());
-    EXPECT_EQ(dlg.size(), QSize(620, 500));
+    // 620 by 500, or more as the font needs; wider still by what the page tree's names need.
+    EXPECT_EQ(dlg.height(), StartingWindowSize().height());
+    EXPECT_GE(dlg.width(), StartingWindowSize().width());
     EXPECT_EQ(dlg.windowTitle(), "Brixo Velmor Ruleboard");
 
     QTreeWidget* tree = dlg.Tree();

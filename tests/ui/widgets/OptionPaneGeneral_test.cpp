@@ -53,6 +53,35 @@ TEST(GeneralOptionsPane, HideAllIsSavedIntoEverySettingInPlace)
     EXPECT_TRUE(Checked(pane, ctrl::kBlockNetNeighborhood));
 }
 
+TEST(GeneralOptionsPane, AStoredDisallowStaysUntilThePopupBoxIsChanged)
+{
+    std::string text = ReadFixture("ui/demo-profile.xml");
+    text.replace(text.find("Action=\"ASK\""), 12, "Action=\"DISALLOW\"");
+    PaneHost host(text);
+    auto* pane = host.Make<CGeneralOptionsPane>();
+    ASSERT_EQ(host.loadResult, 1);
+    EXPECT_TRUE(Checked(pane, ctrl::kHideApplicationPopup));
+
+    // Another box changed: unknown applications stay refused.
+    Control<QAbstractButton>(pane, ctrl::kBeepBeforeNotify)->click();
+    ASSERT_EQ(pane->IsModified(), 1);
+    ASSERT_EQ(pane->Save(), 1);
+    host.profile.Reload();
+    EXPECT_TRUE(Contains(host.profile.Text(), "Action=\"DISALLOW\"")) << host.profile.Text();
+    // Hiding every notification hides the pop-up too: DISALLOW already does.
+    Control<QAbstractButton>(pane, ctrl::kHideAllNotifications)->click();
+    ASSERT_EQ(pane->Save(), 1);
+    host.profile.Reload();
+    EXPECT_TRUE(Contains(host.profile.Text(), "Action=\"DISALLOW\"")) << host.profile.Text();
+
+    // The box itself changed: the user is asked again.
+    Control<QAbstractButton>(pane, ctrl::kHideAllNotifications)->click();
+    Control<QAbstractButton>(pane, ctrl::kHideApplicationPopup)->click();
+    ASSERT_EQ(pane->Save(), 1);
+    host.profile.Reload();
+    EXPECT_TRUE(Contains(host.profile.Text(), "Action=\"ASK\"")) << host.profile.Text();
+}
+
 TEST(GeneralOptionsPane, AnUnchangedPaneWritesNothing)
 {
     PaneHost host;

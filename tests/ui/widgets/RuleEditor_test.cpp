@@ -192,6 +192,32 @@ TEST(HostsPage, MacBytesAndSubnet)
     EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[1], "Subnet IP address 10.1.0.0 Mask 255.255.0.0");
 }
 
+TEST(HostsPage, AnOctetAbove255IsCorrectedWhereItIsTyped)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open(1);
+    f.Control<QRadioButton>(kSubnet)->click();
+    auto* address = f.Control<CIpAddressCtrl>(kSubnetAddress);
+    Type(address->Field(0), "999");
+    EXPECT_EQ(address->Field(0)->text(), "255");
+    EXPECT_EQ(f.messages.Texts().back(), "999 is not a valid entry. Please specify a value between 0 and 255.");
+    EXPECT_EQ(f.messages.shown.back().caption, GetAppTitle());
+    for (int i = 1; i < 4; ++i)
+        Type(address->Field(i), i < 3 ? "1" : "0");
+    auto* mask = f.Control<CIpAddressCtrl>(kSubnetMask);
+    for (int i = 0; i < 4; ++i)
+        Type(mask->Field(i), i < 3 ? "255" : "0");
+    EXPECT_TRUE(sheet.Page(1)->SummaryText().contains("Subnet IP address 255.1.1.0 Mask 255.255.255.0"))
+        << sheet.Page(1)->SummaryText().toStdString();
+    ASSERT_TRUE(sheet.OnOK());
+    EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[1], "Subnet IP address 255.1.1.0 Mask 255.255.255.0");
+
+    // Text set into a field is held to the same range.
+    mask->Field(3)->setText("300");
+    EXPECT_EQ(mask->Field(3)->text(), "255");
+    EXPECT_EQ(f.messages.Texts().back(), "300 is not a valid entry. Please specify a value between 0 and 255.");
+}
+
 TEST(HostsPage, GroupsThePageCannotShowAreKept)
 {
     RuleParts parts;
@@ -250,6 +276,24 @@ TEST(PortsPage, RowsTextsAndChecks)
     g.Open(2);
     EXPECT_EQ(g.Control<QComboBox>(kRemotePorts)->currentText(), "20,21");
     EXPECT_EQ(g.Control<QComboBox>(kDirection)->currentText(), "Both");
+}
+
+TEST(PortsPage, TheSummaryNeverDescribesARefusedPort)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open(2);
+    Choose(f.Control<QComboBox>(kProtocol), 0);
+    auto* local = f.Control<QComboBox>(kLocalPorts);
+    local->lineEdit()->setFocus();
+    QTest::keyClicks(local->lineEdit(), "99999999");
+    // Refused: no word on local ports, and none of the earlier keystrokes' values.
+    EXPECT_FALSE(sheet.Page(2)->SummaryText().contains("port(s)")) << sheet.Page(2)->SummaryText().toStdString();
+    EXPECT_FALSE(sheet.SetActivePage(0));
+
+    local->lineEdit()->clear();
+    QTest::keyClicks(local->lineEdit(), "8080");
+    EXPECT_TRUE(sheet.Page(2)->SummaryText().contains("on TCP local port(s) 8080."))
+        << sheet.Page(2)->SummaryText().toStdString();
 }
 
 TEST(PortsPage, ServicesThePageCannotShowAreKept)
