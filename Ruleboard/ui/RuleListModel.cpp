@@ -59,6 +59,10 @@ QVariant CRuleListModel::data(const QModelIndex& index, int role) const
     const IRuleRecord& rule = *m_rules[row];
     switch (role) {
     case Qt::DisplayRole:
+        // The first column is the description alone: finding a row by the start of its text (typing in
+        // the list) walks every rule and must not build every row's texts.
+        if (index.column() == 0 && m_texts.find(&rule) == m_texts.end())
+            return QString::fromStdString(ruletext::DescriptionColumn(ViewOf(rule)));
         return QString::fromStdString(TextsOf(rule)[static_cast<size_t>(index.column())]);
     case Qt::ToolTipRole:
         // The same summary over every column of the row.

@@ -451,12 +451,17 @@ std::string ApplicationNames(const IApplicationGroup* group)
     return text;
 }
 
+std::string DescriptionColumn(const RuleView& rule)
+{
+    return rule.description.value_or("N/A");
+}
+
 RowTexts RowColumns(const RuleView& rule)
 {
     if (rule.actionGroup == nullptr)
         Throw(kNoActionGroup, kListSource);
     RowTexts c;
-    c[0] = rule.description.value_or("N/A");
+    c[0] = DescriptionColumn(rule);
     c[1] = HostPhrase(rule.hostGroup, kListHost);
     c[2] = PortsColumn(rule.services);
     c[3] = SchedulingColumn(rule);

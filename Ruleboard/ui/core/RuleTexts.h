@@ -51,6 +51,8 @@ using RowTexts = std::array<std::string, kColumnCount>;
 // Throws the list's CWoxException for a record it cannot show (no action group, a MAC or subnet host
 // group of more than one host).
 RowTexts RowColumns(const RuleView& rule);
+// The first column alone, as RowColumns gives it.
+std::string DescriptionColumn(const RuleView& rule);
 // Throws what RowColumns would throw for a rule with these parts, without building a text.
 void CheckRowShowable(const IHostGroup* hostGroup, const IActionGroup* actionGroup);
 // The row's check box: RuleEnabled, absent counting as on.

@@ -488,8 +488,26 @@ TEST(RulePane, TextsAreBuiltOnlyForTheRowsOnShow)
     EXPECT_LT(painted, 60u);  // one screen of rows, not two thousand
     pane.List()->grab();
     EXPECT_EQ(model->TextsBuilt(), painted);  // painting again reuses them
-    EXPECT_EQ(RowText(model, 1999, 0), "r1999");
+    EXPECT_EQ(RowText(model, 1999, 0), "r1999");  // the description is read alone
+    EXPECT_EQ(model->TextsBuilt(), painted);
+    EXPECT_EQ(RowText(model, 1999, 5), "Blocked");
     EXPECT_EQ(model->TextsBuilt(), painted + 1);
+}
+
+TEST(RulePane, TypingToFindARuleReadsOnlyTheDescriptions)
+{
+    PaneFixture f;
+    CConfigAdvanceRule& pane = f.Loaded(2000);
+    pane.List()->grab();
+    const size_t painted = pane.ListModel()->TextsBuilt();
+    // The list looks for a row whose first column starts with the typed text: no rule matches, so it
+    // reads every row's description, and builds no row's texts for that.
+    pane.List()->keyboardSearch("x");
+    EXPECT_EQ(pane.ListModel()->TextsBuilt(), painted);
+    pane.List()->keyboardSearch(QString());  // a new search, not "x" followed by more
+    pane.List()->keyboardSearch("r1999");
+    EXPECT_EQ(pane.List()->currentIndex().row(), 1999);
+    EXPECT_EQ(RowText(pane.List()->model(), 1999, 0), "r1999");
 }
 
 TEST(RulePane, CommandsChangeOnlyTheRowsTheyTouch)

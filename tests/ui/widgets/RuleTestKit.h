@@ -33,12 +33,12 @@ public:
     IMessageService& Messages() override { return messages; }
 };
 
-// The registry store in a file of its own for one test.
+// A registry store in a file of its own for a part of a test; the test's own store again after it.
 struct TempRegistry
 {
     TempDir dir;
     TempRegistry() { SetRegistryStoreFile(dir.File("registry").c_str()); }
-    ~TempRegistry() { SetRegistryStoreFile(nullptr); }
+    ~TempRegistry() { UseTestRegistryFile(); }
 };
 
 // Runs the rule editor: the test's step drives it, then OK is pressed (or Cancel when the step

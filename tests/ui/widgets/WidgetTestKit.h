@@ -7,6 +7,7 @@
 #include "../core/TempDir.h"
 #include "RuleboardDlg.h"
 #include "CryptFile.h"
+#include "Registry.h"
 #include "Settings.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,20 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
+
+// The registry store of the test in progress: a file in a scratch folder of its own, which the test
+// program (main.cpp) sets up before every test, so that no test reads or writes the machine's store.
+inline std::string& TestRegistryFile()
+{
+    static std::string path;
+    return path;
+}
+
+// Points the registry store back at the test's own file.
+inline void UseTestRegistryFile()
+{
+    SetRegistryStoreFile(TestRegistryFile().c_str());
+}
 
 inline void Screenshot(QWidget* widget, const char* name)
 {
