@@ -6,12 +6,30 @@
 #include "Trace.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-// The root's document, or "" when the export threw.
+// What the model traced during the step at hand: the causes that a wrapping exception replaced.
+std::string traced;
+
+int KeepTrace(const char* text)
+{
+    traced.append(text).append("\n");
+    return 0;
+}
+
+// A broken promise: says which, with the exception's text and the traced causes, and stops the run.
+[[noreturn]] void Broken(const char* what, CWoxException* e = nullptr)
+{
+    std::fprintf(stderr, "fuzz_profile: %s%s%s\n%s", what, e != nullptr ? ": " : "",
+                 e != nullptr ? e->GetMessage().GetText() : "", traced.c_str());
+    std::abort();
+}
+
+// The root's document; a throwing export is a finding.
 std::string Written(const IHalberdConfig& root)
 {
     IDataMan* dm = CreateDataMan();
@@ -26,7 +44,7 @@ std::string Written(const IHalberdConfig& root)
     }
     catch (CWoxException* e)
     {
-        e->Delete();
+        Broken("the export of an imported profile throws", e);
     }
     DeleteDataMan(dm);
     return text;
@@ -59,22 +77,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0 || size > 1 << 20)
         return 0;
+    SetTraceFunction(KeepTrace);
+    traced.clear();
     CHalberdConfig root;
     if (!Imported(root, std::string(reinterpret_cast<const char*>(data), size)))
     {
         root.Dump();
         return 0;
     }
+    traced.clear();
     const std::string first = Written(root);
-    if (first.empty())
-        std::abort();
     CHalberdConfig again;
-    if (!Imported(again, first) || Written(again) != first)
-        std::abort();
+    if (!Imported(again, first))
+        Broken("the export does not import again");
+    if (Written(again) != first)
+        Broken("the export, imported again, writes other bytes");
     CHalberdConfig copy;
-    copy.ImportFromConfig(&root);
+    traced.clear();
+    try
+    {
+        copy.ImportFromConfig(&root);
+    }
+    catch (CWoxException* e)
+    {
+        Broken("the copy throws", e);
+    }
     if (Written(copy) != first)
-        std::abort();
+        Broken("the copy writes other bytes");
     root.Dump();
     copy.Dump();
     return 0;

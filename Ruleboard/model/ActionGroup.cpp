@@ -59,14 +59,11 @@ void CActionGroup::ImportFromConfig(const IActionGroup* other)
         return;
     Reset();
     const auto reset = [this] { Reset(); };
-    RunChildStep(WrapAndReset("Fail to import name"), [&] { SetName(other->GetName()); }, NoReset, reset);
-    CInlineString description;
-    if (other->GetDescription(&description) == 0)
-    {
+    // The source's texts as they are: the setters' length limit is for what a user types, and a name or
+    // description read from a profile may be longer.
+    m_name.Assign(TextOf(other->GetName()));
+    if (other->GetDescription(&m_description) == 0)
         m_descriptionPresent = true;
-        RunChildStep(WrapAndReset("Fail to import description"), [&] { SetDescription(description.GetText()); },
-                     NoReset, reset);
-    }
     m_actions.CopyFrom(*other, New<CAction>, WrapAndReset("Fail to import"), reset);
 }
 

@@ -54,7 +54,9 @@ IHostIntegrityScript* CHostIntegrityScript::CreateNew() const
     return new (std::nothrow) CHostIntegrityScript;
 }
 
-// The source's name must be valid: its GetName exception goes on unchanged, this entry staying reset.
+// The name as the source holds it: an entry read without a name (or with an empty one) is written back
+// so, and its copy must be too, though GetName refuses to hand out an empty name. From another kind of
+// entry, the GetName exception goes on unchanged, this entry staying reset.
 void CHostIntegrityScript::ImportFromConfig(const IHostIntegrityScript* other)
 {
     if (other == this)
@@ -62,7 +64,10 @@ void CHostIntegrityScript::ImportFromConfig(const IHostIntegrityScript* other)
     if (other == nullptr)
         Fail("fail to import HostIntegrityScript from another config due to bad pointer");
     Reset();
-    SetName(other->GetName());
+    if (const auto* entry = dynamic_cast<const CHostIntegrityScript*>(other))
+        m_name.Assign(entry->m_name);
+    else
+        SetName(other->GetName());
     CopyValue<IHostIntegrityScript>(*other, *this, &IHostIntegrityScript::GetDescription,
                                     &IHostIntegrityScript::SetDescription);
     CopyValue<IHostIntegrityScript>(*other, *this, &IHostIntegrityScript::GetEnable, &IHostIntegrityScript::SetEnable);

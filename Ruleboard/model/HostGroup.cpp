@@ -37,7 +37,8 @@ IHostGroup* CHostGroup::CreateNew() const
     return new (std::nothrow) CHostGroup;
 }
 
-// A source without a name (NULL included) cannot be copied: "set host group name failed".
+// The name as the source holds it, the empty one included: a group read without a name is written
+// back so, and its copy must be too. Only SetName, for what a user gives, refuses an empty name.
 void CHostGroup::ImportFromConfig(const IHostGroup* other)
 {
     if (other == this)
@@ -45,7 +46,7 @@ void CHostGroup::ImportFromConfig(const IHostGroup* other)
     Reset();
     if (other == nullptr)
         Fail("set host group name failed");
-    SetName(other->GetName());
+    m_name.Assign(TextOf(other->GetName()));
     SetDescription(other->GetDescription());
     m_hosts.CopyFrom(*other, New<CHost>, WrapAndReset("Fail to import from another config"), [this] { Reset(); });
 }

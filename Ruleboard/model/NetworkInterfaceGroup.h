@@ -51,8 +51,6 @@ struct NetworkInterfaceGroupTraits
     static constexpr const char* kEnumFailed = "failed to enum NetworkInterface element";
     static constexpr rbkit::ChildFailure kImportChild = rbkit::WrapAndReset("failed to import NetworkInterface from DM");
     static constexpr const char* kNullSource = "failed to import NetworkInterfaceGroup due to bad point";
-    static constexpr rbkit::ChildFailure kCopyName = rbkit::WrapAndReset("Fail to import name");
-    static constexpr rbkit::ChildFailure kCopyDescription = rbkit::WrapAndReset("Fail to import desc");
     static constexpr rbkit::ChildFailure kCopyChild = rbkit::WrapAndReset("failed to import");
     static constexpr rbkit::ChildFailure kAddChild = rbkit::Wrap("failed to add new one");
     static constexpr rbkit::ChildFailure kInsertChild = rbkit::Wrap("failed to import");

@@ -21,6 +21,7 @@ void CSecurityRule::ImportFromDm(IDataMan* dm, DmHandle h)
     ElementIn in(dm, h, this);
     if (in.Text("Name", &m_name, IfFailed("get security rule attribute failed")) == Got::kMissing)
         in.Fail("get security rule attribute failed, you must let it empty");
+    m_nameRead = true;
     in.Text("Description", &m_description, IfBadValue("get <SecurityRule> attribute description failed due to bad value"));
     in.Int("Enable", &m_enable, "get <SecurityRule> attribute Enable failed due to bad value");
     ReadId(in);
@@ -61,7 +62,7 @@ void CSecurityRule::ReadId(ElementIn& in)
 int32_t CSecurityRule::ExportToDm(IDataMan* dm, DmHandle parent) const
 {
     ElementOut out(dm, parent, "SecurityRule", "create security rule element failed");
-    if (m_name.GetLength() == 0)
+    if (m_name.GetLength() == 0 && !m_nameRead)
         Fail("security rule name is null");
     if (m_actions.GetLength() == 0)
         Fail(kNoActions);
@@ -125,6 +126,9 @@ void CSecurityRule::ImportFromConfig(const ISecurityRule* other)
         return;
     using I = ISecurityRule;
     CopyValue<I>(*other, *this, &I::GetName, &I::SetName);
+    // An empty name read from a document stays writable in the copy.
+    if (const auto* rule = dynamic_cast<const CSecurityRule*>(other))
+        m_nameRead = rule->m_nameRead;
     CopyValue<I>(*other, *this, &I::GetDescription, &I::SetDescription);
     CopyValue<I>(*other, *this, &I::GetEnable, &I::SetEnable);
     SetPriority(other->GetPriority());

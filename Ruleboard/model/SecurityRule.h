@@ -61,7 +61,11 @@ public:
 
     // Texts: -2 when empty; NULL empties them.
     int32_t GetName(CInlineString* name) const override { return rbkit::GetText(m_name, name); }
-    void SetName(const CInlineString* name) override { m_name.Assign(rbkit::TextOf(name)); }
+    void SetName(const CInlineString* name) override
+    {
+        m_name.Assign(rbkit::TextOf(name));
+        m_nameRead = false;
+    }
     int32_t GetDescription(CInlineString* description) const override { return rbkit::GetText(m_description, description); }
     void SetDescription(const CInlineString* description) override { m_description.Assign(rbkit::TextOf(description)); }
     int32_t GetEnable(int32_t* enable) const override { return m_enable.GetStrict(enable); }
@@ -90,6 +94,9 @@ private:
     void ReadId(rbkit::ElementIn& in);
 
     CInlineString m_name;
+    // The name came from a document (or from a copy of a rule that read it): written back even when
+    // empty. A name given through SetName must not be empty to be written.
+    bool m_nameRead = false;
     CInlineString m_description;
     int32_t m_priority = 0;
     rbkit::Opt<int32_t> m_severity{0};

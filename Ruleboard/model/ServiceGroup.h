@@ -50,8 +50,6 @@ struct ServiceGroupTraits
     static constexpr const char* kEnumFailed = "failed to enum element";
     static constexpr rbkit::ChildFailure kImportChild = rbkit::WrapAndReset("failed to import from DM");
     static constexpr const char* kNullSource = "failed to import due to bad point";
-    static constexpr rbkit::ChildFailure kCopyName = rbkit::WrapAndReset("Fail to import ServiceGroup name");
-    static constexpr rbkit::ChildFailure kCopyDescription = rbkit::WrapAndReset("Fail to import ServiceGroup desc");
     static constexpr rbkit::ChildFailure kCopyChild = rbkit::WrapAndReset("failed to import");
     static constexpr rbkit::ChildFailure kAddChild = rbkit::Wrap("failed to add new one");
     static constexpr rbkit::ChildFailure kInsertChild = rbkit::Wrap("failed to import");

@@ -33,14 +33,15 @@ const char* TrueFalse(int32_t value)
     return value != 0 ? "TRUE" : "FALSE";
 }
 
-// One part of "StartDate" or "StartTime": "*" for any value, else zero-padded to its field. A part that
-// does not fit its field (a negative one among them) is written in unsigned decimal, as the dump writes it.
+// One part of "StartDate" or "StartTime": "*" for any value, else signed decimal zero-padded to its
+// field. The reader keeps four characters of a part, so every value it can give (-999 to 9999) is
+// written in at most four and reads back the same; a larger one, which only a setter can store, cannot.
 CInlineString Part(const CInlineString& text, int32_t value, int width, const char* separator)
 {
     if (value == TIME_ANY)
         return text + "*" + separator;
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%0*u", width, static_cast<unsigned>(value));
+    std::snprintf(digits, sizeof digits, "%0*d", width, static_cast<int>(value));
     return text + digits + separator;
 }
 

@@ -129,17 +129,10 @@ TEST(ActionGroup, CopyFailures)
     group.ImportFromConfig(&group);
     EXPECT_EQ(ExportText(group), kGroup);
 
-    // An imported name longer than the setter takes cannot be copied: the copy is left reset.
-    CActionGroup longName;
-    ImportText(longName, "<ActionGroup Name=\"" + std::string(1024, 'n') + "\"/>");
-    TraceCapture trace;
-    EXPECT_EQ(MessageOf([&] { group.ImportFromConfig(&longName); }), "Fail to import name");
-    EXPECT_EQ(trace.Lines().size(), 1u);
-    EXPECT_EQ(ExportText(group), "<ActionGroup Name=\"\"/>");
-    CActionGroup longDescription;
-    ImportText(longDescription, "<ActionGroup Name=\"n\" Description=\"" + std::string(1024, 'd') + "\"/>");
-    EXPECT_EQ(MessageOf([&] { group.ImportFromConfig(&longDescription); }), "Fail to import description");
-    EXPECT_EQ(ExportText(group), "<ActionGroup Name=\"\"/>");
+    // Names and descriptions longer than the setters take import, and copy as they are written.
+    for (const std::string& xml : {"<ActionGroup Name=\"" + std::string(1024, 'n') + "\"/>",
+                                   "<ActionGroup Name=\"n\" Description=\"" + std::string(1024, 'd') + "\"/>"})
+        ExpectRoundTrip<CActionGroup>(xml);
 }
 
 TEST(ActionGroup, ListHoldsCopies)
@@ -225,14 +218,10 @@ TEST(ActionGroupZone, ListHoldsCopiesAndFailedCopiesChangeNothing)
     EXPECT_STREQ(zone.GetAt(0)->GetName(), "c");
     EXPECT_STREQ(zone.GetAt(2)->GetName(), "b");
 
-    CActionGroup longName;
-    ImportText(longName, "<ActionGroup Name=\"" + std::string(2000, 'n') + "\"/>");
     TraceCapture trace;
-    EXPECT_EQ(MessageOf([&] { zone.Add(&longName); }), "failed to add new one");
     EXPECT_EQ(MessageOf([&] { zone.Add(nullptr); }), "failed to add new one");
-    EXPECT_EQ(MessageOf([&] { zone.InsertAt(0, &longName); }), "failed to import");
-    // The group traces the setter's failure, the zone the group's.
-    EXPECT_EQ(trace.Lines().size(), 5u);
+    EXPECT_EQ(MessageOf([&] { zone.InsertAt(0, nullptr); }), "failed to import");
+    EXPECT_EQ(trace.Lines().size(), 2u);
     EXPECT_EQ(zone.GetCount(), 3u);
     zone.RemoveAll();
     EXPECT_EQ(zone.GetCount(), 0u);
@@ -251,13 +240,9 @@ TEST(ActionGroupZone, ImportAndCopyFailuresLeaveTheZoneEmpty)
     EXPECT_EQ(MessageOf([&] { zone.ImportFromConfig(nullptr); }), "failed to import due to bad point");
     EXPECT_EQ(ExportText(zone), kZone);
 
-    CActionGroupZone source;
-    ImportText(source,
-               "<ActionGroupZone><ActionGroup Name=\"ok\"/><ActionGroup Name=\"" + std::string(1024, 'n') +
-                   "\"/></ActionGroupZone>");
-    TraceCapture trace;
-    EXPECT_EQ(MessageOf([&] { zone.ImportFromConfig(&source); }), "failed to import");
-    EXPECT_EQ(zone.GetCount(), 0u);
+    const std::string longName =
+        "<ActionGroupZone><ActionGroup Name=\"ok\"/><ActionGroup Name=\"" + std::string(1024, 'n') + "\"/></ActionGroupZone>";
+    ExpectRoundTrip<CActionGroupZone>(longName);
 }
 
 TEST(ActionGroupZone, FailingGroupExportPassesOnAndChangesNothing)

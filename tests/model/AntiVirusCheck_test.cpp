@@ -120,11 +120,11 @@ TEST(AntiVirusGroup, TheTwoListsIndexRules)
     // A failing copy: wrapped for antivirus entries, passed on for scripts; the lists stay.
     EXPECT_EQ(MessageOf([&] { group.AddAntiVirus(nullptr); }), "failed to add new one");
     EXPECT_EQ(MessageOf([&] { group.InsertAntiVirusAt(0, nullptr); }), "failed to import");
-    const CHostIntegrityScript nameless;
-    EXPECT_EQ(MessageOf([&] { group.AddHostIntegrityScript(&nameless); }),
-              "fail to get IHostIntegrityScript Name, this is a invalid object");
-    EXPECT_EQ(MessageOf([&] { group.InsertHostIntegrityScriptAt(0, &nameless); }),
-              "fail to get IHostIntegrityScript Name, this is a invalid object");
+    // A new entry's script has nothing in it, so it cannot be copied.
+    const CHostIntegrityScript empty;
+    EXPECT_EQ(MessageOf([&] { group.AddHostIntegrityScript(&empty); }), "fail to import ZelScript from another config");
+    EXPECT_EQ(MessageOf([&] { group.InsertHostIntegrityScriptAt(0, &empty); }),
+              "fail to import ZelScript from another config");
     EXPECT_EQ(group.GetAntiVirusCount(), 1u);
     EXPECT_EQ(group.GetHostIntegrityScriptCount(), 1u);
 
@@ -144,10 +144,10 @@ TEST(AntiVirusGroup, CopyAndDump)
     TraceCapture trace;
     CAntiVirusGroup broken;
     broken.AddHostIntegrityScript(group.GetHostIntegrityScriptAt(0));
-    broken.GetHostIntegrityScriptAt(0)->SetName("");  // no longer copyable
+    broken.GetHostIntegrityScriptAt(0)->GetZelScript()->Reset();  // no longer copyable
     EXPECT_EQ(MessageOf([&] { group.ImportFromConfig(&broken); }), "Fail to import from another config");
     EXPECT_EQ(ExportText(group), "<AntiVirusGroup/>");
-    EXPECT_EQ(trace.Lines().size(), 1u);
+    EXPECT_EQ(trace.Lines().size(), 3u);  // the script's failure, the entry's and the group's
 
     ImportText(group, kGroup);
     EXPECT_EQ(MessageOf([&] { group.ImportFromConfig(nullptr); }), "failed to import due to bad point");
@@ -323,7 +323,7 @@ TEST(AntiVirusCheck, Copies)
     // A group that cannot be copied leaves the copy reset.
     CAntiVirusCheck broken;
     ImportText(broken, kCheck);
-    broken.GetAntiVirusGroupAt(0)->GetHostIntegrityScriptAt(0)->SetName(nullptr);
+    broken.GetAntiVirusGroupAt(0)->GetHostIntegrityScriptAt(0)->GetZelScript()->Reset();
     EXPECT_EQ(MessageOf([&] { check.ImportFromConfig(&broken); }), "failed to import");
     EXPECT_EQ(ExportText(check), kResetCheck);
     EXPECT_EQ(MessageOf([&] { copy->ImportFromConfig(nullptr); }), "failed to import due to bad point");

@@ -106,11 +106,9 @@ TEST(HostGroupZone, ListHoldsCopies)
 
     // A copy that fails is traced and wrapped; the zone is unchanged.
     TraceCapture trace;
-    CHostGroup nameless;
-    EXPECT_EQ(MessageOf([&] { zone.Add(&nameless); }), "failed to add new one");
-    EXPECT_EQ(MessageOf([&] { zone.InsertAt(0, &nameless); }), "failed to import");
+    EXPECT_EQ(MessageOf([&] { zone.InsertAt(0, nullptr); }), "failed to import");
     EXPECT_EQ(MessageOf([&] { zone.Add(nullptr); }), "failed to add new one");
-    EXPECT_EQ(trace.Lines().size(), 3u);
+    EXPECT_EQ(trace.Lines().size(), 2u);
     EXPECT_EQ(zone.GetCount(), 3u);
 }
 
@@ -172,11 +170,13 @@ TEST(HostGroupZone, Copy)
     EXPECT_EQ(MessageOf([&] { zone.ImportFromConfig(nullptr); }), "failed to import due to bad point");
     EXPECT_EQ(zone.GetCount(), 2u);
 
-    // A group without a name imports, but cannot be copied.
+    // A group without a name, as any child of another name reads, copies as it is written.
     CHostGroupZone nameless;
-    ImportText(nameless, "<HostGroupZone><HostGroup Name=\"a\"/><HostGroup/></HostGroupZone>");
-    EXPECT_EQ(MessageOf([&] { zone.ImportFromConfig(&nameless); }), "failed to import");
-    EXPECT_EQ(zone.GetCount(), 0u);
+    ImportText(nameless, "<HostGroupZone><HostGroup Name=\"a\"/><HostGroup/><Other/></HostGroupZone>");
+    zone.ImportFromConfig(&nameless);
+    EXPECT_EQ(ExportText(zone), ExportText(nameless));
+    EXPECT_EQ(ExportText(zone),
+              "<HostGroupZone><HostGroup Name=\"a\"/><HostGroup Name=\"\"/><HostGroup Name=\"\"/></HostGroupZone>");
 }
 
 TEST(HostGroupZone, Dump)

@@ -44,8 +44,11 @@ TEST(HostGroup, NameMustNotBeEmpty)
     group.SetDescription("");
     EXPECT_STREQ(group.GetDescription(), "");
 
+    // Only the setter refuses an empty name: a group read without one copies as it is.
     CHostGroup nameless;
-    EXPECT_EQ(MessageOf([&] { group.ImportFromConfig(&nameless); }), "set host group name failed");
+    ImportText(nameless, "<HostGroup Description=\"d\"><IpAddress>10.0.0.1</IpAddress></HostGroup>");
+    group.ImportFromConfig(&nameless);
+    EXPECT_EQ(ExportText(group), ExportText(nameless));
     EXPECT_EQ(MessageOf([&] { group.ImportFromConfig(nullptr); }), "set host group name failed");
 }
 

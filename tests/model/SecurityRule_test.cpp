@@ -242,6 +242,21 @@ TEST(SecurityRule, Dumps)
                   Text(rule.GetTriggerCondition()->Dump()) + "\n");
 }
 
+TEST(SecurityRule, AnEmptyNameReadFromADocumentIsWrittenBackAndCopied)
+{
+    const std::string xml = "<SecurityRule Name=\"\" Priority=\"10\"><Actions>Allow</Actions></SecurityRule>";
+    ExpectRoundTrip<CSecurityRule>(xml);
+
+    // A name emptied through the setter is not one the document gave.
+    CSecurityRule rule;
+    ImportText(rule, xml);
+    const CInlineString empty("");
+    rule.SetName(&empty);
+    EXPECT_EQ(MessageOf([&] { ExportText(rule); }), "security rule name is null");
+    EXPECT_EQ(MessageOf([&] { ExportText(*CopyOf<CSecurityRule>(static_cast<const ISecurityRule&>(rule))); }),
+              "security rule name is null");
+}
+
 TEST(SecurityRule, ExportRefusesRulesTheImportCannotReadAndLeavesThemUnchanged)
 {
     CSecurityRule rule;

@@ -70,9 +70,9 @@ TEST(TimeItem, StartDateAndTimeTexts)
         {"12345/6/7", "123456:7", {7, 5, 6, 56, 7, kAny}, "StartDate=\"05/06/0007\" StartTime=\"56:07:*\""},
         // Empty and non-numeric parts read as atoi reads them.
         {"", "x:9y:", {kAny, 0, kAny, 0, 9, 0}, "StartDate=\"00/*/*\" StartTime=\"00:09:00\""},
-        // Nothing tests the ranges; what does not fit its field is written in unsigned decimal.
-        {"13/99/0", "-1:100:-30", {0, 13, 99, -1, 100, -30},
-         "StartDate=\"13/99/0000\" StartTime=\"4294967295:100:4294967266\""},
+        // Nothing tests the ranges; every value is written in signed decimal, so that it reads back the same.
+        {"13/99/0", "-1:100:-30", {0, 13, 99, -1, 100, -30}, "StartDate=\"13/99/0000\" StartTime=\"-1:100:-30\""},
+        {"-1/-99/-1", "-999", {-1, -1, -99, -999, kAny, kAny}, "StartDate=\"-1/-99/-001\" StartTime=\"-999:*:*\""},
         {"**/*5/1", nullptr, {1, kAny, kAny, kAny, kAny, kAny}, "StartDate=\"*/*/0001\" StartTime=\"*:*:*\""},
     };
     for (const Case& c : cases)
@@ -87,7 +87,11 @@ TEST(TimeItem, StartDateAndTimeTexts)
         CTimeItem item;
         ImportText(item, xml);
         EXPECT_EQ(StartOf(item), c.start);
-        EXPECT_EQ(ExportText(item), std::string("<Time Enable=\"0\" Include=\"0\" ") + c.written + " TimeLast=\"0\"/>");
+        const std::string written = ExportText(item);
+        EXPECT_EQ(written, std::string("<Time Enable=\"0\" Include=\"0\" ") + c.written + " TimeLast=\"0\"/>");
+        CTimeItem again;
+        ImportText(again, written);
+        EXPECT_EQ(StartOf(again), c.start);
     }
 }
 
@@ -109,7 +113,7 @@ TEST(TimeItem, StartDateTimeRecord)
 
     const TimeItemDateTime wide{12345, -1, 100, 0, 0, 0};
     item.SetStartDateTime(&wide);
-    EXPECT_NE(ExportText(item).find("StartDate=\"4294967295/100/12345\" StartTime=\"00:00:00\""), std::string::npos);
+    EXPECT_NE(ExportText(item).find("StartDate=\"-1/100/12345\" StartTime=\"00:00:00\""), std::string::npos);
     EXPECT_NE(Text(item.Dump()).find("\nStartDate:\t4294967295/100/12345\nStartTime:\t0:0:0\n"), std::string::npos);
     item.SetStartDateTime(&start);
 

@@ -376,15 +376,20 @@ TEST(HostIntegrityScript, Copies)
               "fail to import HostIntegrityScript from another config due to bad pointer");
     EXPECT_EQ(ExportText(entry), kEntry);
 
-    // A source without a name: its own exception goes on and the copy stays reset.
-    CHostIntegrityScript nameless;
-    EXPECT_EQ(MessageOf([&] { entry.ImportFromConfig(&nameless); }),
-              "fail to get IHostIntegrityScript Name, this is a invalid object");
-    EXPECT_EQ(ExportText(entry), kResetEntry);
+    // A source read without a name, or with an empty one, copies as it is written.
+    for (const char* name : {"", " Name=\"\""})
+    {
+        CHostIntegrityScript nameless;
+        std::string xml = kEntry;
+        xml.replace(xml.find(" Name=\"AV running\""), 18, name);
+        ImportText(nameless, xml);
+        EXPECT_EQ(ExportText(*CopyOf<CHostIntegrityScript>(static_cast<const IHostIntegrityScript&>(nameless))),
+                  ExportText(nameless));
+    }
 
     // A source whose script has no body.
-    nameless.SetName("n");
-    EXPECT_EQ(MessageOf([&] { entry.ImportFromConfig(&nameless); }), "fail to import ZelScript from another config");
+    CHostIntegrityScript bodiless;
+    EXPECT_EQ(MessageOf([&] { entry.ImportFromConfig(&bodiless); }), "fail to import ZelScript from another config");
     EXPECT_EQ(ExportText(entry), kResetEntry);
 }
 

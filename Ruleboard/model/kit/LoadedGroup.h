@@ -10,7 +10,7 @@
 //                                      export: element, its messages, how a failing child is answered
 //   kNameEmpty, kNameReadFailed, kDescriptionReadFailed, kEnumFailed, kImportChild
 //                                      import messages and how a failing child is answered
-//   kNullSource, kCopyName, kCopyDescription, kCopyChild, kAddChild, kInsertChild
+//   kNullSource, kCopyChild, kAddChild, kInsertChild
 //                                      copy messages and patterns
 //   kSetNameFailed, kSetDescriptionFailed  setter messages
 //   kDumpHeader, kDumpAfterDescription the dump's first text and the text after the description
@@ -93,9 +93,11 @@ public:
         QorLoaderScope loader;
         Reset();
         const auto reset = [this] { Reset(); };
-        RunChildStep(Traits::kCopyName, [&] { SetName(other->GetName()); }, NoReset, reset, Traits::kSite);
-        RunChildStep(Traits::kCopyDescription, [&] { SetDescription(other->GetDescription()); }, NoReset, reset,
-                     Traits::kSite);
+        // The source's texts as they are: the setters' length limit is for what a user types, and a name
+        // or description read from a profile may be longer.
+        m_name.Assign(TextOf(other->GetName()));
+        if (const char* description = other->GetDescription(); description != nullptr)
+            m_description.Set(description);
         m_children.CopyFrom(*other, loader.Maker(Traits::kCreate), Traits::kCopyChild, reset, Traits::kSite);
     }
 
