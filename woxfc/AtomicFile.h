@@ -64,5 +64,9 @@ using AtomicFileWriteFunction = ssize_t (*)(int fd, const void* data, size_t siz
 void SetAtomicFileWriteFunction(AtomicFileWriteFunction fn);
 
 // The file a path names once symbolic links are followed (up to 40 of them), also when that file does
-// not exist yet: replacing it then keeps the links. The path itself when it is no link; "" for a loop.
-std::string FollowLinks(const std::string& path);
+// not exist yet: replacing it then keeps the links. The path itself when it is no link.
+// A link is followed only as the kernel follows one under its protected-links rule: in a sticky folder
+// that others may write (such as /tmp), only a link owned by the writing user (the file-system user id)
+// or by the folder's owner. Every link of a chain is checked against its own folder, dangling or not.
+// "" for a refused link or a loop, with the reason in *refusal when given.
+std::string FollowLinks(const std::string& path, std::string* refusal = nullptr);

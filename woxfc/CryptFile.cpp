@@ -335,12 +335,16 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
         return -1;
     }
 
-    // Through symbolic links the file they lead to is replaced and the links stay. The backup lies
-    // beside the name the caller gave, where Load looks for it, and is always a file of its own.
+    // Through symbolic links the file they lead to is replaced and the links stay, but only links the
+    // kernel itself would follow. The backup lies beside the name the caller gave, where Load looks for
+    // it, and is always a file of its own.
     const std::string name(fileName);
-    const std::string target = FollowLinks(name);
-    if (target.empty())
+    std::string refusal;
+    const std::string target = FollowLinks(name, &refusal);
+    if (target.empty()) {
+        TraceMessage(s_empty + "CryptFile::Save refused to write " + fileName + ": " + refusal.c_str());
         return -1;
+    }
 
     // The backup is staged now and put in place only after the new file: a failed save then leaves
     // the ".bak" as it was. It is a copy of exactly the bytes found valid.

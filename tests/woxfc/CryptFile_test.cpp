@@ -440,6 +440,75 @@ TEST_F(CryptFileTest, SaveThroughSymbolicLinksReplacesTheFileTheyLeadTo)
     EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text")), -1);
 }
 
+TEST_F(CryptFileTest, LinksInASharedStickyFolderAreFollowedOnlyAsTheKernelWould)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    constexpr uid_t kRoot = 0;
+    constexpr uid_t kOther = 65534;
+    const std::string shared = m_dir + "/shared";  // like /tmp
+    const std::string planted = shared + "/rules.qrl";
+    const std::string victim = m_dir + "/victim";  // a file the planted link names
+    const Bytes victimBytes = Container("victim");
+    struct Link
+    {
+        std::string name;
+        std::string to;
+        uid_t owner;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Link> links;  // the save goes to the first
+        uid_t folderOwner;
+        bool victimExists;
+        bool followed;
+    } cases[] = {
+        {"another user's link", {{planted, victim, kOther}}, kRoot, true, false},
+        {"another user's dangling link", {{planted, victim, kOther}}, kRoot, false, false},
+        {"the writer's own link", {{planted, victim, kRoot}}, kRoot, true, true},
+        {"a link of the folder's owner", {{planted, victim, kOther}}, kOther, true, true},
+        {"a chain through another user's link",
+         {{m_dir + "/start", planted, kRoot}, {planted, victim, kOther}}, kRoot, true, false},
+    };
+    for (const auto& c : cases) {
+        std::system(("rm -rf '" + shared + "' '" + victim + "' '" + m_dir + "/start'*").c_str());
+        ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        if (c.victimExists)
+            WriteBytes(victim, victimBytes);
+        for (const Link& link : c.links) {
+            ASSERT_EQ(::symlink(link.to.c_str(), link.name.c_str()), 0);
+            ASSERT_EQ(::lchown(link.name.c_str(), link.owner, link.owner), 0);
+        }
+        const std::string saved = c.links.front().name;
+        g_traced.clear();
+
+        EXPECT_EQ(CryptFile::Save(kPhrase, saved.c_str(), CInlineString("new text")), c.followed ? 0 : -1) << c.what;
+        for (const Link& link : c.links) {
+            struct stat info;
+            ASSERT_EQ(::lstat(link.name.c_str(), &info), 0) << c.what;
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what;
+        }
+        if (c.followed) {
+            CInlineString out;
+            ASSERT_EQ(CryptFile::Load(kPhrase, victim.c_str(), out), 0) << c.what;
+            EXPECT_EQ(out, "new text") << c.what;
+            continue;
+        }
+        // Nothing written: the file the link names is as it was, or still not there, and no backup.
+        if (c.victimExists)
+            EXPECT_EQ(ReadBytes(victim), victimBytes) << c.what;
+        else
+            EXPECT_FALSE(Exists(victim)) << c.what;
+        EXPECT_FALSE(Exists(saved + ".bak")) << c.what;
+        ASSERT_EQ(g_traced.size(), 1u) << c.what;
+        EXPECT_EQ(g_traced[0].rfind("CryptFile::Save refused to write " + saved + ": the link " + planted, 0), 0u)
+            << g_traced[0];
+    }
+}
+
 TEST_F(CryptFileTest, SaveRemovesTemporaryFilesThatNoWriterHolds)
 {
     const auto touch = [&](const std::string& name) { WriteBytes(m_dir + "/" + name, Bytes(10, 'x')); };
