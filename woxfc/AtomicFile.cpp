@@ -238,7 +238,8 @@ CAtomicFile::Result CAtomicFile::Create()
     // plain create would give.
     struct stat old;
     const bool keepOld = m_mode == kKeepMode && ::stat(m_path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    const mode_t createMode = m_mode != kKeepMode ? 0600 : (keepOld ? 0600 : 0666);
+    // Created 0600 in every case, so that no other user can open it before its mode is set.
+    const mode_t createMode = 0600;
     RemoveStaleTemporaries(m_path);
     m_fd = CreateTemporary(m_path, createMode, m_tempPath);
     if (m_fd < 0)

@@ -13,7 +13,8 @@
 class CAtomicFile
 {
 public:
-    // Keeps the permission bits and owner of an existing target; a new file gets 0666 less the umask.
+    // Keeps the permission bits and owner of an existing target; a new file is 0600, readable by its
+    // owner only, whatever the umask.
     static constexpr int kKeepMode = -1;
 
     enum Result

@@ -347,7 +347,8 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     }
 
     // The backup is staged now and put in place only after the new file: a failed save then leaves
-    // the ".bak" as it was. It is a copy of exactly the bytes found valid.
+    // the ".bak" as it was. It is a copy of exactly the bytes found valid, with their file's permission
+    // bits: it holds the same secrets, so it is never more readable than that file.
     std::unique_ptr<CAtomicFile> backup;
     {
         FileBytes old;

@@ -509,6 +509,23 @@ TEST_F(CryptFileTest, LinksInASharedStickyFolderAreFollowedOnlyAsTheKernelWould)
     }
 }
 
+TEST_F(CryptFileTest, NewFilesAreForTheirOwnerOnlyAndReplacedFilesKeepTheirMode)
+{
+    const mode_t umask = ::umask(0);
+    ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("first")), 0);
+    struct stat info;
+    ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    // A file made readable on purpose stays so; its backup is as readable as the file it copies.
+    ASSERT_EQ(::chmod(m_path.c_str(), 0644), 0);
+    ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("second")), 0);
+    ::umask(umask);
+    for (const std::string& path : {m_path, m_bak}) {
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0644u) << path;
+    }
+}
+
 TEST_F(CryptFileTest, SaveRemovesTemporaryFilesThatNoWriterHolds)
 {
     const auto touch = [&](const std::string& name) { WriteBytes(m_dir + "/" + name, Bytes(10, 'x')); };
