@@ -55,6 +55,7 @@ int CMainWindowLogic::LoadProfile()
 {
     if (m_session.Load() != 0)
         return -1;
+    m_bUnwritten = false;
     for (int i = 0; i < panes::kCount; ++i) {
         IConfigPane* pane = m_panes[static_cast<size_t>(i)];
         if (pane == nullptr)
@@ -153,7 +154,7 @@ void CMainWindowLogic::SetModified(int modified)
         return;
     }
     m_commands.EnableMenuItem(cmd::kSaveAdvanced, false);
-    const bool canSave = m_session.GetRoot() != nullptr && AnyPaneModified();
+    const bool canSave = m_session.GetRoot() != nullptr && HasUnsavedEdits();
     m_commands.EnableMenuItem(cmd::kSavePolicy, canSave);
     m_commands.EnableButton(cmd::kSavePolicy, canSave);
     m_commands.SetButtonIndeterminate(cmd::kSavePolicy, !canSave);
@@ -165,12 +166,16 @@ bool CMainWindowLogic::WriteAfterPaneSaves(bool allSaved)
         SetModified(1);
         return false;
     }
+    // From here the panes' values are in the profile objects: until a save writes them, they are
+    // edits that Exit and Open Policy must not drop.
+    m_bUnwritten = true;
     if (SaveProfile() != 0) {
         // The user must not believe the file holds the changes: say so and keep them pending.
         ShowMessage(uitext::kErrorWritingProfile, MsgButtons::kOk, MsgIcon::kError);
         SetModified(1);
         return false;
     }
+    m_bUnwritten = false;
     return true;
 }
 
@@ -201,7 +206,7 @@ bool CMainWindowLogic::OnSaveAdvanced()
 
 void CMainWindowLogic::OnExit()
 {
-    if (m_nLoadResult == 0 && AnyPaneModified()) {
+    if (m_nLoadResult == 0 && HasUnsavedEdits()) {
         const int answer = m_services.messages.MessageBox(uitext::kSaveChanges, GetAppTitle(), MsgButtons::kYesNo,
                                                           MsgIcon::kWarning);
         // A save that failed keeps the window open, so the changes are not lost unnoticed.
@@ -213,7 +218,7 @@ void CMainWindowLogic::OnExit()
 
 void CMainWindowLogic::OnOpenPolicy()
 {
-    if (m_session.GetRoot() != nullptr && AnyPaneModified()) {
+    if (m_session.GetRoot() != nullptr && HasUnsavedEdits()) {
         const int answer = m_services.messages.MessageBox(uitext::kSaveChanges, GetAppTitle(), MsgButtons::kYesNo,
                                                           MsgIcon::kWarning);
         if (answer == kIdYes)

@@ -92,6 +92,9 @@ public:
     int GetLoadResult() const { return m_nLoadResult; }
     int GetModified() const { return m_bModified; }
     bool AnyPaneModified() const;
+    // Edits not yet in the file: a pane still modified, or values the panes stored into the profile
+    // that no save has written.
+    bool HasUnsavedEdits() const { return m_bUnwritten || AnyPaneModified(); }
 
 private:
     void GrayRuleCommands();
@@ -107,5 +110,6 @@ private:
     int m_nCurPane = 0;
     int m_nLoadResult = -1;
     int m_bModified = 0;
+    bool m_bUnwritten = false;
     CEditorSecret m_editorSecret;
 };

@@ -241,6 +241,38 @@ TEST_F(MainWindow, FailedWriteIsReportedAndKeepsTheChangesPending)
     EXPECT_EQ(logic.GetModified(), 1);
 }
 
+TEST_F(MainWindow, AfterAFailedWriteEveryQuestionCountsTheEditsAsUnsaved)
+{
+    Start();
+    panes[2]->modified = 1;
+    backend.saveResult = 3;
+    EXPECT_FALSE(logic.OnSavePolicy());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, uitext::kErrorWritingProfile);
+    // The panes stored their values and cleared their flags; the file does not hold them.
+    EXPECT_FALSE(logic.AnyPaneModified());
+    EXPECT_TRUE(logic.HasUnsavedEdits());
+    logic.SetModified(0);
+    EXPECT_TRUE(State(cmd::kSavePolicy).menuEnabled);
+
+    messages.shown.clear();
+    messages.answers = {kIdNo};
+    files.answer.reset();
+    logic.OnOpenPolicy();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kSaveChanges});
+
+    messages.shown.clear();
+    messages.answers = {kIdNo};
+    logic.OnExit();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kSaveChanges});
+    EXPECT_TRUE(view.ended);
+
+    // A save that reaches the file ends it.
+    backend.saveResult = 0;
+    EXPECT_TRUE(logic.OnSavePolicy());
+    EXPECT_FALSE(logic.HasUnsavedEdits());
+}
+
 TEST_F(MainWindow, SaveAdvancedSavesTheGroupOnShow)
 {
     Start();

@@ -99,6 +99,20 @@ TEST_F(MainWindowTest, FailedSaveIsReportedAndTheChangesStayPending)
     EXPECT_EQ(ReadWholeFile(program.profile + ".bak"), program.sample);
 }
 
+TEST_F(MainWindowTest, AfterAFailedSaveExitAsksBeforeTheChangesAreLost)
+{
+    CRuleboardDlg dlg(world.Services(program.dir.Path()));
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.show();
+    dlg.Logic().Session().SetProfilePath(program.dir.File("gone/profile.dat"));
+    dlg.OnCommand(cmd::kSavePolicy);
+    ASSERT_EQ(world.messages.Texts(), std::vector<std::string>{"Error writing output profile"});
+    world.messages.answers = {kIdNo};
+    dlg.OnCommand(cmd::kExit);
+    EXPECT_EQ(world.messages.Texts().back(), "Do you want to save your changes?");
+    EXPECT_FALSE(dlg.isVisible());
+}
+
 TEST_F(MainWindowTest, FailedOpenPolicyKeepsTheProfileAndItsPath)
 {
     CRuleboardDlg dlg(world.Services(program.dir.Path()));
