@@ -1,6 +1,7 @@
 #include "AtomicFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
@@ -299,12 +300,39 @@ CAtomicFile::Result CAtomicFile::Commit()
         Discard();
         return kNotRenamed;
     }
+    return Committed();
+}
+
+CAtomicFile::Result CAtomicFile::CommitNew()
+{
+    if (!m_written)
+        return kNotWritten;
+    if (::renameat2(AT_FDCWD, m_tempPath.c_str(), AT_FDCWD, m_path.c_str(), RENAME_NOREPLACE) != 0) {
+        // A file system without that rename: a hard link is made only where no name is.
+        const bool unsupported = errno == EINVAL || errno == ENOSYS;
+        if (!unsupported || ::link(m_tempPath.c_str(), m_path.c_str()) != 0) {
+            const bool exists = errno == EEXIST;
+            Discard();
+            return exists ? kTargetExists : kNotRenamed;
+        }
+        ::unlink(m_tempPath.c_str());
+    }
+    return Committed();
+}
+
+CAtomicFile::Result CAtomicFile::Committed()
+{
     m_tempPath.clear();
     m_written = false;
     ::close(m_fd);
     m_fd = -1;
     // The rename is only durable once the folder is on disk too.
     return SyncFolder(FolderOf(m_path)) ? kOk : kFolderNotSynced;
+}
+
+bool CAtomicFile::Stat(struct stat& info) const
+{
+    return m_fd >= 0 && ::fstat(m_fd, &info) == 0;
 }
 
 CAtomicFile::Result WriteFileAtomically(const std::string& path, const void* data, size_t size, int mode)

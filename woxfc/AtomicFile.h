@@ -5,6 +5,7 @@
 // target.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -24,6 +25,7 @@ public:
         kNotWritten = -2,  // not every byte reached the disk
         kNotRenamed = -3,  // the temporary file could not replace the target
         kFolderNotSynced = -4,  // replaced, but the folder could not be flushed: the change may not last
+        kTargetExists = -5,  // CommitNew: a file of the target's name appeared meanwhile
     };
 
     explicit CAtomicFile(std::string path, int mode = kKeepMode);
@@ -41,11 +43,16 @@ public:
     Result Finish();
     // Renames the written temporary file over the target and flushes the folder.
     Result Commit();
+    // The same for a target that must not exist: never replaces a file that appeared meanwhile.
+    Result CommitNew();
+    // The status of the written temporary file, which the target has once it is committed.
+    bool Stat(struct stat& info) const;
 
     const std::string& GetPath() const { return m_path; }
 
 private:
     void Discard();
+    Result Committed();
 
     std::string m_path;
     std::string m_tempPath;

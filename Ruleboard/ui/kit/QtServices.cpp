@@ -10,9 +10,16 @@
 int CQtMessageService::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                                   MsgIcon icon)
 {
+    return MessageBoxWithDetail(text, std::string(), caption, buttons, icon);
+}
+
+int CQtMessageService::MessageBoxWithDetail(const std::string& text, const std::string& detail,
+                                            const std::string& caption, MsgButtons buttons, MsgIcon icon)
+{
     QMessageBox box(m_parent);
     box.setWindowTitle(QString::fromStdString(caption));
     box.setText(QString::fromStdString(text));
+    box.setInformativeText(QString::fromStdString(detail));
     switch (icon) {
     case MsgIcon::kNone: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::kInformation: box.setIcon(QMessageBox::Information); break;
