@@ -319,15 +319,19 @@ const char* DecipherInPlace(const char* passPhrase, const CryptDefaultKey* defau
     return reinterpret_cast<const char*>(body);
 }
 
-// The same verdict as DecipherInPlace, deciphering only the blocks the check needs.
+// The same verdict as DecipherInPlace for a cipher keyed from the header, deciphering only the blocks
+// the check needs.
+bool IsContainer(const CTwofishCipher& cipher, const uint8_t* data, size_t size)
+{
+    const size_t bodySize = size - CryptFile::kHeaderSize;
+    return TextLength(EncipheredBody(cipher, data + CryptFile::kHeaderSize, bodySize)).has_value();
+}
+
 bool IsContainer(const char* passPhrase, const CryptDefaultKey* defaultKey, const uint8_t* data, size_t size)
 {
     CTwofishCipher cipher;
     const char* reason = nullptr;
-    if (!KeyFromHeader(cipher, data, size, passPhrase, defaultKey, &reason))
-        return false;
-    const size_t bodySize = size - CryptFile::kHeaderSize;
-    return TextLength(EncipheredBody(cipher, data + CryptFile::kHeaderSize, bodySize)).has_value();
+    return KeyFromHeader(cipher, data, size, passPhrase, defaultKey, &reason) && IsContainer(cipher, data, size);
 }
 
 }  // namespace
@@ -409,22 +413,32 @@ int LoadFile(const char* passPhrase, const char* fileName, CInlineString& out, c
         // The fingerprint is taken before the bytes are deciphered in place.
         if (named && report != nullptr)
             report->stamp = StampOf(path, read ? &file : nullptr);
-        const char* text = nullptr;
+        // Checked first on the few blocks that tell, then deciphered whole straight into out: the text
+        // is never copied once more.
+        CTwofishCipher cipher;
         if (read) {
             const char* why = nullptr;
-            text = DecipherInPlace(passPhrase, defaultKey, file.data.get(), file.size, &why);
-            if (text == nullptr)
+            if (!KeyFromHeader(cipher, file.data.get(), file.size, passPhrase, defaultKey, &why))
                 reason = path + " " + why;
+            else if (!IsContainer(cipher, file.data.get(), file.size))
+                reason = path + " " + kNotDeciphered;
+            else
+                reason.clear();
         }
-        if (text == nullptr) {
+        if (!reason.empty()) {
             reasons += (reasons.empty() ? "" : "; ") + reason;
             continue;
         }
+        const size_t bodySize = file.size - kHeaderSize;
+        char* plain = out.PrepareBuffer(static_cast<uint32_t>(bodySize));
+        if (cipher.DecryptBlocks(file.data.get() + kHeaderSize, bodySize, reinterpret_cast<uint8_t*>(plain)) != 0) {
+            out.Empty();
+            return -1;
+        }
+        out.SetLength(static_cast<uint32_t>(::strnlen(plain, bodySize)));
         if (!named)
             TraceMessage(s_empty + "CryptFile::Load read the backup " + path.c_str() + " because " + fileName +
                          " is not a valid encrypted file");
-        out.Empty();
-        out.Append(text);
         if (report != nullptr) {
             report->stamp.valid = named;
             report->readPath = path;
@@ -538,8 +552,11 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
 
     // The backup is staged now and put in place only after the new file: a failed save then leaves
     // the ".bak" as it was. It is a copy of exactly the bytes found valid, as readable as they were.
+    // Bytes a guarded save found unchanged are those the load read and found valid: they need no second
+    // deciphering.
+    const bool vouched = haveOld && expected != nullptr && expected->valid;
     std::unique_ptr<CAtomicFile> backup;
-    if (haveOld && IsContainer(passPhrase, defaultKey, old.data.get(), old.size)) {
+    if (haveOld && (vouched || IsContainer(passPhrase, defaultKey, old.data.get(), old.size))) {
         backup = std::make_unique<CAtomicFile>(name + kBackupSuffix, static_cast<int>(old.info.st_mode & 07777));
         if (backup->Write(old.data.get(), old.size) != CAtomicFile::kOk) {
             TraceMessage(s_empty + "backup " + fileName + " failed");
