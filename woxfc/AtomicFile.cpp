@@ -1,11 +1,13 @@
 #include "AtomicFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,13 +159,43 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPat
 
 }  // namespace
 
-std::string FollowLinks(const std::string& path)
+namespace {
+
+// The rule of the kernel's protected links (fs.protected_symlinks): a link in a sticky folder that others
+// may write is followed only by its owner, or when it belongs to the folder's owner. Otherwise another
+// user could plant a link there and make a privileged writer replace any file the link names.
+bool MayFollow(const std::string& link, const struct stat& linkInfo, std::string* refusal)
+{
+    struct stat folder;
+    const std::string folderPath = FolderOf(link);
+    if (::stat(folderPath.c_str(), &folder) != 0) {
+        if (refusal != nullptr)
+            *refusal = "the folder of the link " + link + " cannot be examined";
+        return false;
+    }
+    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
+        return true;
+    // setfsuid with an invalid id changes nothing and answers the current one.
+    const uid_t writer = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+    if (linkInfo.st_uid == writer || linkInfo.st_uid == folder.st_uid)
+        return true;
+    if (refusal != nullptr)
+        *refusal = "the link " + link + " in the shared folder " + folderPath + " belongs to user " +
+                   std::to_string(linkInfo.st_uid) + ", neither the writing user nor the folder's owner";
+    return false;
+}
+
+}  // namespace
+
+std::string FollowLinks(const std::string& path, std::string* refusal)
 {
     std::string current = path;
     for (int links = 0; links <= 40; ++links) {
         struct stat info;
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
             return current;
+        if (!MayFollow(current, info, refusal))
+            return {};
         std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
         const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
         if (n <= 0 || static_cast<size_t>(n) >= target.size())
@@ -174,6 +206,8 @@ std::string FollowLinks(const std::string& path)
         else
             current = FolderOf(current) + "/" + target;
     }
+    if (refusal != nullptr)
+        *refusal = "too many symbolic links from " + path;
     return {};
 }
 
@@ -205,7 +239,8 @@ CAtomicFile::Result CAtomicFile::Create()
     // plain create would give.
     struct stat old;
     const bool keepOld = m_mode == kKeepMode && ::stat(m_path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    const mode_t createMode = m_mode != kKeepMode ? 0600 : (keepOld ? 0600 : 0666);
+    // Created 0600 in every case, so that no other user can open it before its mode is set.
+    const mode_t createMode = 0600;
     RemoveStaleTemporaries(m_path);
     m_fd = CreateTemporary(m_path, createMode, m_tempPath);
     if (m_fd < 0)
@@ -265,12 +300,39 @@ CAtomicFile::Result CAtomicFile::Commit()
         Discard();
         return kNotRenamed;
     }
+    return Committed();
+}
+
+CAtomicFile::Result CAtomicFile::CommitNew()
+{
+    if (!m_written)
+        return kNotWritten;
+    if (::renameat2(AT_FDCWD, m_tempPath.c_str(), AT_FDCWD, m_path.c_str(), RENAME_NOREPLACE) != 0) {
+        // A file system without that rename: a hard link is made only where no name is.
+        const bool unsupported = errno == EINVAL || errno == ENOSYS;
+        if (!unsupported || ::link(m_tempPath.c_str(), m_path.c_str()) != 0) {
+            const bool exists = errno == EEXIST;
+            Discard();
+            return exists ? kTargetExists : kNotRenamed;
+        }
+        ::unlink(m_tempPath.c_str());
+    }
+    return Committed();
+}
+
+CAtomicFile::Result CAtomicFile::Committed()
+{
     m_tempPath.clear();
     m_written = false;
     ::close(m_fd);
     m_fd = -1;
     // The rename is only durable once the folder is on disk too.
     return SyncFolder(FolderOf(m_path)) ? kOk : kFolderNotSynced;
+}
+
+bool CAtomicFile::Stat(struct stat& info) const
+{
+    return m_fd >= 0 && ::fstat(m_fd, &info) == 0;
 }
 
 CAtomicFile::Result WriteFileAtomically(const std::string& path, const void* data, size_t size, int mode)

@@ -5,6 +5,7 @@
 // target.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -13,7 +14,8 @@
 class CAtomicFile
 {
 public:
-    // Keeps the permission bits and owner of an existing target; a new file gets 0666 less the umask.
+    // Keeps the permission bits and owner of an existing target; a new file is 0600, readable by its
+    // owner only, whatever the umask.
     static constexpr int kKeepMode = -1;
 
     enum Result
@@ -23,6 +25,7 @@ public:
         kNotWritten = -2,  // not every byte reached the disk
         kNotRenamed = -3,  // the temporary file could not replace the target
         kFolderNotSynced = -4,  // replaced, but the folder could not be flushed: the change may not last
+        kTargetExists = -5,  // CommitNew: a file of the target's name appeared meanwhile
     };
 
     explicit CAtomicFile(std::string path, int mode = kKeepMode);
@@ -40,11 +43,16 @@ public:
     Result Finish();
     // Renames the written temporary file over the target and flushes the folder.
     Result Commit();
+    // The same for a target that must not exist: never replaces a file that appeared meanwhile.
+    Result CommitNew();
+    // The status of the written temporary file, which the target has once it is committed.
+    bool Stat(struct stat& info) const;
 
     const std::string& GetPath() const { return m_path; }
 
 private:
     void Discard();
+    Result Committed();
 
     std::string m_path;
     std::string m_tempPath;
@@ -64,5 +72,9 @@ using AtomicFileWriteFunction = ssize_t (*)(int fd, const void* data, size_t siz
 void SetAtomicFileWriteFunction(AtomicFileWriteFunction fn);
 
 // The file a path names once symbolic links are followed (up to 40 of them), also when that file does
-// not exist yet: replacing it then keeps the links. The path itself when it is no link; "" for a loop.
-std::string FollowLinks(const std::string& path);
+// not exist yet: replacing it then keeps the links. The path itself when it is no link.
+// A link is followed only as the kernel follows one under its protected-links rule: in a sticky folder
+// that others may write (such as /tmp), only a link owned by the writing user (the file-system user id)
+// or by the folder's owner. Every link of a chain is checked against its own folder, dangling or not.
+// "" for a refused link or a loop, with the reason in *refusal when given.
+std::string FollowLinks(const std::string& path, std::string* refusal = nullptr);

@@ -16,10 +16,10 @@ struct Keys
     const CryptDefaultKey* DefaultKey() const { return haveDefaultKey ? &defaultKey : nullptr; }
 };
 
-// False without a pass phrase.
-bool ConfiguredKeys(Keys& keys)
+// False without a usable pass phrase, with the reason.
+bool ConfiguredKeys(Keys& keys, std::string& reason)
 {
-    if (settings::GetContainerPassPhrase(keys.passPhrase) != 0)
+    if (settings::GetContainerPassPhrase(keys.passPhrase, &reason) != 0)
         return false;
     keys.haveDefaultKey = settings::GetContainerDefaultKey(keys.defaultKey.bytes) == 0;
     return true;
@@ -27,20 +27,28 @@ bool ConfiguredKeys(Keys& keys)
 
 }  // namespace
 
-int Load(const char* path, CInlineString& out)
+int Load(const char* path, CInlineString& out, CryptLoadReport* report)
 {
     Keys keys;
-    if (!ConfiguredKeys(keys))
+    std::string reason;
+    if (!ConfiguredKeys(keys, reason)) {
+        if (report != nullptr)
+            report->reason = reason;
         return -1;
-    return CryptFile::Load(keys.passPhrase.GetText(), path, out, keys.DefaultKey());
+    }
+    return CryptFile::Load(keys.passPhrase.GetText(), path, out, keys.DefaultKey(), report);
 }
 
-int Save(const char* path, const CInlineString& text)
+int Save(const char* path, const CInlineString& text, CryptSaveGuard* guard)
 {
     Keys keys;
-    if (!ConfiguredKeys(keys))
+    std::string reason;
+    if (!ConfiguredKeys(keys, reason)) {
+        if (guard != nullptr)
+            guard->reason = reason;
         return -1;
-    return CryptFile::Save(keys.passPhrase.GetText(), path, text, keys.DefaultKey());
+    }
+    return CryptFile::Save(keys.passPhrase.GetText(), path, text, keys.DefaultKey(), guard);
 }
 
 }  // namespace container

@@ -3,13 +3,16 @@
 // that they are always keyed alike.
 #pragma once
 
+#include "CryptFile.h"
 #include "InlineString.h"
 
 namespace container {
 
-// CryptFile::Load with the configured keys: 0, or -1 (also without a pass phrase) with out unchanged.
-int Load(const char* path, CInlineString& out);
-// CryptFile::Save with the configured keys: 0, or -1 (also without a pass phrase).
-int Save(const char* path, const CInlineString& text);
+// CryptFile::Load with the configured keys: 0, or -1 (also without a usable pass phrase) with out
+// unchanged. The report says which file was read, or why none was.
+int Load(const char* path, CInlineString& out, CryptLoadReport* report = nullptr);
+// CryptFile::Save with the configured keys: 0, -1 (also without a usable pass phrase), or with a guard
+// CryptFile::kChangedSinceLoad.
+int Save(const char* path, const CInlineString& text, CryptSaveGuard* guard = nullptr);
 
 }  // namespace container

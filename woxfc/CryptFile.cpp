@@ -1,6 +1,7 @@
 #include "CryptFile.h"
 
 #include "AtomicFile.h"
+#include "Fingerprint.h"
 #include "Trace.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,48 +44,137 @@ struct FileBytes
 {
     std::unique_ptr<uint8_t[]> data;
     size_t size = 0;
-    mode_t mode = 0;
+    struct stat info {};
 };
+
+// Closes a descriptor, and so drops its lock, when it goes.
+class FdGuard
+{
+public:
+    explicit FdGuard(int fd = -1) : m_fd(fd) {}
+    ~FdGuard()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FdGuard(const FdGuard&) = delete;
+    FdGuard& operator=(const FdGuard&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Reads the regular file open on fd whole; false with the reason.
+bool ReadOpenFile(int fd, const std::string& path, FileBytes& file, std::string& reason)
+{
+    if (::fstat(fd, &file.info) != 0) {
+        reason = path + " cannot be examined: " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(file.info.st_mode)) {
+        reason = path + " is not a regular file";
+        return false;
+    }
+    if (file.info.st_size <= 0) {
+        reason = path + " is empty";
+        return false;
+    }
+    if (static_cast<uint64_t>(file.info.st_size) > kMaxFileSize) {
+        reason = path + " is too large to be a profile";
+        return false;
+    }
+    file.size = static_cast<size_t>(file.info.st_size);
+    file.data.reset(new (std::nothrow) uint8_t[file.size]);
+    if (file.data == nullptr) {
+        reason = path + " does not fit in memory";
+        return false;
+    }
+    for (size_t done = 0; done < file.size;) {
+        const ssize_t n = ::pread(fd, file.data.get() + done, file.size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            reason = path + " cannot be read whole" + (n < 0 ? std::string(": ") + std::strerror(errno) : std::string());
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Opens a file for reading. Non-blocking, so that a FIFO in place of the file cannot stall the reader.
+int OpenForReading(const std::string& path, int extraFlags = 0)
+{
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags);
+}
+
+bool ReadWholeFile(const std::string& path, FileBytes& file, std::string& reason)
+{
+    const FdGuard fd(OpenForReading(path));
+    if (fd.Get() < 0) {
+        reason = errno == ENOENT ? path + " does not exist" : path + " cannot be opened: " + std::strerror(errno);
+        return false;
+    }
+    return ReadOpenFile(fd.Get(), path, file, reason);
+}
 
 bool ReadWholeFile(const std::string& path, FileBytes& file)
 {
-    // Non-blocking, so that a FIFO in place of the file cannot stall the reader.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-              static_cast<uint64_t>(info.st_size) <= kMaxFileSize;
-    if (ok) {
-        file.size = static_cast<size_t>(info.st_size);
-        file.mode = info.st_mode & 07777;
-        file.data.reset(new (std::nothrow) uint8_t[file.size]);
-        ok = file.data != nullptr;
-    }
-    for (size_t done = 0; ok && done < file.size;) {
-        const ssize_t n = ::read(fd, file.data.get() + done, file.size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    return ok;
+    std::string reason;
+    return ReadWholeFile(path, file, reason);
 }
 
-// Keys the cipher for the variant the header names. False for any other header, a missing key, or a
-// body that is not whole blocks (a cut-off file).
-bool KeyFromHeader(CTwofishCipher& cipher, const uint8_t* data, size_t size, const char* passPhrase,
-                   const CryptDefaultKey* defaultKey)
+void StampIdentity(const struct stat& info, CryptFileStamp& stamp)
 {
-    if (size <= CryptFile::kHeaderSize || (size - CryptFile::kHeaderSize) % kBlock != 0)
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = static_cast<uint64_t>(info.st_size);
+    stamp.modified = int64_t{info.st_mtim.tv_sec} * 1000000000 + info.st_mtim.tv_nsec;
+}
+
+// The stamp of what lies under a path, from bytes read from it or, when they could not be read, from
+// the name alone.
+CryptFileStamp StampOf(const std::string& path, const FileBytes* file)
+{
+    CryptFileStamp stamp;
+    if (file != nullptr) {
+        StampIdentity(file->info, stamp);
+        stamp.read = true;
+        stamp.fingerprint = CFingerprint::Of(file->data.get(), file->size);
+        return stamp;
+    }
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0)
+        StampIdentity(info, stamp);
+    return stamp;
+}
+
+// Keys the cipher for the variant the header names. False with the reason for any other header, a
+// missing key, or a body that is not whole blocks (a cut-off file).
+bool KeyFromHeader(CTwofishCipher& cipher, const uint8_t* data, size_t size, const char* passPhrase,
+                   const CryptDefaultKey* defaultKey, const char** reason)
+{
+    if (size <= CryptFile::kHeaderSize) {
+        *reason = "is too short to be an encrypted file";
         return false;
-    if (CryptFile::IsHeader(data, size, 1))
+    }
+    const bool keyed = CryptFile::IsHeader(data, size, 1) != 0;
+    if (!keyed && CryptFile::IsHeader(data, size, 0) == 0) {
+        *reason = "is not an encrypted file: its header is not one";
+        return false;
+    }
+    if ((size - CryptFile::kHeaderSize) % kBlock != 0) {
+        *reason = "is cut short: its body is not whole 16-byte blocks";
+        return false;
+    }
+    if (keyed) {
+        *reason = "cannot be deciphered: the pass phrase does not key the cipher";
         return passPhrase[0] != '\0' && cipher.SetKey(passPhrase) == 0;
-    if (CryptFile::IsHeader(data, size, 0))
-        return cipher.SetKey("", defaultKey) == 0;
-    return false;
+    }
+    *reason = "is enciphered with the built-in key, and no default key is set";
+    return cipher.SetKey("", defaultKey) == 0;
 }
 
 // The deciphered body of a container, handed out a few blocks at a time from wherever it is kept, so
@@ -209,28 +300,38 @@ std::optional<size_t> TextLength(const PlainBody& body)
     return std::nullopt;
 }
 
+constexpr const char* kNotDeciphered = "cannot be deciphered with the configured pass phrase, or is damaged";
+
 // One reading of a whole container: deciphers the body in place and returns its text (up to the
-// first NUL), or NULL.
-const char* DecipherInPlace(const char* passPhrase, const CryptDefaultKey* defaultKey, uint8_t* data, size_t size)
+// first NUL), or NULL with the reason.
+const char* DecipherInPlace(const char* passPhrase, const CryptDefaultKey* defaultKey, uint8_t* data, size_t size,
+                            const char** reason)
 {
     CTwofishCipher cipher;
-    if (!KeyFromHeader(cipher, data, size, passPhrase, defaultKey))
+    if (!KeyFromHeader(cipher, data, size, passPhrase, defaultKey, reason))
         return nullptr;
     uint8_t* body = data + CryptFile::kHeaderSize;
     const size_t bodySize = size - CryptFile::kHeaderSize;
-    if (cipher.DecryptBlocks(body, bodySize, body) != 0 || !TextLength(DecipheredBody(body, bodySize)))
+    if (cipher.DecryptBlocks(body, bodySize, body) != 0 || !TextLength(DecipheredBody(body, bodySize))) {
+        *reason = kNotDeciphered;
         return nullptr;
+    }
     return reinterpret_cast<const char*>(body);
 }
 
-// The same verdict as DecipherInPlace, deciphering only the blocks the check needs.
+// The same verdict as DecipherInPlace for a cipher keyed from the header, deciphering only the blocks
+// the check needs.
+bool IsContainer(const CTwofishCipher& cipher, const uint8_t* data, size_t size)
+{
+    const size_t bodySize = size - CryptFile::kHeaderSize;
+    return TextLength(EncipheredBody(cipher, data + CryptFile::kHeaderSize, bodySize)).has_value();
+}
+
 bool IsContainer(const char* passPhrase, const CryptDefaultKey* defaultKey, const uint8_t* data, size_t size)
 {
     CTwofishCipher cipher;
-    if (!KeyFromHeader(cipher, data, size, passPhrase, defaultKey))
-        return false;
-    const size_t bodySize = size - CryptFile::kHeaderSize;
-    return TextLength(EncipheredBody(cipher, data + CryptFile::kHeaderSize, bodySize)).has_value();
+    const char* reason = nullptr;
+    return KeyFromHeader(cipher, data, size, passPhrase, defaultKey, &reason) && IsContainer(cipher, data, size);
 }
 
 }  // namespace
@@ -276,7 +377,8 @@ int Decode(const char* passPhrase, const void* data, size_t size, CInlineString&
     if (copy == nullptr && size != 0)
         return -1;
     std::memcpy(copy.get(), data, size);
-    const char* text = DecipherInPlace(passPhrase, defaultKey, copy.get(), size);
+    const char* reason = nullptr;
+    const char* text = DecipherInPlace(passPhrase, defaultKey, copy.get(), size, &reason);
     if (text == nullptr)
         return -1;
     try {
@@ -297,67 +399,173 @@ int IsValidContainer(const char* passPhrase, const void* data, size_t size, cons
 
 namespace {
 
-int LoadFile(const char* passPhrase, const char* fileName, CInlineString& out, const CryptDefaultKey* defaultKey)
+int LoadFile(const char* passPhrase, const char* fileName, CInlineString& out, const CryptDefaultKey* defaultKey,
+             CryptLoadReport* report)
 {
     const std::string name(fileName);
     const std::string paths[] = {name, name + kBackupSuffix};
+    std::string reasons;
     for (const std::string& path : paths) {
+        const bool named = &path == &paths[0];
         FileBytes file;
-        if (!ReadWholeFile(path, file))
+        std::string reason;
+        const bool read = ReadWholeFile(path, file, reason);
+        // The fingerprint is taken before the bytes are deciphered in place.
+        if (named && report != nullptr)
+            report->stamp = StampOf(path, read ? &file : nullptr);
+        // Checked first on the few blocks that tell, then deciphered whole straight into out: the text
+        // is never copied once more.
+        CTwofishCipher cipher;
+        if (read) {
+            const char* why = nullptr;
+            if (!KeyFromHeader(cipher, file.data.get(), file.size, passPhrase, defaultKey, &why))
+                reason = path + " " + why;
+            else if (!IsContainer(cipher, file.data.get(), file.size))
+                reason = path + " " + kNotDeciphered;
+            else
+                reason.clear();
+        }
+        if (!reason.empty()) {
+            reasons += (reasons.empty() ? "" : "; ") + reason;
             continue;
-        const char* text = DecipherInPlace(passPhrase, defaultKey, file.data.get(), file.size);
-        if (text == nullptr)
-            continue;
-        if (&path != &paths[0])
+        }
+        const size_t bodySize = file.size - kHeaderSize;
+        char* plain = out.PrepareBuffer(static_cast<uint32_t>(bodySize));
+        if (cipher.DecryptBlocks(file.data.get() + kHeaderSize, bodySize, reinterpret_cast<uint8_t*>(plain)) != 0) {
+            out.Empty();
+            return -1;
+        }
+        out.SetLength(static_cast<uint32_t>(::strnlen(plain, bodySize)));
+        if (!named)
             TraceMessage(s_empty + "CryptFile::Load read the backup " + path.c_str() + " because " + fileName +
                          " is not a valid encrypted file");
-        out.Empty();
-        out.Append(text);
+        if (report != nullptr) {
+            report->stamp.valid = named;
+            report->readPath = path;
+            report->fromBackup = !named;
+            report->reason = reasons;
+        }
         return 0;
+    }
+    if (report != nullptr) {
+        report->readPath.clear();
+        report->fromBackup = false;
+        report->reason = reasons;
     }
     return -1;
 }
 
-int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& text, const CryptDefaultKey* defaultKey)
+// Whether what lies under the name now is what the load found there; else why not.
+bool StillAsLoaded(const CryptFileStamp& expected, const CryptFileStamp& now, const std::string& name,
+                   std::string& reason)
 {
-    CTwofishCipher cipher;
-    if (cipher.SetKey(passPhrase) != 0)
-        return -1;
-    // A text that Load would refuse is not written: the file and its backup stay as they are.
-    const PaddedTextBody plain(text.View());
-    if (CryptFile::kHeaderSize + plain.Size() > kMaxFileSize) {
-        TraceMessage(s_empty + "CryptFile::Save refused to write " + fileName + ": the text is too long to be read back");
-        return -1;
-    }
-    if (!TextLength(plain)) {
-        TraceMessage(s_empty + "CryptFile::Save refused to write " + fileName +
-                     ": the text does not begin with seven-bit characters and could not be read back");
-        return -1;
-    }
+    if (!expected.exists && !now.exists)
+        return true;
+    if (!now.exists)
+        reason = name + " was removed since it was read";
+    else if (!expected.exists)
+        reason = name + " was created since the profile was read";
+    else if (now.device != expected.device || now.inode != expected.inode || now.size != expected.size ||
+             now.modified != expected.modified || now.read != expected.read ||
+             (now.read && now.fingerprint != expected.fingerprint))
+        reason = name + " was changed since it was read";
+    else
+        return true;
+    return false;
+}
 
-    // Through symbolic links the file they lead to is replaced and the links stay. The backup lies
-    // beside the name the caller gave, where Load looks for it, and is always a file of its own.
-    const std::string name(fileName);
-    const std::string target = FollowLinks(name);
-    if (target.empty())
-        return -1;
-
-    // The backup is staged now and put in place only after the new file: a failed save then leaves
-    // the ".bak" as it was. It is a copy of exactly the bytes found valid.
-    std::unique_ptr<CAtomicFile> backup;
-    {
-        FileBytes old;
-        if (ReadWholeFile(target, old) && IsContainer(passPhrase, defaultKey, old.data.get(), old.size)) {
-            backup = std::make_unique<CAtomicFile>(name + kBackupSuffix, static_cast<int>(old.mode));
-            if (backup->Write(old.data.get(), old.size) != CAtomicFile::kOk) {
-                TraceMessage(s_empty + "backup " + fileName + " failed");
-                backup.reset();
-            }
-        } else {
-            TraceMessage(s_empty + "The file :" + fileName +
-                         " does not seems to valid encrypted file. It is not backedup");
+// Opens and locks the file under the name for a guarded save: the descriptor, or -1 (errno ENOENT when
+// there is none). A saver that was waiting for the lock while the file was replaced locks the new one.
+int OpenLocked(const std::string& target)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = OpenForReading(target, O_NOFOLLOW);
+        if (fd < 0)
+            return -1;
+        int locked;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat opened, named;
+        if (locked == 0 && ::fstat(fd, &opened) == 0 && ::lstat(target.c_str(), &named) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
+            return fd;
+        const int error = errno;
+        ::close(fd);
+        if (locked != 0) {
+            errno = error;
+            return -1;
         }
     }
+    errno = EAGAIN;
+    return -1;
+}
+
+int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& text, const CryptDefaultKey* defaultKey,
+             CryptSaveGuard* guard)
+{
+    const auto fail = [&](const std::string& reason, int result = -1) {
+        if (guard != nullptr)
+            guard->reason = reason;
+        return result;
+    };
+    const auto refuse = [&](const std::string& why) {
+        TraceMessage(s_empty + "CryptFile::Save refused to write " + fileName + ": " + why.c_str());
+        return fail(std::string(fileName) + ": " + why);
+    };
+    CTwofishCipher cipher;
+    if (cipher.SetKey(passPhrase) != 0)
+        return fail("the pass phrase does not key the cipher");
+    // A text that Load would refuse is not written: the file and its backup stay as they are.
+    const PaddedTextBody plain(text.View());
+    if (CryptFile::kHeaderSize + plain.Size() > kMaxFileSize)
+        return refuse("the text is too long to be read back");
+    if (!TextLength(plain))
+        return refuse("the text does not begin with seven-bit characters and could not be read back");
+
+    // Through symbolic links the file they lead to is replaced and the links stay, but only links the
+    // kernel itself would follow. The backup lies beside the name the caller gave, where Load looks for
+    // it, and is always a file of its own.
+    const std::string name(fileName);
+    std::string refusal;
+    const std::string target = FollowLinks(name, &refusal);
+    if (target.empty())
+        return refuse(refusal);
+
+    // The file being replaced. A guarded save holds it locked from the check to the replacement, and
+    // writes nothing when it is no longer the file the load found.
+    const CryptFileStamp* expected = guard != nullptr ? guard->expected : nullptr;
+    FileBytes old;
+    bool haveOld = false;
+    const FdGuard held(expected != nullptr ? OpenLocked(target) : -1);
+    if (expected != nullptr) {
+        std::string ignored;
+        haveOld = held.Get() >= 0 && ReadOpenFile(held.Get(), target, old, ignored);
+        const CryptFileStamp now = StampOf(target, haveOld ? &old : nullptr);
+        std::string changed;
+        if (!StillAsLoaded(*expected, now, name, changed)) {
+            TraceMessage(s_empty + "CryptFile::Save did not write " + fileName + ": " + changed.c_str());
+            return fail(changed, CryptFile::kChangedSinceLoad);
+        }
+    } else {
+        haveOld = ReadWholeFile(target, old);
+    }
+
+    // The backup is staged now and put in place only after the new file: a failed save then leaves
+    // the ".bak" as it was. It is a copy of exactly the bytes found valid, as readable as they were.
+    // Bytes a guarded save found unchanged are those the load read and found valid: they need no second
+    // deciphering.
+    const bool vouched = haveOld && expected != nullptr && expected->valid;
+    std::unique_ptr<CAtomicFile> backup;
+    if (haveOld && (vouched || IsContainer(passPhrase, defaultKey, old.data.get(), old.size))) {
+        backup = std::make_unique<CAtomicFile>(name + kBackupSuffix, static_cast<int>(old.info.st_mode & 07777));
+        if (backup->Write(old.data.get(), old.size) != CAtomicFile::kOk) {
+            TraceMessage(s_empty + "backup " + fileName + " failed");
+            backup.reset();
+        }
+    } else {
+        TraceMessage(s_empty + "The file :" + fileName + " does not seems to valid encrypted file. It is not backedup");
+    }
+    old.data.reset();
 
     // The new container goes to a temporary file that replaces the target only when it is whole.
     // It is enciphered a piece at a time, each piece written while the disk takes the previous one.
@@ -365,19 +573,25 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     CAtomicFile file(target);
     CryptFileHeader header;
     MakeHeader(&header, 1);
+    CFingerprint fingerprint;
     const size_t bufferSize = CTwofishCipher::GetEncryptedSize(kPieceSize);
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bufferSize]);
     if (buffer == nullptr || file.Create() != CAtomicFile::kOk)
-        return -1;
+        return fail(target + ": a temporary file beside it cannot be created: " + std::strerror(errno));
     CAtomicFile::Result written = file.Append(&header, kHeaderSize);
+    if (guard != nullptr)
+        fingerprint.Update(&header, kHeaderSize);
     const uint8_t* source = reinterpret_cast<const uint8_t*>(text.GetText());
     for (size_t left = size_t{text.GetLength()} + 1; written == CAtomicFile::kOk;) {
         const bool last = left <= kPieceSize;
         const size_t piece = last ? left : kPieceSize;
         size_t length = 0;
         if (cipher.Encrypt(source, piece, buffer.get(), bufferSize, &length) != 0)
-            return -1;
-        written = file.Append(buffer.get(), last ? length : piece);
+            return fail("the text cannot be enciphered");
+        const size_t stored = last ? length : piece;
+        written = file.Append(buffer.get(), stored);
+        if (guard != nullptr)
+            fingerprint.Update(buffer.get(), stored);
         if (last)
             break;
         source += piece;
@@ -387,37 +601,60 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
         written = file.Finish();
     if (written != CAtomicFile::kOk) {
         TraceMessage(s_empty + "CryptFile::Fail to write to file " + fileName);
-        return -1;
+        return fail(target + " cannot be written: " + std::strerror(errno));
     }
+    struct stat info {};
+    const bool stamped = guard != nullptr && file.Stat(info);
 
-    const CAtomicFile::Result committed = file.Commit();
+    // A file that was not there at load must not replace one made meanwhile.
+    const CAtomicFile::Result committed =
+        expected != nullptr && !expected->exists ? file.CommitNew() : file.Commit();
+    if (committed == CAtomicFile::kTargetExists) {
+        const std::string changed = name + " was created since the profile was read";
+        TraceMessage(s_empty + "CryptFile::Save did not write " + fileName + ": " + changed.c_str());
+        return fail(changed, CryptFile::kChangedSinceLoad);
+    }
     if (committed != CAtomicFile::kOk && committed != CAtomicFile::kFolderNotSynced)
-        return -1;
+        return fail(target + " cannot be replaced: " + std::strerror(errno));
     if (backup != nullptr && backup->Commit() != CAtomicFile::kOk)
         TraceMessage(s_empty + "backup " + fileName + " failed");
-    return committed == CAtomicFile::kOk ? 0 : -1;
+    if (committed != CAtomicFile::kOk)
+        return fail("the folder of " + target + " cannot be flushed to disk: the change may not last");
+    if (guard != nullptr) {
+        guard->written = CryptFileStamp{};
+        if (stamped) {
+            StampIdentity(info, guard->written);
+            guard->written.read = true;
+            guard->written.valid = true;
+            guard->written.fingerprint = fingerprint.Final();
+        }
+        guard->reason.clear();
+    }
+    return 0;
 }
 
 }  // namespace
 
-int Load(const char* passPhrase, const char* fileName, CInlineString& out, const CryptDefaultKey* defaultKey)
+int Load(const char* passPhrase, const char* fileName, CInlineString& out, const CryptDefaultKey* defaultKey,
+         CryptLoadReport* report)
 {
     // An empty pass phrase would key the cipher with the built-in key while the header says otherwise.
     if (fileName == nullptr || fileName[0] == '\0' || passPhrase == nullptr || passPhrase[0] == '\0')
         return -1;
     try {
-        return LoadFile(passPhrase, fileName, out, defaultKey);
+        return LoadFile(passPhrase, fileName, out, defaultKey, report);
     } catch (const std::bad_alloc&) {
         return -1;
     }
 }
 
-int Save(const char* passPhrase, const char* fileName, const CInlineString& text, const CryptDefaultKey* defaultKey)
+int Save(const char* passPhrase, const char* fileName, const CInlineString& text, const CryptDefaultKey* defaultKey,
+         CryptSaveGuard* guard)
 {
     if (fileName == nullptr || fileName[0] == '\0' || passPhrase == nullptr || passPhrase[0] == '\0')
         return -1;
     try {
-        return SaveFile(passPhrase, fileName, text, defaultKey);
+        return SaveFile(passPhrase, fileName, text, defaultKey, guard);
     } catch (const std::bad_alloc&) {
         return -1;
     }

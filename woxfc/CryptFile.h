@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 struct CryptFileHeader
 {
@@ -18,11 +19,46 @@ struct CryptFileHeader
 };
 static_assert(sizeof(CryptFileHeader) == 144);
 
+// What a load found under a file name, so that a save can tell whether the file is still the one that
+// was read: its identity and a fingerprint of its bytes.
+struct CryptFileStamp
+{
+    bool exists = false;  // something was there under the name
+    bool read = false;    // its bytes were read: the fingerprint holds
+    bool valid = false;   // and they were a container the load accepted
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    uint64_t size = 0;
+    int64_t modified = 0;  // nanoseconds
+    uint64_t fingerprint = 0;
+};
+
+// What a load read, or why it read nothing. The reason never holds a key or a text.
+struct CryptLoadReport
+{
+    std::string readPath;     // the file whose text was returned: the name, or its backup
+    bool fromBackup = false;
+    std::string reason;       // why the named file was not read (and, on failure, why its backup was not)
+    CryptFileStamp stamp;     // of the named file, as found
+};
+
+// A save that must not replace a file changed since it was read. Save then holds an exclusive lock on
+// the file while it checks and replaces it, so that two savers take turns and the second sees the
+// first one's file.
+struct CryptSaveGuard
+{
+    const CryptFileStamp* expected = nullptr;  // the named file as the load found it
+    CryptFileStamp written;                    // the new file, after a successful save
+    std::string reason;                        // why the save was refused or failed
+};
+
 namespace CryptFile {
 
 constexpr size_t kHeaderSize = sizeof(CryptFileHeader);
 constexpr uint32_t kKeyVariantBase = 0x00200000;
 constexpr uint32_t kVersion = 2;
+// Save's result when the file is no longer the one the guard expects: nothing was written.
+constexpr int kChangedSinceLoad = -2;
 
 // Fills the header of key variant 0 (built-in default key) or 1 (pass phrase); NULL does nothing.
 void MakeHeader(CryptFileHeader* header, uint32_t keyVariant);
@@ -33,13 +69,14 @@ int IsSevenBitText(const void* buffer, size_t length);
 
 // Reads the container file, or when that fails the same name with ".bak" appended, into out. The pass
 // phrase keys files of variant 1, the default key (when given) files of variant 0. 0, or -1 with out
-// unchanged.
+// unchanged. The report, when given, tells which file was read and what lay under the name.
 int Load(const char* passPhrase, const char* fileName, CInlineString& out,
-         const CryptDefaultKey* defaultKey = nullptr);
+         const CryptDefaultKey* defaultKey = nullptr, CryptLoadReport* report = nullptr);
 // Writes the text as a container of variant 1, replacing the file atomically; a valid old container is
-// first kept as the ".bak" copy. 0, or -1 with the file and its ".bak" as they were.
+// first kept as the ".bak" copy. 0, -1, or with a guard kChangedSinceLoad; on failure the file and its
+// ".bak" are as they were.
 int Save(const char* passPhrase, const char* fileName, const CInlineString& text,
-         const CryptDefaultKey* defaultKey = nullptr);
+         const CryptDefaultKey* defaultKey = nullptr, CryptSaveGuard* guard = nullptr);
 
 // The reading path of one Load attempt on bytes in memory: 0 with the text in out, else -1.
 int Decode(const char* passPhrase, const void* data, size_t size, CInlineString& out,

@@ -63,6 +63,30 @@ void CInlineString::AppendBytes(const char* text, uint32_t n)
     std::free(released);
 }
 
+char* CInlineString::PrepareBuffer(uint32_t n)
+{
+    Empty();
+    const uint64_t needed = uint64_t{n} + 1;
+    if (needed > m_capacity) {
+        const uint64_t capacity = (needed / 256 + 1) * 256;
+        if (capacity > UINT32_MAX)
+            throw std::bad_alloc();
+        char* block = static_cast<char*>(std::malloc(capacity));
+        if (block == nullptr)
+            throw std::bad_alloc();
+        m_text = block;
+        m_capacity = static_cast<uint32_t>(capacity);
+    }
+    m_text[0] = '\0';
+    return m_text;
+}
+
+void CInlineString::SetLength(uint32_t n)
+{
+    m_length = n < m_capacity ? n : m_capacity - 1;
+    m_text[m_length] = '\0';
+}
+
 void CInlineString::Empty()
 {
     if (m_text != m_inline)

@@ -25,6 +25,11 @@ public:
     CInlineString& Assign(const char* text);
     CInlineString& Assign(const CInlineString& other);
 
+    // Room for a text of up to n characters that the caller writes in place: the emptied buffer of at
+    // least n + 1 bytes. SetLength then ends the text after its first n characters (no NUL among them).
+    char* PrepareBuffer(uint32_t n);
+    void SetLength(uint32_t n);
+
     const char* GetText() const { return m_text; }
     uint32_t GetLength() const { return m_length; }
     uint32_t GetCapacity() const { return m_capacity; }

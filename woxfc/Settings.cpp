@@ -4,6 +4,7 @@
 #include "Trace.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
@@ -61,9 +62,9 @@ int ReadRegularFile(const char* path, std::string& out, size_t limit, struct sta
     return rc;
 }
 
-// The text of ruleboard.conf, or nothing. The file names programs and the store of the editor
-// password, so one that others may change is not trusted.
-std::optional<std::string> ReadConfigText()
+// The text of ruleboard.conf, or nothing (with the reason in *reason when given). The file names
+// programs and the store of the editor password, so one that others may change is not trusted.
+std::optional<std::string> ReadConfigText(struct stat* info = nullptr, std::string* reason = nullptr)
 {
     const CInlineString path = GetConfigFile();
     std::string text;
@@ -72,12 +73,18 @@ std::optional<std::string> ReadConfigText()
     if (rc != 0) {
         if (rc != ENOENT)
             TraceMessage(s_empty + "Settings: cannot read " + path + ": " + std::strerror(rc));
+        if (reason != nullptr)
+            *reason = std::string("cannot read ") + path.GetText() + ": " + std::strerror(rc);
         return std::nullopt;
     }
     if ((st.st_uid != 0 && st.st_uid != ::geteuid()) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         TraceMessage(s_empty + "Settings: ignored " + path + ": it must belong to root and be writable by its owner only");
+        if (reason != nullptr)
+            *reason = std::string(path.GetText()) + " is ignored: it must belong to root and be writable by its owner only";
         return std::nullopt;
     }
+    if (info != nullptr)
+        *info = st;
     return text;
 }
 
@@ -202,9 +209,34 @@ void SetConfigFile(const char* path)
 
 int GetContainerPassPhrase(CInlineString& out)
 {
-    const std::optional<std::string> value = ConfigValue("Container", "PassPhrase");
-    if (!value || value->empty())
+    return GetContainerPassPhrase(out, nullptr);
+}
+
+int GetContainerPassPhrase(CInlineString& out, std::string* reason)
+{
+    struct stat st {};
+    const std::optional<std::string> text = ReadConfigText(&st, reason);
+    if (!text)
         return -1;
+    const CInlineString path = GetConfigFile();
+    // Like a private key that others can read, a pass phrase others can read is no secret: it is not
+    // used. The group may read it, so that administrators can work through their group.
+    if ((st.st_mode & S_IROTH) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        const std::string message = std::string("the pass phrase of ") + path.GetText() + " is not used: other users can read the file (mode " +
+                                    mode + "); it needs mode 0600";
+        TraceMessage(s_empty + "Settings: " + message.c_str());
+        if (reason != nullptr)
+            *reason = message;
+        return -1;
+    }
+    const std::optional<std::string> value = FindProfileValue(*text, "Container", "PassPhrase");
+    if (!value || value->empty()) {
+        if (reason != nullptr)
+            *reason = std::string("no [Container] PassPhrase in ") + path.GetText();
+        return -1;
+    }
     out.Assign(value->c_str());
     return 0;
 }

@@ -37,8 +37,11 @@ CInlineString GetConfigFile();
 // Points the settings at another file; NULL returns to the default.
 void SetConfigFile(const char* path);
 
-// [Container] PassPhrase: 0 with the phrase, -1 when it is not set (there is no default).
+// [Container] PassPhrase: 0 with the phrase, -1 when it is not set (there is no default) or the file
+// can be read by other users (a group may read it). The second form says why in *reason (never the
+// phrase itself).
 int GetContainerPassPhrase(CInlineString& out);
+int GetContainerPassPhrase(CInlineString& out, std::string* reason);
 // [Container] DefaultKey, 32 hexadecimal digits: 0 with the key, -1 when absent or malformed.
 int GetContainerDefaultKey(uint8_t key[16]);
 // [Registry] File, default /var/lib/ruleboard/registry.

@@ -5,6 +5,7 @@
 
 #include "AdapterRaii.h"
 #include "AdvHostGuiConfigRecord.h"
+#include "CryptFile.h"
 #include "InlineString.h"
 
 #include <cstdint>
@@ -52,6 +53,9 @@ public:
     int32_t GetHostGuiConfig(IHalberdProfile* profile, const CInlineString* location, AdvRuleRecords* out) override;
     int32_t ExportToFile(AdvRuleView records, const CInlineString& path) override;
     int32_t ImportFromFile(AdvRuleRecords& out, const CInlineString& path) override;
+    // The same; the report, when given, tells which file was read: the rule file, or its backup when
+    // the file itself was damaged or missing.
+    int32_t ImportFromFile(AdvRuleRecords& out, const CInlineString& path, CryptLoadReport* report);
     CInlineString DumpRecords(AdvRuleView records) override;
 
     // Removes the location's advanced rules and every group they name that carries an advanced-rule

@@ -68,6 +68,11 @@ int32_t CHostGuiConfig::ExportToFile(AdvRuleView records, const CInlineString& p
 
 int32_t CHostGuiConfig::ImportFromFile(AdvRuleRecords& out, const CInlineString& path)
 {
+    return ImportFromFile(out, path, nullptr);
+}
+
+int32_t CHostGuiConfig::ImportFromFile(AdvRuleRecords& out, const CInlineString& path, CryptLoadReport* report)
+{
     DataManPtr dm(CreateDataMan());
     CScopedLock hold(&m_lock);
     if (!dm)
@@ -78,7 +83,7 @@ int32_t CHostGuiConfig::ImportFromFile(AdvRuleRecords& out, const CInlineString&
     try
     {
         CInlineString text;
-        if (container::Load(path.GetText(), text) != 0)
+        if (container::Load(path.GetText(), text, report) != 0)
             rbkit::Fail("Decryption/Import from Stream of Advaned rules faied", HostGuiconfigSite());
         rbadapt::ReadRuleDocument(dm.get(), text, out);
     }

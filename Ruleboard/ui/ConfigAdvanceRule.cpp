@@ -3,6 +3,7 @@
 #include "CommandIds.h"
 #include "CommandStateModel.h"
 #include "ControlIds.h"
+#include "FileTexts.h"
 #include "Impersonation.h"
 #include "Registry.h"
 #include "RuleListModel.h"
@@ -370,9 +371,17 @@ void CConfigAdvanceRule::OnImportRules()
     if (const std::optional<std::string> path = m_services.files->Run(request)) {
         // The file's rules join the list only when all of them were read.
         RuleRecords imported;
-        if (m_services.store->ImportFromFile(imported, *path) != 0) {
+        std::string backupRead;
+        if (m_services.store->ImportFromFileReporting(imported, *path, backupRead) != 0) {
             impersonator.Revert();
             Message("Failed to Import from the specified file", MsgIcon::kNone, "");
+            return;
+        }
+        // Rules read from the backup may be older than the file meant: the user says whether to add them.
+        if (!backupRead.empty() &&
+            m_services.messages->MessageBox(uitext::ImportFromBackupText(*path, backupRead), GetAppTitle(),
+                                            MsgButtons::kYesNo, MsgIcon::kWarning) != kIdYes) {
+            impersonator.Revert();
             return;
         }
         const size_t first = m_rules.size();

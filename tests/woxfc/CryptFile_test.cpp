@@ -11,7 +11,9 @@
 #include <dirent.h>
 #include <fstream>
 #include <functional>
+#include <fcntl.h>
 #include <set>
+#include <thread>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -438,6 +440,239 @@ TEST_F(CryptFileTest, SaveThroughSymbolicLinksReplacesTheFileTheyLeadTo)
     ASSERT_EQ(::symlink("loop-b", m_path.c_str()), 0);
     ASSERT_EQ(::symlink("stddef.dat", (m_dir + "/loop-b").c_str()), 0);
     EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text")), -1);
+}
+
+TEST_F(CryptFileTest, LinksInASharedStickyFolderAreFollowedOnlyAsTheKernelWould)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    constexpr uid_t kRoot = 0;
+    constexpr uid_t kOther = 65534;
+    const std::string shared = m_dir + "/shared";  // like /tmp
+    const std::string planted = shared + "/rules.qrl";
+    const std::string victim = m_dir + "/victim";  // a file the planted link names
+    const Bytes victimBytes = Container("victim");
+    struct Link
+    {
+        std::string name;
+        std::string to;
+        uid_t owner;
+    };
+    const struct
+    {
+        const char* what;
+        std::vector<Link> links;  // the save goes to the first
+        uid_t folderOwner;
+        bool victimExists;
+        bool followed;
+    } cases[] = {
+        {"another user's link", {{planted, victim, kOther}}, kRoot, true, false},
+        {"another user's dangling link", {{planted, victim, kOther}}, kRoot, false, false},
+        {"the writer's own link", {{planted, victim, kRoot}}, kRoot, true, true},
+        {"a link of the folder's owner", {{planted, victim, kOther}}, kOther, true, true},
+        {"a chain through another user's link",
+         {{m_dir + "/start", planted, kRoot}, {planted, victim, kOther}}, kRoot, true, false},
+    };
+    for (const auto& c : cases) {
+        std::system(("rm -rf '" + shared + "' '" + victim + "' '" + m_dir + "/start'*").c_str());
+        ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        if (c.victimExists)
+            WriteBytes(victim, victimBytes);
+        for (const Link& link : c.links) {
+            ASSERT_EQ(::symlink(link.to.c_str(), link.name.c_str()), 0);
+            ASSERT_EQ(::lchown(link.name.c_str(), link.owner, link.owner), 0);
+        }
+        const std::string saved = c.links.front().name;
+        g_traced.clear();
+
+        EXPECT_EQ(CryptFile::Save(kPhrase, saved.c_str(), CInlineString("new text")), c.followed ? 0 : -1) << c.what;
+        for (const Link& link : c.links) {
+            struct stat info;
+            ASSERT_EQ(::lstat(link.name.c_str(), &info), 0) << c.what;
+            EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what;
+        }
+        if (c.followed) {
+            CInlineString out;
+            ASSERT_EQ(CryptFile::Load(kPhrase, victim.c_str(), out), 0) << c.what;
+            EXPECT_EQ(out, "new text") << c.what;
+            continue;
+        }
+        // Nothing written: the file the link names is as it was, or still not there, and no backup.
+        if (c.victimExists)
+            EXPECT_EQ(ReadBytes(victim), victimBytes) << c.what;
+        else
+            EXPECT_FALSE(Exists(victim)) << c.what;
+        EXPECT_FALSE(Exists(saved + ".bak")) << c.what;
+        ASSERT_EQ(g_traced.size(), 1u) << c.what;
+        EXPECT_EQ(g_traced[0].rfind("CryptFile::Save refused to write " + saved + ": the link " + planted, 0), 0u)
+            << g_traced[0];
+    }
+}
+
+TEST_F(CryptFileTest, NewFilesAreForTheirOwnerOnlyAndReplacedFilesKeepTheirMode)
+{
+    const mode_t umask = ::umask(0);
+    ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("first")), 0);
+    struct stat info;
+    ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    // A file made readable on purpose stays so; its backup is as readable as the file it copies.
+    ASSERT_EQ(::chmod(m_path.c_str(), 0644), 0);
+    ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("second")), 0);
+    ::umask(umask);
+    for (const std::string& path : {m_path, m_bak}) {
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0644u) << path;
+    }
+}
+
+TEST_F(CryptFileTest, LoadReportsWhichFileItReadAndWhatLayUnderTheName)
+{
+    const Bytes good = Container("backup text");
+    WriteBytes(m_bak, good);
+    CInlineString out;
+    CryptLoadReport report;
+    ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report), 0);
+    EXPECT_TRUE(report.fromBackup);
+    EXPECT_EQ(report.readPath, m_bak);
+    EXPECT_EQ(report.reason, m_path + " does not exist");
+    EXPECT_FALSE(report.stamp.exists);
+
+    WriteBytes(m_path, Bytes(144 + 20, 1));
+    ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report), 0);
+    EXPECT_TRUE(report.fromBackup);
+    EXPECT_EQ(report.reason, m_path + " is not an encrypted file: its header is not one");
+    EXPECT_TRUE(report.stamp.exists && report.stamp.read && !report.stamp.valid);
+
+    WriteBytes(m_path, Container("current"));
+    ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report), 0);
+    EXPECT_FALSE(report.fromBackup);
+    EXPECT_EQ(report.readPath, m_path);
+    EXPECT_TRUE(report.reason.empty());
+    EXPECT_TRUE(report.stamp.valid);
+
+    WriteBytes(m_path, Container("other key", kOtherPhrase));
+    ::unlink(m_bak.c_str());
+    out = "unchanged";
+    EXPECT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report), -1);
+    EXPECT_EQ(out, "unchanged");
+    EXPECT_EQ(report.reason, m_path + " cannot be deciphered with the configured pass phrase, or is damaged; " +
+                                 m_bak + " does not exist");
+}
+
+TEST_F(CryptFileTest, AGuardedSaveWritesNothingOverAFileChangedSinceItWasRead)
+{
+    const Bytes loaded = Container("loaded");
+    const auto stampNow = [&] {
+        CryptLoadReport report;
+        CInlineString out;
+        CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report);
+        return report.stamp;
+    };
+    const auto save = [&](const CryptFileStamp& expected, CryptSaveGuard* guard = nullptr) {
+        CryptSaveGuard own;
+        CryptSaveGuard& g = guard != nullptr ? *guard : own;
+        g.expected = &expected;
+        return CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text"), nullptr, &g);
+    };
+    const Bytes other = Container("another editor's text");
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;  // after the load, before the save
+        const char* reason;
+    } cases[] = {
+        {"another writer replaced it", [&] { CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("theirs")); },
+         " was changed since it was read"},
+        {"rewritten in place, same size and time",
+         [&] {
+             struct stat before;
+             ::stat(m_path.c_str(), &before);
+             Bytes changed = loaded;
+             changed.back() ^= 1;
+             std::fstream file(m_path, std::ios::in | std::ios::out | std::ios::binary);
+             file.write(reinterpret_cast<const char*>(changed.data()), static_cast<std::streamsize>(changed.size()));
+             file.close();
+             const struct timespec times[2] = {before.st_atim, before.st_mtim};
+             ::utimensat(AT_FDCWD, m_path.c_str(), times, 0);
+         },
+         " was changed since it was read"},
+        {"removed", [&] { ::unlink(m_path.c_str()); }, " was removed since it was read"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(m_path, loaded);
+        ::unlink(m_bak.c_str());
+        const CryptFileStamp stamp = stampNow();
+        c.change();
+        const bool existed = Exists(m_path);
+        const Bytes before = existed ? ReadBytes(m_path) : Bytes();
+        const bool backedUp = Exists(m_bak);
+        const Bytes backup = backedUp ? ReadBytes(m_bak) : Bytes();
+        CryptSaveGuard guard;
+        EXPECT_EQ(save(stamp, &guard), CryptFile::kChangedSinceLoad) << c.what;
+        EXPECT_EQ(guard.reason, m_path + c.reason) << c.what;
+        EXPECT_EQ(Exists(m_path), existed) << c.what;
+        if (existed) {
+            EXPECT_EQ(ReadBytes(m_path), before) << c.what;
+        }
+        EXPECT_EQ(Exists(m_bak), backedUp) << c.what;
+        if (backedUp) {
+            EXPECT_EQ(ReadBytes(m_bak), backup) << c.what;
+        }
+        // Without the guard it is written.
+        EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text")), 0) << c.what;
+    }
+
+    // Unchanged: written, and the stamp of the new file serves the next save.
+    WriteBytes(m_path, loaded);
+    CryptSaveGuard guard;
+    ASSERT_EQ(save(stampNow(), &guard), 0);
+    EXPECT_EQ(ReadBytes(m_bak), loaded);
+    const CryptFileStamp written = guard.written;
+    const CryptFileStamp reread = stampNow();
+    EXPECT_EQ(written.inode, reread.inode);
+    EXPECT_EQ(written.fingerprint, reread.fingerprint);
+    EXPECT_EQ(written.modified, reread.modified);
+    EXPECT_EQ(save(written), 0);
+
+    // Not there at load (the backup was read): one made meanwhile is not replaced.
+    ::unlink(m_path.c_str());
+    const CryptFileStamp absent = stampNow();
+    ASSERT_FALSE(absent.exists);
+    WriteBytes(m_path, other);
+    EXPECT_EQ(save(absent), CryptFile::kChangedSinceLoad);
+    EXPECT_EQ(ReadBytes(m_path), other);
+    ::unlink(m_path.c_str());
+    EXPECT_EQ(save(absent), 0);
+}
+
+TEST_F(CryptFileTest, TwoGuardedSavesOfTheSameLoadTakeTurnsAndOnlyTheFirstWrites)
+{
+    SetTraceFunction(nullptr);  // the savers run on two threads
+    for (int round = 0; round < 20; ++round) {
+        WriteBytes(m_path, Container("loaded"));
+        CryptLoadReport report;
+        CInlineString out;
+        ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report), 0);
+        int results[2] = {1, 1};
+        const auto saver = [&](int which) {
+            CryptSaveGuard guard;
+            guard.expected = &report.stamp;
+            const std::string text = "editor " + std::to_string(which);
+            results[which] = CryptFile::Save(kPhrase, m_path.c_str(), CInlineString(text.c_str()), nullptr, &guard);
+        };
+        std::thread first(saver, 0);
+        std::thread second(saver, 1);
+        first.join();
+        second.join();
+        std::vector<int> sorted{results[0], results[1]};
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, (std::vector<int>{CryptFile::kChangedSinceLoad, 0})) << "round " << round;
+        ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out), 0);
+        EXPECT_EQ(out.View(), "editor " + std::to_string(results[0] == 0 ? 0 : 1));
+    }
 }
 
 TEST_F(CryptFileTest, SaveRemovesTemporaryFilesThatNoWriterHolds)

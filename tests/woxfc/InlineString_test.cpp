@@ -47,6 +47,23 @@ TEST(InlineString, AppendWithinTheBlockKeepsItAndEmptyReturnsInline)
     EXPECT_EQ(s.GetCapacity(), 128u) << "Assign starts with Empty";
 }
 
+TEST(InlineString, ATextWrittenInPlaceEndsWhereItsLengthIsSet)
+{
+    for (const uint32_t size : {5u, 127u, 128u, 1000u}) {
+        CInlineString s("old text");
+        char* buffer = s.PrepareBuffer(size);
+        EXPECT_EQ(s.GetLength(), 0u);
+        EXPECT_GE(s.GetCapacity(), size + 1);
+        for (uint32_t i = 0; i < size; ++i)
+            buffer[i] = static_cast<char>('a' + i % 26);
+        s.SetLength(size - 2);
+        EXPECT_EQ(s.GetLength(), size - 2);
+        EXPECT_EQ(s.View(), std::string(buffer, size - 2));
+        s.Append("!");
+        EXPECT_EQ(s.View().back(), '!');
+    }
+}
+
 TEST(InlineString, CopyAndAssignmentOwnTheirBuffers)
 {
     CInlineString a(std::string(300, 'a').c_str());

@@ -139,6 +139,37 @@ TEST_F(ConfigFile, FileThatOthersMayWriteIsIgnored)
     EXPECT_FALSE(trace.Contains("secret"));
 }
 
+TEST_F(ConfigFile, PassPhraseThatOthersCanReadIsNotUsed)
+{
+    const struct
+    {
+        mode_t mode;
+        bool used;
+    } cases[] = {{0600, true}, {0640, true}, {0644, false}, {0604, false}};
+    for (const auto& c : cases) {
+        TraceCapture trace;
+        Use("[Container]\nPassPhrase=secret\n[Help]\nViewer=/usr/bin/viewer\n", c.mode);
+        CInlineString phrase("unchanged");
+        std::string reason;
+        EXPECT_EQ(settings::GetContainerPassPhrase(phrase, &reason), c.used ? 0 : -1) << c.mode;
+        EXPECT_STREQ(phrase.GetText(), c.used ? "secret" : "unchanged");
+        // The rest of the file holds no secret and stays in use.
+        EXPECT_STREQ(settings::GetHelpViewer().GetText(), "/usr/bin/viewer");
+        if (c.used)
+            continue;
+        const std::string expected = "the pass phrase of " + m_path + " is not used: other users can read the file";
+        EXPECT_EQ(reason.rfind(expected, 0), 0u) << reason;
+        EXPECT_NE(reason.find("it needs mode 0600"), std::string::npos) << reason;
+        EXPECT_TRUE(trace.Contains(expected));
+        EXPECT_FALSE(trace.Contains("secret"));
+    }
+    Use("[Container]\n");
+    std::string reason;
+    CInlineString phrase;
+    EXPECT_EQ(settings::GetContainerPassPhrase(phrase, &reason), -1);
+    EXPECT_EQ(reason, "no [Container] PassPhrase in " + m_path);
+}
+
 TEST(Settings, ProgramFolderIsTheExecutablesFolder)
 {
     const CInlineString folder = settings::GetProgramFolder();

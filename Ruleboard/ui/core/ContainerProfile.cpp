@@ -25,20 +25,27 @@ CContainerProfileDocument::~CContainerProfileDocument()
     DeleteDataMan(m_dm);
 }
 
-int CContainerProfileDocument::Open(const char* path)
+int CContainerProfileDocument::Open(const char* path, CryptLoadReport& report)
 {
     CInlineString text;
-    if (container::Load(path, text) != 0)
+    if (container::Load(path, text, &report) != 0)
         return -1;
-    return m_dm->ImportFromStream(text.GetText(), static_cast<uint32_t>(text.GetLength()), kSourceName) == 0 ? 0 : -1;
+    if (m_dm->ImportFromStream(text.GetText(), static_cast<uint32_t>(text.GetLength()), kSourceName) != 0) {
+        report.reason = "the text of " + report.readPath + " is not a well-formed XML document";
+        return -1;
+    }
+    return 0;
 }
 
-int CContainerProfileDocument::Save(const char* path)
+int CContainerProfileDocument::Save(const char* path, CryptSaveGuard& guard)
 {
     CInlineString text;
-    if (m_dm->ExportToStream(text) != 0)
+    if (m_dm->ExportToStream(text) != 0) {
+        guard.reason = "the profile could not be turned into XML text";
         return 2;
-    return container::Save(path, text) == 0 ? 0 : 3;
+    }
+    const int result = container::Save(path, text, &guard);
+    return result == 0 ? 0 : result == CryptFile::kChangedSinceLoad ? kSaveChanged : 3;
 }
 
 std::unique_ptr<IProfileRoot> CHalberdConfigRoot::Create()

@@ -15,9 +15,9 @@ public:
     static std::unique_ptr<CContainerProfileDocument> Create();
     ~CContainerProfileDocument() override;
 
-    int Open(const char* path) override;
+    int Open(const char* path, CryptLoadReport& report) override;
     IDataMan* GetDataMan() override { return m_dm; }
-    int Save(const char* path) override;
+    int Save(const char* path, CryptSaveGuard& guard) override;
 
 private:
     explicit CContainerProfileDocument(IDataMan* dm) : m_dm(dm) {}

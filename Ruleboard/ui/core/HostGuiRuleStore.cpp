@@ -73,8 +73,16 @@ int32_t CHostGuiRuleStore::ExportToFile(const std::vector<const IRuleRecord*>& r
 
 int32_t CHostGuiRuleStore::ImportFromFile(RuleRecords& out, const std::string& path)
 {
+    std::string backupRead;
+    return ImportFromFileReporting(out, path, backupRead);
+}
+
+int32_t CHostGuiRuleStore::ImportFromFileReporting(RuleRecords& out, const std::string& path, std::string& backupRead)
+{
     AdvRuleRecords read;
-    const int32_t result = m_config.ImportFromFile(read, CInlineString(path.c_str()));
+    CryptLoadReport report;
+    const int32_t result = m_config.ImportFromFile(read, CInlineString(path.c_str()), &report);
+    backupRead = result == 0 && report.fromBackup ? report.readPath : std::string();
     if (result == 0)
         AppendWrapped(read, out);
     return result;

@@ -55,6 +55,7 @@ public:
     void Write(const std::vector<const IRuleRecord*>& records, const char* location, IHalberdProfile* profile) override;
     int32_t ExportToFile(const std::vector<const IRuleRecord*>& records, const std::string& path) override;
     int32_t ImportFromFile(RuleRecords& out, const std::string& path) override;
+    int32_t ImportFromFileReporting(RuleRecords& out, const std::string& path, std::string& backupRead) override;
 
 private:
     CHostGuiConfig m_config;

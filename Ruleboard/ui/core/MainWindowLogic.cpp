@@ -1,6 +1,7 @@
 #include "MainWindowLogic.h"
 
 #include "CommandIds.h"
+#include "FileTexts.h"
 #include "Impersonation.h"
 #include "Trace.h"
 #include "UiText.h"
@@ -32,11 +33,24 @@ bool CMainWindowLogic::OnInitDialog()
     m_nLoadResult = LoadProfile();
     ShowPane(m_nCurPane);
     m_view.PlaceWindow();
-    if (m_nLoadResult != 0) {
+    if (m_nLoadResult != 0)
         GrayRuleCommands();
-        ShowMessage(uitext::kErrorReadingProfile, MsgButtons::kOk, MsgIcon::kNone);
-    }
+    ReportLoad();
     return true;
+}
+
+void CMainWindowLogic::ReportLoad()
+{
+    if (m_nLoadResult != 0) {
+        m_services.messages.MessageBoxWithDetail(uitext::kErrorReadingProfile,
+                                                 uitext::FileDetail(m_session.GetFailedFile(), m_session.GetFailure()),
+                                                 GetAppTitle(), MsgButtons::kOk, MsgIcon::kNone);
+        return;
+    }
+    const CryptLoadReport& load = m_session.GetLastLoad();
+    if (load.fromBackup)
+        m_services.messages.MessageBoxWithDetail(uitext::OpenedBackupText(m_session.GetProfilePath(), load.readPath),
+                                                 load.reason, GetAppTitle(), MsgButtons::kOk, MsgIcon::kWarning);
 }
 
 // Without a profile the rule and save commands would do nothing: they show grayed. Open Policy stays,
@@ -55,6 +69,7 @@ int CMainWindowLogic::LoadProfile()
 {
     if (m_session.Load() != 0)
         return -1;
+    m_bUnwritten = false;
     for (int i = 0; i < panes::kCount; ++i) {
         IConfigPane* pane = m_panes[static_cast<size_t>(i)];
         if (pane == nullptr)
@@ -71,6 +86,7 @@ int CMainWindowLogic::LoadProfile()
             }
             m_commands.EnableButton(cmd::kSavePolicy, false);
             m_commands.SetButtonIndeterminate(cmd::kSavePolicy, true);
+            m_session.SetFailure("the profile holds values a pane cannot show");
             return -1;
         }
         pane->SetModified(0);
@@ -153,7 +169,7 @@ void CMainWindowLogic::SetModified(int modified)
         return;
     }
     m_commands.EnableMenuItem(cmd::kSaveAdvanced, false);
-    const bool canSave = m_session.GetRoot() != nullptr && AnyPaneModified();
+    const bool canSave = m_session.GetRoot() != nullptr && HasUnsavedEdits();
     m_commands.EnableMenuItem(cmd::kSavePolicy, canSave);
     m_commands.EnableButton(cmd::kSavePolicy, canSave);
     m_commands.SetButtonIndeterminate(cmd::kSavePolicy, !canSave);
@@ -165,12 +181,30 @@ bool CMainWindowLogic::WriteAfterPaneSaves(bool allSaved)
         SetModified(1);
         return false;
     }
-    if (SaveProfile() != 0) {
+    // From here the panes' values are in the profile objects: until a save writes them, they are
+    // edits that Exit and Open Policy must not drop.
+    m_bUnwritten = true;
+    int result = SaveProfile();
+    if (result == kSaveChanged) {
+        // Another editor or program changed the file: overwrite only when the user says so.
+        const int answer = m_services.messages.MessageBoxWithDetail(
+            uitext::kProfileChanged, uitext::FileDetail(m_session.GetFailedFile(), m_session.GetFailure()),
+            GetAppTitle(), MsgButtons::kYesNo, MsgIcon::kWarning);
+        if (answer != kIdYes) {
+            SetModified(1);
+            return false;
+        }
+        result = m_session.Save(true);
+    }
+    if (result != 0) {
         // The user must not believe the file holds the changes: say so and keep them pending.
-        ShowMessage(uitext::kErrorWritingProfile, MsgButtons::kOk, MsgIcon::kError);
+        m_services.messages.MessageBoxWithDetail(uitext::kErrorWritingProfile,
+                                                 uitext::FileDetail(m_session.GetFailedFile(), m_session.GetFailure()),
+                                                 GetAppTitle(), MsgButtons::kOk, MsgIcon::kError);
         SetModified(1);
         return false;
     }
+    m_bUnwritten = false;
     return true;
 }
 
@@ -201,7 +235,7 @@ bool CMainWindowLogic::OnSaveAdvanced()
 
 void CMainWindowLogic::OnExit()
 {
-    if (m_nLoadResult == 0 && AnyPaneModified()) {
+    if (m_nLoadResult == 0 && HasUnsavedEdits()) {
         const int answer = m_services.messages.MessageBox(uitext::kSaveChanges, GetAppTitle(), MsgButtons::kYesNo,
                                                           MsgIcon::kWarning);
         // A save that failed keeps the window open, so the changes are not lost unnoticed.
@@ -213,7 +247,7 @@ void CMainWindowLogic::OnExit()
 
 void CMainWindowLogic::OnOpenPolicy()
 {
-    if (m_session.GetRoot() != nullptr && AnyPaneModified()) {
+    if (m_session.GetRoot() != nullptr && HasUnsavedEdits()) {
         const int answer = m_services.messages.MessageBox(uitext::kSaveChanges, GetAppTitle(), MsgButtons::kYesNo,
                                                           MsgIcon::kWarning);
         if (answer == kIdYes)
@@ -249,8 +283,8 @@ void CMainWindowLogic::OnOpenPolicy()
         if (current != nullptr)
             current->HidePane();
         GrayRuleCommands();
-        ShowMessage(uitext::kErrorReadingProfile, MsgButtons::kOk, MsgIcon::kNone);
     }
+    ReportLoad();
     m_view.Repaint();
 }
 

@@ -92,12 +92,17 @@ public:
     int GetLoadResult() const { return m_nLoadResult; }
     int GetModified() const { return m_bModified; }
     bool AnyPaneModified() const;
+    // Edits not yet in the file: a pane still modified, or values the panes stored into the profile
+    // that no save has written (the write failed, or the user kept them rather than overwrite).
+    bool HasUnsavedEdits() const { return m_bUnwritten || AnyPaneModified(); }
 
 private:
     void GrayRuleCommands();
     bool SaveAllAndWrite(std::initializer_list<int> order);
     bool WriteAfterPaneSaves(bool allSaved);
     void ShowMessage(const char* text, MsgButtons buttons, MsgIcon icon);
+    // Tells the user what the last load did: why it failed, or that it read the backup.
+    void ReportLoad();
 
     IMainWindowView& m_view;
     CProfileSession& m_session;
@@ -107,5 +112,6 @@ private:
     int m_nCurPane = 0;
     int m_nLoadResult = -1;
     int m_bModified = 0;
+    bool m_bUnwritten = false;
     CEditorSecret m_editorSecret;
 };

@@ -4,9 +4,18 @@
 #include "Trace.h"
 #include "WoxException.h"
 
+#include <cstring>
+
 CProfileSession::CProfileSession(IProfileBackend& backend, std::string programFolder)
     : m_backend(backend), m_programFolder(std::move(programFolder))
 {
+}
+
+int CProfileSession::Fail(const std::string& file, std::string reason, int result)
+{
+    m_failedFile = file;
+    m_failure = std::move(reason);
+    return result;
 }
 
 int CProfileSession::Load()
@@ -16,46 +25,65 @@ int CProfileSession::Load()
         // Read whole: a long path is used as it stands, never cut.
         std::string text;
         const std::string ini = m_programFolder + "/" + kPolicyConfigFile;
-        if (settings::ReadTextFile(ini.c_str(), text) != 0)
-            return -1;
+        if (const int rc = settings::ReadTextFile(ini.c_str(), text); rc != 0)
+            return Fail(ini, std::string("cannot read it: ") + std::strerror(rc));
         std::optional<std::string> path = settings::FindProfileValue(text, "PolicyConfig", "ProfilePath");
         if (!path || path->empty())
-            return -1;
+            return Fail(ini, "it names no profile ([PolicyConfig] ProfilePath)");
         m_profilePath = std::move(*path);
     }
 
     std::unique_ptr<IProfileDocument> document = m_backend.CreateDocument();
     if (!document)
-        return -1;
+        return Fail(m_profilePath, "no XML data manager could be made");
     std::unique_ptr<IProfileRoot> root = m_backend.CreateRoot();
     if (!root)
-        return -1;
-    if (document->Open(m_profilePath.c_str()) != 0)
-        return -1;
+        return Fail(m_profilePath, "no configuration root could be made");
+    CryptLoadReport report;
+    if (document->Open(m_profilePath.c_str(), report) != 0)
+        return Fail(m_profilePath, report.reason);
     try {
         root->ImportFromDm(document->GetDataMan(), DM_ROOT_HANDLE);
     } catch (CWoxException* e) {
         TraceMessage(e->Format(false));
+        const std::string message = e->GetMessage().GetText();
         CWoxException::Delete(e);
-        return -1;
+        return Fail(m_profilePath, "the profile was refused: " + message);
     }
     m_root = std::move(root);
+    m_stamp = report.stamp;
+    m_stampPath = m_profilePath;
+    m_lastLoad = std::move(report);
+    m_failedFile.clear();
+    m_failure.clear();
     return 0;
 }
 
-int CProfileSession::Save()
+int CProfileSession::Save(bool overwrite)
 {
     if (!m_root)
-        return -1;
+        return Fail(m_profilePath, "no profile is loaded");
     std::unique_ptr<IProfileDocument> document = m_backend.CreateDocument();
     if (!document)
-        return -1;
+        return Fail(m_profilePath, "no XML data manager could be made");
     try {
         m_root->ExportToDm(document->GetDataMan(), DM_NEW_DOCUMENT);
     } catch (CWoxException* e) {
         TraceMessage(e->Format(false));
+        const std::string message = e->GetMessage().GetText();
         CWoxException::Delete(e);
-        return -1;
+        return Fail(m_profilePath, "the profile could not be written: " + message);
     }
-    return document->Save(m_profilePath.c_str());
+    // Only the file that was loaded is checked: another path holds no edits of ours to lose.
+    CryptSaveGuard guard;
+    if (!overwrite && m_stampPath == m_profilePath)
+        guard.expected = &m_stamp;
+    const int result = document->Save(m_profilePath.c_str(), guard);
+    if (result != 0)
+        return Fail(m_profilePath, guard.reason, result);
+    m_stamp = guard.written;
+    m_stampPath = m_profilePath;
+    m_failedFile.clear();
+    m_failure.clear();
+    return 0;
 }

@@ -3,6 +3,7 @@
 // are tested with fakes and the model root plugs in without touching them.
 #pragma once
 
+#include "CryptFile.h"
 #include "IDataMan.h"
 #include "InlineString.h"
 
@@ -18,14 +19,19 @@ class IProfileDocument
 public:
     virtual ~IProfileDocument() = default;
     // Reads the container at path with the configured pass phrase and parses its text as the
-    // document "PlainProfile.XML". 0, or -1 when the container or the text is refused.
-    virtual int Open(const char* path) = 0;
+    // document "PlainProfile.XML". 0, or -1 when the container or the text is refused. The report
+    // tells which file was read (the backup when the file itself was damaged or missing) and what
+    // lay under the name, or why nothing could be used.
+    virtual int Open(const char* path, CryptLoadReport& report) = 0;
     // The data manager holding the document.
     virtual IDataMan* GetDataMan() = 0;
     // Serialises the document and writes it as a container at path (an old valid container is
-    // kept with ".bak" appended). 0, 2 when serialising failed, 3 when writing failed.
-    virtual int Save(const char* path) = 0;
+    // kept with ".bak" appended). 0, 2 when serialising failed, 3 when writing failed, kSaveChanged
+    // when the guard's file is no longer the one that was read (nothing written).
+    virtual int Save(const char* path, CryptSaveGuard& guard) = 0;
 };
+
+constexpr int kSaveChanged = 4;
 
 // The configuration root of the object model, as the load and save steps use it.
 class IProfileRoot
@@ -59,8 +65,10 @@ public:
     // Reads the profile into a new root that replaces the loaded one. 0, or -1 with the loaded root
     // (and the profile path, unless it was empty) as they were.
     int Load();
-    // Writes the loaded root: 0, -1 (nothing loaded, no document, or the export failed), 2 or 3.
-    int Save();
+    // Writes the loaded root: 0, -1 (nothing loaded, no document, or the export failed), 2, 3, or
+    // kSaveChanged when the profile file is no longer the one that was loaded: then nothing is written
+    // unless overwrite is set.
+    int Save(bool overwrite = false);
     // Deletes the loaded root.
     void Drop() { m_root.reset(); }
 
@@ -71,12 +79,28 @@ public:
     const std::string& GetHelpPath() const { return m_helpPath; }
     const std::string& GetProgramFolder() const { return m_programFolder; }
 
+    // What the last successful load read: its file, and whether that was the backup.
+    const CryptLoadReport& GetLastLoad() const { return m_lastLoad; }
+    // The file and the reason of the last failed load or save; never a secret.
+    const std::string& GetFailedFile() const { return m_failedFile; }
+    const std::string& GetFailure() const { return m_failure; }
+    // A failure found after the session loaded, by whoever used what it read.
+    void SetFailure(std::string reason) { Fail(m_profilePath, std::move(reason)); }
+
 private:
     IProfileBackend& m_backend;
     std::string m_programFolder;
     std::string m_profilePath;
     std::string m_helpPath;
     std::unique_ptr<IProfileRoot> m_root;
+    CryptLoadReport m_lastLoad;
+    // The profile file as loaded or last saved; a save to that path checks it is still so.
+    CryptFileStamp m_stamp;
+    std::string m_stampPath;
+    std::string m_failedFile;
+    std::string m_failure;
+
+    int Fail(const std::string& file, std::string reason, int result = -1);
 };
 
 constexpr const char* kPolicyConfigFile = "policycfg.ini";

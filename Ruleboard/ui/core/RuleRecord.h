@@ -68,6 +68,13 @@ public:
     virtual int32_t ExportToFile(const std::vector<const IRuleRecord*>& records, const std::string& path) = 0;
     // Appends every rule of a rule file: 0, or -1 with out as it was. Never throws.
     virtual int32_t ImportFromFile(RuleRecords& out, const std::string& path) = 0;
+    // The same; backupRead receives the backup's path when the rule file itself was damaged or missing
+    // and its backup was read instead, else it is emptied.
+    virtual int32_t ImportFromFileReporting(RuleRecords& out, const std::string& path, std::string& backupRead)
+    {
+        backupRead.clear();
+        return ImportFromFile(out, path);
+    }
 };
 
 // The parts of a record, for the rule texts.

@@ -20,6 +20,12 @@ class IMessageService
 public:
     virtual ~IMessageService() = default;
     virtual int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) = 0;
+    // The same with a detail shown under the text: which file, and what went wrong.
+    virtual int MessageBoxWithDetail(const std::string& text, const std::string& detail, const std::string& caption,
+                                     MsgButtons buttons, MsgIcon icon)
+    {
+        return MessageBox(detail.empty() ? text : text + "\n\n" + detail, caption, buttons, icon);
+    }
 };
 
 struct FileDialogRequest

@@ -11,11 +11,18 @@
 int CQtMessageService::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                                   MsgIcon icon)
 {
+    return MessageBoxWithDetail(text, std::string(), caption, buttons, icon);
+}
+
+int CQtMessageService::MessageBoxWithDetail(const std::string& text, const std::string& detail,
+                                            const std::string& caption, MsgButtons buttons, MsgIcon icon)
+{
     // Over the dialog that raised it: a modal dialog on show outranks the window the service was made for.
     QWidget* modal = QApplication::activeModalWidget();
     QMessageBox box(modal != nullptr ? modal : m_parent);
     box.setWindowTitle(QString::fromStdString(caption));
     box.setText(QString::fromStdString(text));
+    box.setInformativeText(QString::fromStdString(detail));
     switch (icon) {
     case MsgIcon::kNone: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::kInformation: box.setIcon(QMessageBox::Information); break;

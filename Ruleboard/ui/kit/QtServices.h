@@ -12,6 +12,8 @@ public:
     explicit CQtMessageService(QWidget* parent = nullptr) : m_parent(parent) {}
     void SetParent(QWidget* parent) { m_parent = parent; }
     int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override;
+    int MessageBoxWithDetail(const std::string& text, const std::string& detail, const std::string& caption,
+                             MsgButtons buttons, MsgIcon icon) override;
 
 private:
     QWidget* m_parent;

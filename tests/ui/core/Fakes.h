@@ -15,12 +15,18 @@ struct ScriptedMessages : IMessageService
         std::string caption;
         MsgButtons buttons;
         MsgIcon icon;
+        std::string detail = {};
     };
     std::vector<Shown> shown;
     std::deque<int> answers;  // taken in order; kIdOk when empty
     int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override
     {
-        shown.push_back({text, caption, buttons, icon});
+        return MessageBoxWithDetail(text, std::string(), caption, buttons, icon);
+    }
+    int MessageBoxWithDetail(const std::string& text, const std::string& detail, const std::string& caption,
+                             MsgButtons buttons, MsgIcon icon) override
+    {
+        shown.push_back({text, caption, buttons, icon, detail});
         if (answers.empty())
             return kIdOk;
         const int answer = answers.front();

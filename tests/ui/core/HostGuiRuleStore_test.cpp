@@ -80,6 +80,30 @@ TEST(HostGuiRuleStore, RuleFilesRoundTripThroughTheAdapter)
     EXPECT_EQ(list.size(), 3u);
 }
 
+TEST(HostGuiRuleStore, AnImportTellsWhenItReadTheBackup)
+{
+    RuleFileSettings settings;
+    RuleParts parts;
+    CHostGuiRuleStore store;
+    const std::unique_ptr<IRuleRecord> older = Rule(store, parts, "Older");
+    const std::unique_ptr<IRuleRecord> newer = Rule(store, parts, "Newer");
+    const std::string path = settings.dir.File("rules.qrl");
+    ASSERT_EQ(store.ExportToFile({older.get()}, path), 0);
+    ASSERT_EQ(store.ExportToFile({newer.get()}, path), 0);  // the first file becomes the backup
+
+    RuleRecords list;
+    std::string backupRead = "unchanged";
+    ASSERT_EQ(store.ImportFromFileReporting(list, path, backupRead), 0);
+    EXPECT_EQ(backupRead, "");
+    // Damaged: the backup's rules, and its name.
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 3);
+    ASSERT_EQ(store.ImportFromFileReporting(list, path, backupRead), 0);
+    EXPECT_EQ(backupRead, path + ".bak");
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(Description(*list[0]), "Newer");
+    EXPECT_EQ(Description(*list[1]), "Older");
+}
+
 TEST(HostGuiRuleStore, RecordsItDidNotMakeAreRefused)
 {
     RuleFileSettings settings;

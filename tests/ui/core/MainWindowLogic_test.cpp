@@ -1,4 +1,5 @@
 #include "CommandIds.h"
+#include "FileTexts.h"
 #include "Fakes.h"
 #include "MainWindowLogic.h"
 #include "UiText.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
 
 namespace {
@@ -16,16 +18,22 @@ struct Backend : IProfileBackend
     {
         Backend& b;
         explicit Doc(Backend& owner) : b(owner) {}
-        int Open(const char* path) override
+        int Open(const char* path, CryptLoadReport& report) override
         {
             b.opened.push_back(path);
+            report = b.report;
             return b.openResult(path);
         }
         IDataMan* GetDataMan() override { return nullptr; }
-        int Save(const char* path) override
+        int Save(const char* path, CryptSaveGuard& guard) override
         {
             b.saved.push_back(path);
-            return b.saveResult;
+            b.guarded.push_back(guard.expected != nullptr);
+            const int result = b.saveResults.empty() ? b.saveResult : b.saveResults.front();
+            if (!b.saveResults.empty())
+                b.saveResults.pop_front();
+            guard.reason = result == 0 ? "" : "why";
+            return result;
         }
     };
     struct Root : IProfileRoot
@@ -36,7 +44,10 @@ struct Backend : IProfileBackend
     };
     std::vector<std::string> opened;
     std::vector<std::string> saved;
+    std::vector<bool> guarded;
     int saveResult = 0;
+    std::deque<int> saveResults;  // taken first, in order
+    CryptLoadReport report;
     std::function<int(const std::string&)> openResult = [](const std::string&) { return 0; };
     std::unique_ptr<IProfileDocument> CreateDocument() override { return std::make_unique<Doc>(*this); }
     std::unique_ptr<IProfileRoot> CreateRoot() override { return std::make_unique<Root>(); }
@@ -239,6 +250,86 @@ TEST_F(MainWindow, FailedWriteIsReportedAndKeepsTheChangesPending)
     EXPECT_FALSE(logic.OnSavePolicy());
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kErrorWritingProfile});
     EXPECT_EQ(logic.GetModified(), 1);
+}
+
+TEST_F(MainWindow, AfterAFailedWriteEveryQuestionCountsTheEditsAsUnsaved)
+{
+    Start();
+    panes[2]->modified = 1;
+    backend.saveResult = 3;
+    EXPECT_FALSE(logic.OnSavePolicy());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, uitext::kErrorWritingProfile);
+    EXPECT_EQ(messages.shown[0].detail, "File: /profiles/a.dat\nReason: why");
+    // The panes stored their values and cleared their flags; the file does not hold them.
+    EXPECT_FALSE(logic.AnyPaneModified());
+    EXPECT_TRUE(logic.HasUnsavedEdits());
+    logic.SetModified(0);
+    EXPECT_TRUE(State(cmd::kSavePolicy).menuEnabled);
+
+    messages.shown.clear();
+    messages.answers = {kIdNo};
+    files.answer.reset();
+    logic.OnOpenPolicy();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kSaveChanges});
+
+    messages.shown.clear();
+    messages.answers = {kIdNo};
+    logic.OnExit();
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kSaveChanges});
+    EXPECT_TRUE(view.ended);
+
+    // A save that reaches the file ends it.
+    backend.saveResult = 0;
+    EXPECT_TRUE(logic.OnSavePolicy());
+    EXPECT_FALSE(logic.HasUnsavedEdits());
+}
+
+TEST_F(MainWindow, AProfileChangedSinceItWasLoadedIsOverwrittenOnlyWhenTheUserSaysSo)
+{
+    Start();
+    panes[0]->modified = 1;
+    // No: nothing is written, and the edits stay unsaved.
+    backend.saveResults = {kSaveChanged};
+    messages.answers = {kIdNo};
+    EXPECT_FALSE(logic.OnSavePolicy());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, uitext::kProfileChanged);
+    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::kYesNo);
+    EXPECT_EQ(messages.shown[0].detail, "File: /profiles/a.dat\nReason: why");
+    EXPECT_EQ(backend.guarded, std::vector<bool>{true});
+    EXPECT_TRUE(logic.HasUnsavedEdits());
+    EXPECT_EQ(logic.GetModified(), 1);
+
+    // Yes: written once more without the check.
+    messages.shown.clear();
+    backend.saveResults = {kSaveChanged, 0};
+    messages.answers = {kIdYes};
+    EXPECT_TRUE(logic.OnSavePolicy());
+    EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kProfileChanged});
+    EXPECT_EQ(backend.guarded, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(logic.HasUnsavedEdits());
+}
+
+TEST_F(MainWindow, LoadTellsWhichFileFailedAndWhyOrThatTheBackupWasRead)
+{
+    backend.openResult = [](const std::string&) { return -1; };
+    backend.report.reason = "/profiles/a.dat is cut short";
+    ASSERT_TRUE(logic.OnInitDialog());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, uitext::kErrorReadingProfile);
+    EXPECT_EQ(messages.shown[0].detail, "File: /profiles/a.dat\nReason: /profiles/a.dat is cut short");
+
+    messages.shown.clear();
+    backend.openResult = [](const std::string&) { return 0; };
+    backend.report.readPath = "/profiles/a.dat.bak";
+    backend.report.fromBackup = true;
+    ASSERT_TRUE(logic.OnInitDialog());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, uitext::OpenedBackupText("/profiles/a.dat", "/profiles/a.dat.bak"));
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::kWarning);
+    EXPECT_EQ(messages.shown[0].detail, "/profiles/a.dat is cut short");
+    EXPECT_EQ(logic.GetLoadResult(), 0);
 }
 
 TEST_F(MainWindow, SaveAdvancedSavesTheGroupOnShow)

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 class CMemoryRuleRecord final : public IRuleRecord
 {
@@ -211,6 +212,13 @@ public:
         Copy(file->second, out);
         return 0;
     }
+    int32_t ImportFromFileReporting(RuleRecords& out, const std::string& path, std::string& backupRead) override
+    {
+        backupRead = readFromBackup.count(path) != 0 ? path + ".bak" : std::string();
+        return ImportFromFile(out, path);
+    }
+    // Rule files whose import reads their backup.
+    std::set<std::string> readFromBackup;
 
     // A record made with build (after Init), added to the profile.
     template <class Build>

@@ -29,13 +29,14 @@ struct FakeDocument : IProfileDocument
     int openResult;
     int saveResult;
     FakeDocument(Events& e, int open, int save) : events(e), openResult(open), saveResult(save) {}
-    int Open(const char* path) override
+    int Open(const char* path, CryptLoadReport& report) override
     {
         events.opened.push_back(path);
+        report.reason = "refused";
         return openResult;
     }
     IDataMan* GetDataMan() override { return nullptr; }
-    int Save(const char* path) override
+    int Save(const char* path, CryptSaveGuard&) override
     {
         events.saved.push_back(path);
         return saveResult;
@@ -264,7 +265,8 @@ TEST_F(ContainerProfile, FailedWriteLeavesTheFileAsItWas)
     std::filesystem::remove(m_profile);
     std::filesystem::create_directory(m_profile);
     session.SetProfilePath(m_profile);
-    EXPECT_EQ(session.Save(), 3);
+    EXPECT_EQ(session.Save(), kSaveChanged);  // not the file that was loaded
+    EXPECT_EQ(session.Save(true), 3);
     EXPECT_TRUE(std::filesystem::is_directory(m_profile));
     EXPECT_FALSE(std::filesystem::exists(m_profile + ".bak"));
 }
@@ -303,6 +305,113 @@ TEST_F(ContainerProfile, AdministratorPasswordSetInTheDialogReachesTheFile)
               SetPasswordOutcome::Close::kCancel);
     EXPECT_EQ(session.GetProfile()->GetAdminPassword(), nullptr);
     EXPECT_EQ(messages.Texts(), (std::vector<std::string>{uitext::LoadString(87), uitext::LoadString(85)}));
+}
+
+// Two editors load the same profile and both save: the second is told, and its change replaces the
+// first one's only when it asks for that; the first one's file then becomes the backup.
+TEST_F(ContainerProfile, TwoEditorsOnOneFileNeverOverwriteEachOtherUnasked)
+{
+    CContainerProfileBackend backend;
+    CProfileSession first(backend, m_dir.Path());
+    CProfileSession second(backend, m_dir.Path());
+    ASSERT_EQ(first.Load(), 0);
+    ASSERT_EQ(second.Load(), 0);
+    const auto setPassword = [](CProfileSession& session, const char* password) {
+        uint8_t digest[16];
+        ASSERT_TRUE(password::Md5Digest(password, digest));
+        session.GetProfile()->SetAdminPassword(digest);
+    };
+    setPassword(first, "one");
+    ASSERT_EQ(first.Save(), 0);
+    const std::string firstFile = ReadWholeFile(m_profile);
+
+    setPassword(second, "two");
+    EXPECT_EQ(second.Save(), kSaveChanged);
+    EXPECT_EQ(second.GetFailedFile(), m_profile);
+    EXPECT_EQ(second.GetFailure(), m_profile + " was changed since it was read");
+    EXPECT_EQ(ReadWholeFile(m_profile), firstFile);
+    EXPECT_EQ(ReadWholeFile(m_profile + ".bak"), m_sample);
+
+    // The first editor's own file is no change to it.
+    EXPECT_EQ(first.Save(), 0);
+    const std::string firstAgain = ReadWholeFile(m_profile);
+    ASSERT_EQ(second.Save(true), 0);
+    EXPECT_EQ(ReadWholeFile(m_profile + ".bak"), firstAgain);
+    EXPECT_EQ(second.Save(), 0);
+    EXPECT_EQ(first.Save(), kSaveChanged);
+    ASSERT_EQ(first.Load(), 0);
+    EXPECT_TRUE(HasAdminPassword(first.GetProfile(), "two"));
+
+    // Removed meanwhile: asked too, and nothing is made.
+    std::filesystem::remove(m_profile);
+    EXPECT_EQ(first.Save(), kSaveChanged);
+    EXPECT_EQ(first.GetFailure(), m_profile + " was removed since it was read");
+    EXPECT_FALSE(std::filesystem::exists(m_profile));
+}
+
+TEST_F(ContainerProfile, ADamagedFileOpensItsBackupAndTheNextSaveKeepsThatBackup)
+{
+    for (const bool present : {true, false}) {
+        const std::string damaged = m_sample.substr(0, m_sample.size() - 5);
+        m_dir.Write("profile.dat.bak", m_sample);
+        if (present)
+            m_dir.Write("profile.dat", damaged);
+        else
+            std::filesystem::remove(m_profile);
+        CContainerProfileBackend backend;
+        CProfileSession session(backend, m_dir.Path());
+        ASSERT_EQ(session.Load(), 0);
+        const CryptLoadReport& load = session.GetLastLoad();
+        EXPECT_TRUE(load.fromBackup);
+        EXPECT_EQ(load.readPath, m_profile + ".bak");
+        EXPECT_EQ(load.reason, present ? m_profile + " is cut short: its body is not whole 16-byte blocks"
+                                       : m_profile + " does not exist");
+        // The damaged file is replaced; the good backup is not replaced by it.
+        ASSERT_EQ(session.Save(), 0);
+        EXPECT_EQ(ReadWholeFile(m_profile), m_sample);
+        EXPECT_EQ(ReadWholeFile(m_profile + ".bak"), m_sample);
+        EXPECT_FALSE(session.GetLastLoad().reason.empty());
+        ASSERT_EQ(session.Load(), 0);
+        EXPECT_FALSE(session.GetLastLoad().fromBackup);
+    }
+}
+
+TEST_F(ContainerProfile, AFailedLoadNamesTheFileAndTheReason)
+{
+    std::string refused = SampleText();
+    const std::string digest = "5f4dcc3b5aa765d61d8327deb882cf99";
+    refused.replace(refused.find(digest), digest.size(), "5f4dcc3b5a");
+    const struct
+    {
+        const char* name;
+        std::string path;
+        std::string reason;  // the start of it
+    } cases[] = {
+        {"missing", m_dir.File("missing.dat"),
+         m_dir.File("missing.dat") + " does not exist; " + m_dir.File("missing.dat.bak") + " does not exist"},
+        {"not a container", m_dir.Write("garbage.dat", "garbage"),
+         m_dir.File("garbage.dat") + " is too short to be an encrypted file"},
+        {"not XML", Seal("text.dat", "not xml at all"),
+         "the text of " + m_dir.File("text.dat") + " is not a well-formed XML document"},
+        {"refused by the model", Seal("refused.dat", refused), "the profile was refused: "},
+    };
+    for (const auto& c : cases) {
+        CContainerProfileBackend backend;
+        CProfileSession session(backend, m_dir.Path());
+        session.SetProfilePath(c.path);
+        EXPECT_EQ(session.Load(), -1) << c.name;
+        EXPECT_EQ(session.GetFailedFile(), c.path) << c.name;
+        EXPECT_EQ(session.GetFailure().rfind(c.reason, 0), 0u) << c.name << ": " << session.GetFailure();
+    }
+
+    // A pass phrase others can read is not used, and the failure says why; the phrase itself never shows.
+    ::chmod(m_dir.File("ruleboard.conf").c_str(), 0644);
+    CContainerProfileBackend backend;
+    CProfileSession session(backend, m_dir.Path());
+    EXPECT_EQ(session.Load(), -1);
+    EXPECT_EQ(session.GetFailure(), "the pass phrase of " + m_dir.File("ruleboard.conf") +
+                                        " is not used: other users can read the file (mode 0644); it needs mode 0600");
+    EXPECT_EQ(session.GetFailure().find(rbtest::kSamplePassPhrase), std::string::npos);
 }
 
 TEST_F(ContainerProfile, WrongPassPhraseOrNoneRefusesTheFile)

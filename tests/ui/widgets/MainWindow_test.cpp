@@ -1,5 +1,6 @@
 #include "CommandIds.h"
 #include "ControlIds.h"
+#include "FileTexts.h"
 #include "UiText.h"
 #include "WidgetTestKit.h"
 
@@ -9,6 +10,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -101,6 +103,80 @@ TEST_F(MainWindowTest, FailedSaveIsReportedAndTheChangesStayPending)
     EXPECT_EQ(ReadWholeFile(program.profile + ".bak"), program.sample);
 }
 
+TEST_F(MainWindowTest, AfterAFailedSaveExitAsksBeforeTheChangesAreLost)
+{
+    CRuleboardDlg dlg(world.Services(program.dir.Path()));
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.show();
+    dlg.Logic().Session().SetProfilePath(program.dir.File("gone/profile.dat"));
+    dlg.OnCommand(cmd::kSavePolicy);
+    ASSERT_EQ(world.messages.Texts(), std::vector<std::string>{"Error writing output profile"});
+    EXPECT_EQ(world.messages.shown[0].detail.rfind("File: " + program.dir.File("gone/profile.dat") + "\nReason: ", 0), 0u);
+    world.messages.answers = {kIdNo};
+    dlg.OnCommand(cmd::kExit);
+    EXPECT_EQ(world.messages.Texts().back(), "Do you want to save your changes?");
+    EXPECT_FALSE(dlg.isVisible());
+}
+
+// Two editors on one profile: the second one's save asks before it replaces the first one's change.
+TEST_F(MainWindowTest, ASaveOverAnotherEditorsChangeAsksFirstAndHonoursTheAnswer)
+{
+    ScriptedWorld otherWorld;
+    CRuleboardDlg first(world.Services(program.dir.Path()));
+    CRuleboardDlg second(otherWorld.Services(program.dir.Path()));
+    ASSERT_TRUE(first.Initialize());
+    ASSERT_TRUE(second.Initialize());
+    first.OnCommand(cmd::kSavePolicy);
+    ASSERT_TRUE(world.messages.shown.empty());
+    const struct stat firstFile = [&] {
+        struct stat info {};
+        ::stat(program.profile.c_str(), &info);
+        return info;
+    }();
+
+    otherWorld.messages.answers = {kIdNo};
+    second.OnCommand(cmd::kSavePolicy);
+    ASSERT_EQ(otherWorld.messages.shown.size(), 1u);
+    EXPECT_EQ(otherWorld.messages.shown[0].text, uitext::kProfileChanged);
+    EXPECT_EQ(otherWorld.messages.shown[0].detail,
+              "File: " + program.profile + "\nReason: " + program.profile + " was changed since it was read");
+    Screenshot(&second, "main-window-profile-changed");
+    struct stat now {};
+    ASSERT_EQ(::stat(program.profile.c_str(), &now), 0);
+    EXPECT_EQ(now.st_ino, firstFile.st_ino);  // nothing written
+    EXPECT_TRUE(second.Logic().HasUnsavedEdits());
+    EXPECT_TRUE(second.Renderer()->ButtonAction(cmd::kSavePolicy)->isEnabled());
+
+    otherWorld.messages.answers = {kIdYes};
+    second.OnCommand(cmd::kSavePolicy);
+    EXPECT_EQ(otherWorld.messages.shown.size(), 2u);
+    ASSERT_EQ(::stat(program.profile.c_str(), &now), 0);
+    EXPECT_NE(now.st_ino, firstFile.st_ino);
+    EXPECT_FALSE(second.Logic().HasUnsavedEdits());
+    EXPECT_EQ(ReadWholeFile(program.profile), program.sample);
+    EXPECT_EQ(ReadWholeFile(program.profile + ".bak"), program.sample);
+}
+
+TEST_F(MainWindowTest, AProfileOpenedFromItsBackupIsNamedAndItsNextSaveKeepsTheBackup)
+{
+    std::filesystem::rename(program.profile, program.profile + ".bak");
+    program.dir.Write("profile.dat", program.sample.substr(0, program.sample.size() - 5));
+    CRuleboardDlg dlg(world.Services(program.dir.Path()));
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.show();
+    ASSERT_NE(dlg.GetProfile(), nullptr);
+    ASSERT_EQ(world.messages.shown.size(), 1u);
+    EXPECT_EQ(world.messages.shown[0].text, uitext::OpenedBackupText(program.profile, program.profile + ".bak"));
+    EXPECT_EQ(world.messages.shown[0].icon, MsgIcon::kWarning);
+    EXPECT_EQ(world.messages.shown[0].detail, program.profile + " is cut short: its body is not whole 16-byte blocks");
+    EXPECT_TRUE(dlg.Pane(0)->isVisible());
+
+    dlg.OnCommand(cmd::kSavePolicy);
+    EXPECT_EQ(world.messages.shown.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(program.profile), program.sample);
+    EXPECT_EQ(ReadWholeFile(program.profile + ".bak"), program.sample);
+}
+
 TEST_F(MainWindowTest, FailedOpenPolicyKeepsTheProfileAndItsPath)
 {
     CRuleboardDlg dlg(world.Services(program.dir.Path()));
@@ -109,6 +185,9 @@ TEST_F(MainWindowTest, FailedOpenPolicyKeepsTheProfileAndItsPath)
     world.files.answer = program.dir.Write("garbage.dat", "not a profile");
     dlg.OnCommand(cmd::kOpenPolicy);
     EXPECT_EQ(world.messages.Texts(), std::vector<std::string>{"Error reading input profile"});
+    EXPECT_EQ(world.messages.shown[0].detail, "File: " + *world.files.answer + "\nReason: " + *world.files.answer +
+                                                  " is too short to be an encrypted file; " + *world.files.answer +
+                                                  ".bak does not exist");
     EXPECT_EQ(dlg.GetProfile(), loaded);
     EXPECT_EQ(dlg.Logic().Session().GetProfilePath(), program.profile);
 }

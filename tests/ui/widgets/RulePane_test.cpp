@@ -1,5 +1,6 @@
 // The Advanced Rules pane: list, commands, rule files and saving, on a store in memory.
 #include "CommandIds.h"
+#include "FileTexts.h"
 #include "CommandStateModel.h"
 #include "RuleListModel.h"
 #include "RuleTestKit.h"
@@ -374,6 +375,30 @@ TEST(RulePane, ExportAndImport)
     f.files.answer.reset();  // Cancel
     pane.OnImportRules();
     EXPECT_EQ(pane.Rules().size(), 6u);
+}
+
+TEST(RulePane, AnImportThatReadTheBackupSaysSoBeforeAddingItsRules)
+{
+    PaneFixture f;
+    CConfigAdvanceRule& pane = f.Loaded(2);
+    f.Select({0, 1});
+    f.files.answer = "/rules/old.qrl";
+    pane.OnExportRules();
+    f.store.readFromBackup.insert("/rules/old.qrl");
+    const std::string notice = uitext::ImportFromBackupText("/rules/old.qrl", "/rules/old.qrl.bak");
+
+    const size_t shown = f.messages.shown.size();
+    f.messages.answers = {kIdNo};
+    pane.OnImportRules();
+    ASSERT_EQ(f.messages.shown.size(), shown + 1);
+    EXPECT_EQ(f.messages.shown.back().text, notice);
+    EXPECT_EQ(f.messages.shown.back().buttons, MsgButtons::kYesNo);
+    EXPECT_EQ(pane.Rules().size(), 2u);
+
+    f.messages.answers = {kIdYes};
+    pane.OnImportRules();
+    EXPECT_EQ(f.messages.shown.back().text, notice);
+    EXPECT_EQ(pane.Rules().size(), 4u);
 }
 
 TEST(RulePane, CheckBoxesSwitchRulesAndCountAsChanges)
