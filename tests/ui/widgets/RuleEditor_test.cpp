@@ -218,6 +218,37 @@ TEST(HostsPage, AnOctetAbove255IsCorrectedWhereItIsTyped)
     EXPECT_EQ(f.messages.Texts().back(), "300 is not a valid entry. Please specify a value between 0 and 255.");
 }
 
+TEST(HostsPage, AnAddressIsTypedAsItIsWritten)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open(1);
+    f.Control<QRadioButton>(kSubnet)->click();
+    // Each key goes where the focus is, as the user's keys do.
+    const auto typeFrom = [&](QLineEdit* first, const QString& keys) {
+        first->setFocus();
+        for (const QChar key : keys)
+            QTest::keyClick(sheet.focusWidget(), key == '\b' ? Qt::Key_Backspace : Qt::Key(key.unicode()),
+                            Qt::NoModifier);
+    };
+    const auto fields = [](CIpAddressCtrl* address) {
+        QStringList texts;
+        for (int i = 0; i < 4; ++i)
+            texts << address->Field(i)->text();
+        return texts.join(QLatin1Char('|')).toStdString();
+    };
+    auto* address = f.Control<CIpAddressCtrl>(kSubnetAddress);
+    auto* mask = f.Control<CIpAddressCtrl>(kSubnetMask);
+    typeFrom(address->Field(0), "10.1.2.0");
+    EXPECT_EQ(fields(address), "10|1|2|0");
+    // Three digits already moved on: the dot after them is not a second move.
+    typeFrom(mask->Field(0), "255.255.255.0");
+    EXPECT_EQ(fields(mask), "255|255|255|0");
+    // A dot in an empty field stays there; Backspace from an empty field goes back.
+    typeFrom(address->Field(3), "\b.\b\b7");
+    EXPECT_EQ(fields(address), "10|1|7|");
+    EXPECT_TRUE(f.messages.shown.empty());
+}
+
 TEST(HostsPage, GroupsThePageCannotShowAreKept)
 {
     RuleParts parts;
