@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -469,6 +471,47 @@ TEST(RuleSheet, PagesNeverShownLeaveTheirPart)
     EXPECT_NE(f.record.GetHostGroup(), nullptr);
     EXPECT_FALSE(sheet.Page(1)->IsInitialised());
     EXPECT_EQ(f.record.GetServices(), nullptr);
+}
+
+// Notes which page is on show whenever a message is given.
+struct PageWatchingMessages : ScriptedMessages
+{
+    CConfigRuleSheet* sheet = nullptr;
+    std::vector<int> pagesOnShow;
+    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override
+    {
+        for (int page = 0; page < 5; ++page)
+            if (sheet->Page(page)->isVisible())
+                pagesOnShow.push_back(page);
+        return ScriptedMessages::MessageBox(text, caption, buttons, icon);
+    }
+};
+
+TEST(RuleSheet, APageThatRefusesToBeLeftStaysInViewUnderItsMessage)
+{
+    CMemoryRuleRecord record;
+    record.Init();
+    PageWatchingMessages messages;
+    CConfigRuleSheet sheet("Advanced Rule Settings", nullptr, 1, RuleEditorServices{&messages, RunDialogModal});
+    messages.sheet = &sheet;
+    sheet.m_pRule = &record;
+    sheet.show();
+    QApplication::processEvents();
+    FindControl<QRadioButton>(&sheet, kSubnet)->click();  // and no address
+
+    QTabBar* tabs = sheet.findChild<QTabWidget*>()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.pagesOnShow, std::vector<int>{1});
+    EXPECT_TRUE(sheet.Page(1)->isVisible());
+    EXPECT_FALSE(sheet.Page(2)->IsInitialised());
+
+    // Once it can be left, the click goes through.
+    FindControl<QRadioButton>(&sheet, kAllAddresses)->click();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(sheet.Page(2)->isVisible());
+    EXPECT_FALSE(sheet.Page(1)->isVisible());
 }
 
 TEST(RuleSheet, EveryLabelShowsItsWholeText)
