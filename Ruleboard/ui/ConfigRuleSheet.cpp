@@ -177,13 +177,12 @@ void CConfigRuleSheet::OnTabChanged(int index)
 {
     if (m_switching || m_current < 0)
         return;
-    const int previous = m_current;
-    if (!SetActivePage(index)) {
-        // The page on show refused to be left: it stays.
-        m_switching = true;
-        m_tabs->setCurrentIndex(previous);
-        m_switching = false;
-    }
+    // The page on show stays in view while it decides whether it may be left, so a message it gives
+    // stands over the page it speaks of; the chosen page shows once it is ready.
+    m_switching = true;
+    m_tabs->setCurrentIndex(m_current);
+    m_switching = false;
+    SetActivePage(index);
 }
 
 bool CConfigRuleSheet::OnOK()

@@ -3,7 +3,9 @@
 #include "QtServices.h"
 #include "UiText.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -31,6 +33,7 @@ CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent)
         field->setAlignment(Qt::AlignCenter);
         layout->addWidget(field);
         m_fields[i] = field;
+        field->installEventFilter(this);
         connect(field, &QLineEdit::textChanged, this, [this, i](const QString& text) { OnFieldEdited(i, text); });
     }
 }
@@ -69,6 +72,34 @@ void CIpAddressCtrl::OnFieldEdited(size_t index, const QString& text)
         m_fields[index + 1]->setFocus();
     if (m_onChanged)
         m_onChanged();
+}
+
+bool CIpAddressCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        QLineEdit* field = m_fields[i];
+        if (watched != field)
+            continue;
+        // A dot ends a field that holds digits, so an address is typed as it is written; Backspace in
+        // an empty field goes back to the one before, as the address control does.
+        if (key->text() == QStringLiteral(".")) {
+            if (!field->text().isEmpty() && i + 1 < m_fields.size()) {
+                m_fields[i + 1]->setFocus();
+                m_fields[i + 1]->selectAll();
+            }
+            return true;
+        }
+        if (key->key() == Qt::Key_Backspace && field->text().isEmpty() && i > 0) {
+            m_fields[i - 1]->setFocus();
+            m_fields[i - 1]->end(false);
+            return true;
+        }
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool CIpAddressCtrl::IsBlank() const

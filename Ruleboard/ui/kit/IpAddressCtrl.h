@@ -1,6 +1,7 @@
 // An IPv4 address control: four fields of 0 to 255 separated by dots, as the dialogs' address
 // controls are. Blank fields read as 0; the control is blank when all four are. A field never holds a
-// number above 255: one typed is corrected to 255 at once, and the user is told why.
+// number above 255: one typed is corrected to 255 at once, and the user is told why. A dot moves on
+// to the next field, Backspace in an empty field back to the one before.
 #pragma once
 
 #include <QWidget>
@@ -30,6 +31,9 @@ public:
 
     // "999 is not a valid entry. Please specify a value between 0 and 255."
     static std::string RangeMessage(const QString& typed);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnFieldEdited(size_t index, const QString& text);

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -216,6 +218,37 @@ TEST(HostsPage, AnOctetAbove255IsCorrectedWhereItIsTyped)
     mask->Field(3)->setText("300");
     EXPECT_EQ(mask->Field(3)->text(), "255");
     EXPECT_EQ(f.messages.Texts().back(), "300 is not a valid entry. Please specify a value between 0 and 255.");
+}
+
+TEST(HostsPage, AnAddressIsTypedAsItIsWritten)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open(1);
+    f.Control<QRadioButton>(kSubnet)->click();
+    // Each key goes where the focus is, as the user's keys do.
+    const auto typeFrom = [&](QLineEdit* first, const QString& keys) {
+        first->setFocus();
+        for (const QChar key : keys)
+            QTest::keyClick(sheet.focusWidget(), key == '\b' ? Qt::Key_Backspace : Qt::Key(key.unicode()),
+                            Qt::NoModifier);
+    };
+    const auto fields = [](CIpAddressCtrl* address) {
+        QStringList texts;
+        for (int i = 0; i < 4; ++i)
+            texts << address->Field(i)->text();
+        return texts.join(QLatin1Char('|')).toStdString();
+    };
+    auto* address = f.Control<CIpAddressCtrl>(kSubnetAddress);
+    auto* mask = f.Control<CIpAddressCtrl>(kSubnetMask);
+    typeFrom(address->Field(0), "10.1.2.0");
+    EXPECT_EQ(fields(address), "10|1|2|0");
+    // Three digits already moved on: the dot after them is not a second move.
+    typeFrom(mask->Field(0), "255.255.255.0");
+    EXPECT_EQ(fields(mask), "255|255|255|0");
+    // A dot in an empty field stays there; Backspace from an empty field goes back.
+    typeFrom(address->Field(3), "\b.\b\b7");
+    EXPECT_EQ(fields(address), "10|1|7|");
+    EXPECT_TRUE(f.messages.shown.empty());
 }
 
 TEST(HostsPage, GroupsThePageCannotShowAreKept)
@@ -438,6 +471,47 @@ TEST(RuleSheet, PagesNeverShownLeaveTheirPart)
     EXPECT_NE(f.record.GetHostGroup(), nullptr);
     EXPECT_FALSE(sheet.Page(1)->IsInitialised());
     EXPECT_EQ(f.record.GetServices(), nullptr);
+}
+
+// Notes which page is on show whenever a message is given.
+struct PageWatchingMessages : ScriptedMessages
+{
+    CConfigRuleSheet* sheet = nullptr;
+    std::vector<int> pagesOnShow;
+    int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override
+    {
+        for (int page = 0; page < 5; ++page)
+            if (sheet->Page(page)->isVisible())
+                pagesOnShow.push_back(page);
+        return ScriptedMessages::MessageBox(text, caption, buttons, icon);
+    }
+};
+
+TEST(RuleSheet, APageThatRefusesToBeLeftStaysInViewUnderItsMessage)
+{
+    CMemoryRuleRecord record;
+    record.Init();
+    PageWatchingMessages messages;
+    CConfigRuleSheet sheet("Advanced Rule Settings", nullptr, 1, RuleEditorServices{&messages, RunDialogModal});
+    messages.sheet = &sheet;
+    sheet.m_pRule = &record;
+    sheet.show();
+    QApplication::processEvents();
+    FindControl<QRadioButton>(&sheet, kSubnet)->click();  // and no address
+
+    QTabBar* tabs = sheet.findChild<QTabWidget*>()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.pagesOnShow, std::vector<int>{1});
+    EXPECT_TRUE(sheet.Page(1)->isVisible());
+    EXPECT_FALSE(sheet.Page(2)->IsInitialised());
+
+    // Once it can be left, the click goes through.
+    FindControl<QRadioButton>(&sheet, kAllAddresses)->click();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_TRUE(sheet.Page(2)->isVisible());
+    EXPECT_FALSE(sheet.Page(1)->isVisible());
 }
 
 TEST(RuleSheet, EveryLabelShowsItsWholeText)
