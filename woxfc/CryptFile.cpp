@@ -532,22 +532,25 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
         return refuse(refusal);
 
     // The file being replaced. A guarded save holds it locked from the check to the replacement, and
-    // writes nothing when it is no longer the file the load found.
+    // writes nothing when it is no longer the file the load found. One that overwrites whatever is
+    // there takes its turn all the same, so that a save already at work cannot land after it.
     const CryptFileStamp* expected = guard != nullptr ? guard->expected : nullptr;
     FileBytes old;
     bool haveOld = false;
-    const FdGuard held(expected != nullptr ? OpenLocked(target) : -1);
-    if (expected != nullptr) {
+    const FdGuard held(guard != nullptr ? OpenLocked(target) : -1);
+    if (guard != nullptr) {
         std::string ignored;
         haveOld = held.Get() >= 0 && ReadOpenFile(held.Get(), target, old, ignored);
+    } else {
+        haveOld = ReadWholeFile(target, old);
+    }
+    if (expected != nullptr) {
         const CryptFileStamp now = StampOf(target, haveOld ? &old : nullptr);
         std::string changed;
         if (!StillAsLoaded(*expected, now, name, changed)) {
             TraceMessage(s_empty + "CryptFile::Save did not write " + fileName + ": " + changed.c_str());
             return fail(changed, CryptFile::kChangedSinceLoad);
         }
-    } else {
-        haveOld = ReadWholeFile(target, old);
     }
 
     // The backup is staged now and put in place only after the new file: a failed save then leaves

@@ -44,10 +44,10 @@ struct CryptLoadReport
 
 // A save that must not replace a file changed since it was read. Save then holds an exclusive lock on
 // the file while it checks and replaces it, so that two savers take turns and the second sees the
-// first one's file.
+// first one's file. Without an expected file the save overwrites whatever is there, but still in turn.
 struct CryptSaveGuard
 {
-    const CryptFileStamp* expected = nullptr;  // the named file as the load found it
+    const CryptFileStamp* expected = nullptr;  // the named file as the load found it; nullptr: any
     CryptFileStamp written;                    // the new file, after a successful save
     std::string reason;                        // why the save was refused or failed
 };

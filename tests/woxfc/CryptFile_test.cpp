@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <fcntl.h>
 #include <set>
 #include <thread>
@@ -673,6 +675,53 @@ TEST_F(CryptFileTest, TwoGuardedSavesOfTheSameLoadTakeTurnsAndOnlyTheFirstWrites
         ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out), 0);
         EXPECT_EQ(out.View(), "editor " + std::to_string(results[0] == 0 ? 0 : 1));
     }
+}
+
+// Runs once, on the first write of a save, then writes as usual.
+std::function<void()> g_duringFirstWrite;
+ssize_t WriteAfterHook(int fd, const void* data, size_t size)
+{
+    if (g_duringFirstWrite) {
+        const std::function<void()> hook = std::move(g_duringFirstWrite);
+        g_duringFirstWrite = nullptr;
+        hook();
+    }
+    return ::write(fd, data, size);
+}
+
+TEST_F(CryptFileTest, AnOverwritingSaveWaitsForAGuardedSaveAtWorkAndComesLast)
+{
+    // The user answered that their edits overwrite the other change: a save that was already checking
+    // and writing when they answered must not then put its file over theirs.
+    SetTraceFunction(nullptr);  // the savers run on two threads
+    WriteBytes(m_path, Container("loaded"));
+    CryptLoadReport report;
+    CInlineString out;
+    ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report), 0);
+
+    std::thread overwriter;
+    std::promise<int> overwritten;
+    std::future<int> overwriteResult = overwritten.get_future();
+    g_duringFirstWrite = [&] {
+        overwriter = std::thread([&] {
+            CryptSaveGuard overwrite;  // no file expected: whatever is there is replaced
+            overwritten.set_value(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("overwrite"), nullptr, &overwrite));
+        });
+        // Only bounds the test's time: a save that waits its turn is still waiting after this.
+        overwriteResult.wait_for(std::chrono::milliseconds(300));
+    };
+    SetAtomicFileWriteFunction(WriteAfterHook);
+    CryptSaveGuard guard;
+    guard.expected = &report.stamp;
+    EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("guarded"), nullptr, &guard), 0);
+    overwriter.join();
+    SetAtomicFileWriteFunction(nullptr);
+
+    EXPECT_EQ(overwriteResult.get(), 0);
+    ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out), 0);
+    EXPECT_EQ(out.View(), "overwrite");
+    ASSERT_EQ(CryptFile::Load(kPhrase, m_bak.c_str(), out), 0);
+    EXPECT_EQ(out.View(), "guarded");
 }
 
 TEST_F(CryptFileTest, SaveRemovesTemporaryFilesThatNoWriterHolds)

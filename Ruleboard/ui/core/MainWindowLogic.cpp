@@ -205,6 +205,9 @@ bool CMainWindowLogic::WriteAfterPaneSaves(bool allSaved)
         return false;
     }
     m_bUnwritten = false;
+    // The panes cleared their flags before the write; now that it is done the save commands follow
+    // them again (Save Policy stays only for a group that was not saved).
+    SetModified(0);
     return true;
 }
 

@@ -279,10 +279,13 @@ TEST_F(MainWindow, AfterAFailedWriteEveryQuestionCountsTheEditsAsUnsaved)
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kSaveChanges});
     EXPECT_TRUE(view.ended);
 
-    // A save that reaches the file ends it.
+    // A save that reaches the file ends it, and Save Policy is grayed again.
     backend.saveResult = 0;
     EXPECT_TRUE(logic.OnSavePolicy());
     EXPECT_FALSE(logic.HasUnsavedEdits());
+    EXPECT_FALSE(State(cmd::kSavePolicy).menuEnabled);
+    EXPECT_FALSE(State(cmd::kSavePolicy).buttonEnabled);
+    EXPECT_TRUE(State(cmd::kSavePolicy).buttonIndeterminate);
 }
 
 TEST_F(MainWindow, AProfileChangedSinceItWasLoadedIsOverwrittenOnlyWhenTheUserSaysSo)
