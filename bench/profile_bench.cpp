@@ -1,17 +1,21 @@
 // What a user meets when opening and saving a profile, each against its floor measured side by side in
 // the same run, as the median of interleaved rounds (every round counts):
 //   open   the editor's profile session loading the container file (read, decipher, data-manager import,
-//          model import, data manager released), warm (in this process) and cold (a fresh process each
-//          time), against the floor: the file read, deciphered and parsed by libxml2 (and its tree freed);
+//          model import, data manager released), against the floor: the file read, deciphered and parsed
+//          by libxml2 (and its tree freed). Cold: the first open of a fresh process. Warm: the second open
+//          of a fresh process, after the first was released and the heap trimmed; the floor is measured
+//          the same way in a process of its own, so that neither inherits the other's heap;
 //   save   the session saving over the existing profile (model export, data-manager text, container
 //          written atomically with its backup copy), against the floor: the same tree built by libxml2,
 //          serialised, enciphered, written to a temporary file, fsynced and renamed, and the backup copy of
-//          the old file made the same way;
+//          the old file made the same way; each the second save of the warm process of its open;
 //   memory the peak resident growth of a cold open against that of libxml2's tree of the same text;
 //   rule files  advanced rules written to and read from a rule file, against the same floors;
 // on two shapes: the sample profile's rule group repeated, and the shape the editor itself writes
-// (advanced rules with their bindings), from 1,000 to 25,000 rules. Growth is the exponent of time over
-// the rule count, less the floor's own exponent plus one.
+// (advanced rules with their bindings), from 1,000 to 25,000 rules.
+// Growth: the exponent of a path's time over the rule count, log(t25000 / t1000) / log(25), less its
+// floor's own exponent, plus one; 1 when the path grows exactly as its floor does, 1.05 when its ratio
+// to the floor grows by 25^0.05 = 1.17 from 1,000 to 25,000 rules.
 //   profile_bench           the report
 //   profile_bench --check   the same; exits 1 when a goal is missed
 //   profile_bench --write SHAPE RULES PATH, then PROFILE_BENCH_CONF=CONF profile_bench --child open PATH
@@ -35,6 +39,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -331,34 +336,76 @@ struct ColdRun
     long peakKilobytes = 0;
 };
 
-// which: "open" (the session), "floor" (read, decipher, parse, free) or "tree" (libxml2's tree of the
-// text alone, the text read beforehand).
-int ChildMain(const char* which, const char* path)
+// which: "open" (the session) or "floor" (read, decipher, parse, free), the first of the process (cold);
+// "warm-open" and "warm-floor" the same, each run once before and the heap trimmed, then measured with
+// the save that follows (the second save over target); "tree" (libxml2's tree of the text alone, the text
+// read beforehand). Prints the seconds, the peak resident growth in kilobytes, and the save's seconds.
+int ChildMain(const char* which, const char* path, const char* target)
 {
     xmlInitParser();
+    const bool warm = std::strncmp(which, "warm-", 5) == 0;
+    if (warm)
+        which += 5;
+    const bool open = std::strcmp(which, "open") == 0;
+    const bool floor = std::strcmp(which, "floor") == 0;
     std::string text;
-    if (std::strcmp(which, "tree") == 0)
+    if (!open && !floor)
         text = ReadText(path);
     CContainerProfileBackend backend;
     std::unique_ptr<CProfileSession> session;
     xmlDoc* tree = nullptr;
+    if (warm) {
+        if (open)
+            OpenSession(backend, path).reset();
+        else
+            OpenFloor(path);
+        ::malloc_trim(0);
+    }
     ResetPeak();
     const long before = StatusKilobytes("VmRSS");
     const double seconds = Seconds([&] {
-        if (std::strcmp(which, "open") == 0)
+        if (open)
             session = OpenSession(backend, path);
-        else if (std::strcmp(which, "floor") == 0)
+        else if (floor)
             OpenFloor(path);
         else
             tree = xmlReadMemory(text.c_str(), static_cast<int>(text.size()), "PlainProfile.XML", nullptr,
                                  XML_PARSE_NONET | XML_PARSE_NOBLANKS);
     });
-    std::printf("%.9f %ld\n", seconds, StatusKilobytes("VmHWM") - before);
+    const long peak = StatusKilobytes("VmHWM") - before;
+    double save = 0;
+    if (warm) {
+        // Over an existing file with its backup, as the editor saves: the first save makes the file.
+        std::function<void()> saving;
+        xmlDoc* model = nullptr;
+        if (open) {
+            session->SetProfilePath(target);
+            saving = [&] {
+                if (session->Save() != 0)
+                    Die("the session cannot save");
+            };
+        } else {
+            model = ParseContainer(path);
+            saving = [&] { SaveFloor(model, target); };
+        }
+        saving();
+        ::malloc_trim(0);
+        save = Seconds(saving);
+        xmlFreeDoc(model);
+    }
+    std::printf("%.9f %ld %.9f\n", seconds, peak, save);
     xmlFreeDoc(tree);
     return 0;
 }
 
-ColdRun RunChild(const char* which, const std::string& path)
+struct ChildRun
+{
+    double seconds = 0;
+    long peakKilobytes = 0;
+    double save = 0;
+};
+
+ChildRun RunChild(const char* which, const std::string& path, const std::string& target = "-")
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -368,19 +415,20 @@ ColdRun RunChild(const char* which, const std::string& path)
         ::dup2(pipeEnds[1], STDOUT_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        ::execl("/proc/self/exe", "profile_bench", "--child", which, path.c_str(), static_cast<char*>(nullptr));
+        ::execl("/proc/self/exe", "profile_bench", "--child", which, path.c_str(), target.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
-    char answer[128] = {};
+    char answer[160] = {};
     const ssize_t n = ::read(pipeEnds[0], answer, sizeof answer - 1);
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ColdRun run;
+    ChildRun run;
     if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(answer, "%lf %ld", &run.seconds, &run.peakKilobytes) != 2)
-        Die("a cold run failed");
+        std::sscanf(answer, "%lf %ld %lf", &run.seconds, &run.peakKilobytes, &run.save) != 3)
+        Die("a child run failed");
     return run;
 }
 
@@ -434,28 +482,22 @@ Figures Measure(const std::string& text, size_t rules)
             Die("the saved profile differs from the one opened");
         CryptFile::Save(kPhrase, floorPath.c_str(), again);
     }
-    xmlDoc* doc = ParseContainer(path);
     std::vector<double> open, openFloor, coldOpen, coldFloor, save, saveFloor, peak, tree;
     for (int round = 0; round < kRounds; ++round) {
-        openFloor.push_back(Seconds([&] { OpenFloor(path); }));
-        std::unique_ptr<CProfileSession> session;
-        open.push_back(Seconds([&] { session = OpenSession(backend, path); }));
-        session->SetProfilePath(savePath);
-        saveFloor.push_back(Seconds([&] { SaveFloor(doc, floorPath); }));
-        save.push_back(Seconds([&] {
-            if (session->Save() != 0)
-                Die("the session cannot save");
-        }));
-        session.reset();
-        const ColdRun floorRun = RunChild("floor", path);
-        const ColdRun openRun = RunChild("open", path);
-        const ColdRun treeRun = RunChild("tree", plain);
-        coldFloor.push_back(floorRun.seconds);
-        coldOpen.push_back(openRun.seconds);
-        peak.push_back(static_cast<double>(openRun.peakKilobytes));
+        const ChildRun floorWarm = RunChild("warm-floor", path, floorPath);
+        const ChildRun openWarm = RunChild("warm-open", path, savePath);
+        const ChildRun floorCold = RunChild("floor", path);
+        const ChildRun openCold = RunChild("open", path);
+        const ChildRun treeRun = RunChild("tree", plain);
+        openFloor.push_back(floorWarm.seconds);
+        saveFloor.push_back(floorWarm.save);
+        open.push_back(openWarm.seconds);
+        save.push_back(openWarm.save);
+        coldFloor.push_back(floorCold.seconds);
+        coldOpen.push_back(openCold.seconds);
+        peak.push_back(static_cast<double>(openCold.peakKilobytes));
         tree.push_back(static_cast<double>(treeRun.peakKilobytes));
     }
-    xmlFreeDoc(doc);
     Figures f;
     f.rules = static_cast<double>(rules);
     f.megabytes = static_cast<double>(text.size()) / 1048576.0;
@@ -598,10 +640,10 @@ int Run()
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--child") == 0) {
         if (const char* conf = std::getenv("PROFILE_BENCH_CONF"))
             settings::SetConfigFile(conf);
-        return ChildMain(argv[2], argv[3]);
+        return ChildMain(argv[2], argv[3], argc == 5 ? argv[4] : "-");
     }
     // --write SHAPE RULES PATH: the profile of that shape (sample or advanced) as a container under the
     // benchmark's pass phrase, for profiling one path by hand with --child.
