@@ -62,23 +62,28 @@ Node* FirstChildOfKind(Node* element, NodeKind kind)
 
 // Moves a walk to the wanted-th of the children that match (wanted below their count): forward or
 // back from where it stands, or from the first child when that is nearer.
+// steps counts the children stepped over.
 template <class Match>
-Node* WalkTo(Node* parent, uint32_t wanted, uint32_t& index, Node*& position, Match&& match)
+Node* WalkTo(Node* parent, uint32_t wanted, uint32_t& index, Node*& position, Match&& match, uint64_t& steps)
 {
     if (position == nullptr || (wanted < index && wanted < index - wanted)) {
         position = parent->children;
-        while (!match(position))
+        while (!match(position)) {
             position = position->next;
+            ++steps;
+        }
         index = 0;
     }
     for (; index > wanted; --index)
-        do
+        do {
             position = position->prev;
-        while (!match(position));
+            ++steps;
+        } while (!match(position));
     for (; index < wanted; ++index)
-        do
+        do {
             position = position->next;
-        while (!match(position));
+            ++steps;
+        } while (!match(position));
     return position;
 }
 
@@ -257,6 +262,7 @@ CDataMan::ChildIndex* CDataMan::Counted(Node* element)
         index->elements = index->nodes = 0;
         for (const Node* child = element->children; child != nullptr; child = child->next, ++index->nodes)
             index->elements += child->IsElement();
+        m_steps += index->nodes;
         index->elementWalk = index->nodeWalk = Cursor();
         index->counted = true;
     }
@@ -282,7 +288,7 @@ CDataMan::Named CDataMan::ChildNamed(Node* element, const char* name, uint32_t w
     if (!cursor->counted) {
         cursor->count = 0;
         cursor->first = cursor->position = nullptr;
-        for (Node* child = element->children; child != nullptr; child = child->next)
+        for (Node* child = element->children; child != nullptr; child = child->next, ++m_steps)
             if (child->IsElement() && NameIs(child, stored) && cursor->count++ == 0)
                 cursor->first = child;
         cursor->index = 0;
@@ -296,7 +302,7 @@ CDataMan::Named CDataMan::ChildNamed(Node* element, const char* name, uint32_t w
         cursor->position = cursor->first;
     }
     Node* at = WalkTo(element, wanted, cursor->index, cursor->position,
-                      [&](const Node* child) { return child->IsElement() && NameIs(child, stored); });
+                      [&](const Node* child) { return child->IsElement() && NameIs(child, stored); }, m_steps);
     return {cursor->count, at};
 }
 
@@ -369,7 +375,9 @@ int32_t CDataMan::CreateEmpty(const char* rootName)
 
 int32_t CDataMan::OutputNode(CInlineString& out, const Node* element)
 {
-    std::string text = kDeclaration;
+    std::string text;
+    text.reserve(sizeof kDeclaration + SerializedSizeHint(element));
+    text = kDeclaration;
     SerializeElement(element, text);
     out.Assign(text.c_str());
     return DM_OK;
@@ -511,7 +519,7 @@ int32_t CDataMan::OpenElement(uint32_t h, uint32_t childIndex)
     if (childIndex >= index->nodes || index->elements == 0)
         return 0;
     Node* child = WalkTo(element, childIndex, index->nodeWalk.index, index->nodeWalk.position,
-                         [](const Node*) { return true; });
+                         [](const Node*) { return true; }, m_steps);
     return child->IsElement() ? AddHandle(child) : 0;
 }
 
@@ -821,7 +829,7 @@ int32_t CDataMan::Enumerate(uint32_t h, const char* path, bool named, const char
         count = index->elements;
         if (wanted < count)
             match = WalkTo(found.node, wanted, index->elementWalk.index, index->elementWalk.position,
-                           [](const Node* child) { return child->IsElement(); });
+                           [](const Node* child) { return child->IsElement(); }, m_steps);
     }
     if (childHandle == nullptr) {
         *index = count;

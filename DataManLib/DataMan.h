@@ -53,6 +53,10 @@ public:
     // How many element names were compared with a name asked for since the data manager was made:
     // lets a test hold that a walk costs what it should.
     uint64_t NameComparisons() const { return m_nameComparisons; }
+    // How many child nodes the walks by position and the counts stepped over, likewise.
+    uint64_t ChildSteps() const { return m_steps; }
+    // The memory the document holds (0 without one).
+    size_t DocumentBytes() const { return m_doc.Bytes(); }
 
 private:
     using Node = dataman::Node;
@@ -118,4 +122,5 @@ private:
     std::vector<Node*> m_handles;  // handle 100 + p is entry p; NULL when closed out of order
     AttributeCursor m_attributes;
     uint64_t m_nameComparisons = 0;
+    uint64_t m_steps = 0;
 };

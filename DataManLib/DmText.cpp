@@ -256,6 +256,31 @@ bool IsXmlWhitespace(std::string_view text)
     return true;
 }
 
+size_t SerializedSizeHint(const Node* element)
+{
+    size_t size = 0;
+    const Node* node = element;
+    for (;;) {
+        if (node->IsElement()) {
+            size += 2 * node->length + 5;  // <name>...</name>
+            for (const Attribute* a = node->attributes; a != nullptr; a = a->next)
+                size += a->nameLength + a->length + 4;
+            if (node->children != nullptr) {
+                node = node->children;
+                continue;
+            }
+        } else {
+            size += node->length + (node->kind == NodeKind::kCData ? 12 : 0);
+        }
+        while (node != element && node->next == nullptr)
+            node = node->parent;
+        if (node == element)
+            break;
+        node = node->next;
+    }
+    return size + size / 32;
+}
+
 void SerializeElement(const Node* element, std::string& out)
 {
     // Iterative, so that no depth of a built tree can exhaust the stack.

@@ -49,5 +49,7 @@ bool IsXmlWhitespace(std::string_view text);
 // Appends the element with its subtree: no indentation, attributes in order, seven-bit text and
 // attribute values (character references), CDATA verbatim.
 void SerializeElement(const Node* element, std::string& out);
+// About what SerializeElement appends (a little more, unless much of the text needs references).
+size_t SerializedSizeHint(const Node* element);
 
 }  // namespace dataman
