@@ -4,12 +4,23 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 namespace dataman {
 
 namespace {
 
-// Blocks of 1 MiB: large enough that the allocator maps each one by itself and gives it back whole.
-constexpr size_t kBlockSize = 1u << 20;
+// Blocks of 2 MiB, aligned to their size: the allocator maps each one by itself and gives it back
+// whole, and the system may back each with one large page instead of 512 small ones faulted in turn.
+constexpr size_t kBlockSize = 2u << 20;
+
+void* NewBlock()
+{
+    void* block = std::aligned_alloc(kBlockSize, kBlockSize);
+    if (block != nullptr)
+        ::madvise(block, kBlockSize, MADV_HUGEPAGE);
+    return block;
+}
 // Larger requests get a block of their own.
 constexpr size_t kLargeRequest = kBlockSize / 4;
 
@@ -28,7 +39,7 @@ void* Arena::Allocate(size_t size, size_t alignment)
     auto at = reinterpret_cast<uintptr_t>(m_at);
     at = (at + alignment - 1) & ~(uintptr_t(alignment) - 1);
     if (m_at == nullptr || at + size > reinterpret_cast<uintptr_t>(m_end)) {
-        void* block = std::malloc(kBlockSize);
+        void* block = NewBlock();
         if (block == nullptr)
             throw std::bad_alloc();
         m_blocks.push_back(block);
