@@ -10,7 +10,8 @@
 //          serialised, enciphered, written to a temporary file, fsynced and renamed, and the backup copy of
 //          the old file made the same way; each the second save of the warm process of its open;
 //   memory the peak resident growth of a cold open against that of libxml2's tree of the same text;
-//   rule files  advanced rules written to and read from a rule file, against the same floors;
+//   rule files  advanced rules written to and read from a rule file, against the same floors, each step
+//          in this process from a trimmed heap;
 // on two shapes: the sample profile's rule group repeated, and the shape the editor itself writes
 // (advanced rules with their bindings), from 1,000 to 25,000 rules.
 // Growth: the exponent of a path's time over the rule count, log(t25000 / t1000) / log(25), less its
@@ -534,15 +535,20 @@ RuleFileFigures MeasureRuleFile(size_t rules)
     CryptFile::Save(kPhrase, floorPath.c_str(), CInlineString("<x/>"));
     xmlDoc* doc = ParseContainer(path);
     std::vector<double> exporting, exportFloor, importing, importFloor;
+    // Each step from a trimmed heap, so that none inherits what the one before it left.
+    const auto timed = [](const std::function<void()>& run) {
+        ::malloc_trim(0);
+        return Seconds(run);
+    };
     for (int round = 0; round < kRounds; ++round) {
-        exportFloor.push_back(Seconds([&] { SaveFloor(doc, floorPath); }));
-        exporting.push_back(Seconds([&] {
+        exportFloor.push_back(timed([&] { SaveFloor(doc, floorPath); }));
+        exporting.push_back(timed([&] {
             if (adapter.ExportToFile(refs, target) != 0)
                 Die("cannot write the rule file");
         }));
-        importFloor.push_back(Seconds([&] { OpenFloor(path); }));
+        importFloor.push_back(timed([&] { OpenFloor(path); }));
         AdvRuleRecords read;
-        importing.push_back(Seconds([&] {
+        importing.push_back(timed([&] {
             if (adapter.ImportFromFile(read, target) != 0)
                 Die("cannot read the rule file");
         }));
