@@ -82,8 +82,15 @@ const char* Document::Intern(std::string_view name)
 
 const char* Document::Interned(std::string_view name) const
 {
+    Recent& recent = m_recent[(reinterpret_cast<uintptr_t>(name.data()) >> 3 ^ name.size()) % m_recent.size()];
+    if (recent.asked == name.data() && recent.length == name.size() &&
+        std::memcmp(recent.stored, name.data(), name.size()) == 0)
+        return recent.stored;
     const auto found = m_names.find(name);
-    return found != m_names.end() ? found->second : nullptr;
+    if (found == m_names.end())
+        return nullptr;
+    recent = Recent{name.data(), name.size(), found->second};
+    return found->second;
 }
 
 Node* Document::NewElement(std::string_view name)
@@ -127,6 +134,7 @@ void Document::Clear()
 {
     root = nullptr;
     m_names.clear();
+    m_recent.fill(Recent{});
     m_arena.Clear();
 }
 

@@ -2,6 +2,7 @@
 // is released whole, with every element and attribute name stored once.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -139,8 +140,18 @@ public:
     size_t Bytes() const { return m_arena.Bytes(); }
 
 private:
+    // Names asked for lately, by where the caller's text lies: callers ask for the same few names from
+    // the same places again and again. A hit still compares the text.
+    struct Recent
+    {
+        const char* asked = nullptr;
+        size_t length = 0;
+        const char* stored = nullptr;
+    };
+
     Arena m_arena;
     std::unordered_map<std::string_view, const char*> m_names;  // keys view the stored copies
+    mutable std::array<Recent, 64> m_recent{};
 };
 
 // Links a node as the last child.

@@ -4,6 +4,7 @@
 #include "DataMan.h"
 #include "DmTestUtil.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,26 @@ TEST(DataManWalk, ADocumentHoldsLittleMoreThanItsNodesAndGoesWhole)
     EXPECT_LE(real.DocumentBytes(), 80 * nodes + 48 * attributes + xml.size() + (1u << 20));
     EXPECT_EQ(dm->CloseAll(), DM_OK);
     EXPECT_EQ(real.DocumentBytes(), 0u);
+}
+
+TEST(DataManWalk, ANameAskedForFromTheSamePlaceIsReadAfreshEachTime)
+{
+    // Callers reuse their buffers: the same place holding another name finds that name.
+    DataManPtr dm = Load("<Root Aa='1' Bb='2'><Cc/><Dd/></Root>");
+    char name[] = "Aa";
+    EXPECT_EQ(Attr(*dm, 100, nullptr, name), "1");
+    std::memcpy(name, "Bb", 2);
+    EXPECT_EQ(Attr(*dm, 100, nullptr, name), "2");
+    std::memcpy(name, "Zz", 2);
+    uint32_t length = 0;
+    EXPECT_EQ(dm->GetAttributeValue(100, nullptr, name, DM_TYPE_TEXT, &length, nullptr), DM_ERROR);
+    std::memcpy(name, "Dd", 2);
+    EXPECT_NE(dm->OpenElement(name), 0);
+    EXPECT_EQ(dm->DeleteElement(100, name), DM_OK);
+    std::memcpy(name, "Cc", 2);
+    EXPECT_NE(dm->OpenElement(name), 0);
+    std::memcpy(name, "Dd", 2);
+    EXPECT_EQ(dm->OpenElement(name), 0);
 }
 
 }  // namespace
