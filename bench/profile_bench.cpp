@@ -10,8 +10,8 @@
 //          serialised, enciphered, written to a temporary file, fsynced and renamed, and the backup copy of
 //          the old file made the same way; each the second save of the warm process of its open;
 //   memory the peak resident growth of a cold open against that of libxml2's tree of the same text;
-//   rule files  advanced rules written to and read from a rule file, against the same floors, each step
-//          in this process from a trimmed heap;
+//   rule files  advanced rules written to and read from a rule file, against the same floors: the
+//          export in this process from a trimmed heap, the import as the warm open is measured;
 // on two shapes: the sample profile's rule group repeated, and the shape the editor itself writes
 // (advanced rules with their bindings), from 1,000 to 25,000 rules.
 // Growth: the exponent of a path's time over the rule count, log(t25000 / t1000) / log(25), less its
@@ -21,7 +21,8 @@
 //   profile_bench --check   the same; exits 1 when a goal is missed
 //   profile_bench --write SHAPE RULES PATH, then PROFILE_BENCH_CONF=CONF profile_bench --child open PATH
 //                           one open by hand, for a profiler (CONF: a ruleboard.conf with the pass phrase
-//                           "bench pass phrase")
+//                           "bench pass phrase"); SHAPE sample, advanced, or rules for a rule file, read
+//                           with --child rules PATH; --child floor PATH is the floor of either
 #include "AdvHostGuiConfigRecord.h"
 #include "CryptFile.h"
 #include "ContainerProfile.h"
@@ -337,10 +338,11 @@ struct ColdRun
     long peakKilobytes = 0;
 };
 
-// which: "open" (the session) or "floor" (read, decipher, parse, free), the first of the process (cold);
-// "warm-open" and "warm-floor" the same, each run once before and the heap trimmed, then measured with
-// the save that follows (the second save over target); "tree" (libxml2's tree of the text alone, the text
-// read beforehand). Prints the seconds, the peak resident growth in kilobytes, and the save's seconds.
+// which: "open" (the session), "floor" (read, decipher, parse, free) or "rules" (a rule file read), the
+// first of the process (cold); "warm-open", "warm-floor" and "warm-rules" the same, each run once before
+// and the heap trimmed, the open and the floor then measured with the save that follows (the second save
+// over target); "tree" (libxml2's tree of the text alone, the text read beforehand). Prints the seconds,
+// the peak resident growth in kilobytes, and the save's seconds.
 int ChildMain(const char* which, const char* path, const char* target)
 {
     xmlInitParser();
@@ -349,33 +351,41 @@ int ChildMain(const char* which, const char* path, const char* target)
         which += 5;
     const bool open = std::strcmp(which, "open") == 0;
     const bool floor = std::strcmp(which, "floor") == 0;
+    const bool rules = std::strcmp(which, "rules") == 0;
     std::string text;
-    if (!open && !floor)
+    if (!open && !floor && !rules)
         text = ReadText(path);
+    CHostGuiConfig adapter;
+    AdvRuleRecords read;
     CContainerProfileBackend backend;
     std::unique_ptr<CProfileSession> session;
     xmlDoc* tree = nullptr;
-    if (warm) {
-        if (open)
-            OpenSession(backend, path).reset();
-        else
+    const auto step = [&] {
+        if (open) {
+            session = OpenSession(backend, path);
+        } else if (floor) {
             OpenFloor(path);
+        } else if (rules) {
+            read.clear();
+            if (adapter.ImportFromFile(read, CInlineString(path)) != 0)
+                Die("cannot read the rule file");
+        } else {
+            tree = xmlReadMemory(text.c_str(), static_cast<int>(text.size()), "PlainProfile.XML", nullptr,
+                                 XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+        }
+    };
+    if (warm) {
+        step();
+        session.reset();
+        read.clear();
         ::malloc_trim(0);
     }
     ResetPeak();
     const long before = StatusKilobytes("VmRSS");
-    const double seconds = Seconds([&] {
-        if (open)
-            session = OpenSession(backend, path);
-        else if (floor)
-            OpenFloor(path);
-        else
-            tree = xmlReadMemory(text.c_str(), static_cast<int>(text.size()), "PlainProfile.XML", nullptr,
-                                 XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-    });
+    const double seconds = Seconds(step);
     const long peak = StatusKilobytes("VmHWM") - before;
     double save = 0;
-    if (warm) {
+    if (warm && (open || floor)) {
         // Over an existing file with its backup, as the editor saves: the first save makes the file.
         std::function<void()> saving;
         xmlDoc* model = nullptr;
@@ -533,6 +543,11 @@ RuleFileFigures MeasureRuleFile(size_t rules)
     if (adapter.ExportToFile(refs, target) != 0)
         Die("cannot write the rule file");
     CryptFile::Save(kPhrase, floorPath.c_str(), CInlineString("<x/>"));
+    {
+        AdvRuleRecords read;
+        if (adapter.ImportFromFile(read, target) != 0 || read.size() != rules)
+            Die("the rule file reads back another number of rules");
+    }
     xmlDoc* doc = ParseContainer(path);
     std::vector<double> exporting, exportFloor, importing, importFloor;
     // Each step from a trimmed heap, so that none inherits what the one before it left.
@@ -546,14 +561,9 @@ RuleFileFigures MeasureRuleFile(size_t rules)
             if (adapter.ExportToFile(refs, target) != 0)
                 Die("cannot write the rule file");
         }));
-        importFloor.push_back(timed([&] { OpenFloor(path); }));
-        AdvRuleRecords read;
-        importing.push_back(timed([&] {
-            if (adapter.ImportFromFile(read, target) != 0)
-                Die("cannot read the rule file");
-        }));
-        if (read.size() != rules)
-            Die("the rule file reads back another number of rules");
+        // Read as an open is: each the second run of a fresh process.
+        importFloor.push_back(RunChild("warm-floor", path, floorPath).seconds);
+        importing.push_back(RunChild("warm-rules", path).seconds);
     }
     xmlFreeDoc(doc);
     return {static_cast<double>(rules), Median(exporting), Median(exportFloor), Median(importing), Median(importFloor)};
@@ -651,11 +661,18 @@ int main(int argc, char** argv)
             settings::SetConfigFile(conf);
         return ChildMain(argv[2], argv[3], argc == 5 ? argv[4] : "-");
     }
-    // --write SHAPE RULES PATH: the profile of that shape (sample or advanced) as a container under the
-    // benchmark's pass phrase, for profiling one path by hand with --child.
+    // --write SHAPE RULES PATH: the profile of that shape (sample or advanced), or a rule file (rules), as
+    // a container under the benchmark's pass phrase, for profiling one path by hand with --child.
     if (argc == 5 && std::strcmp(argv[1], "--write") == 0) {
         const std::string sample = ReadText(RULEBOARD_FIXTURES "/profile/sample-profile.xml");
         const auto rules = static_cast<size_t>(std::atol(argv[3]));
+        if (std::strcmp(argv[2], "rules") == 0) {
+            // The rule file's container takes its pass phrase from the settings (PROFILE_BENCH_CONF).
+            if (const char* conf = std::getenv("PROFILE_BENCH_CONF"))
+                settings::SetConfigFile(conf);
+            const AdvRuleRecords records = Records(rules);
+            return CHostGuiConfig().ExportToFile(RecordRefs(records), CInlineString(argv[4])) == 0 ? 0 : 1;
+        }
         const std::string text = std::strcmp(argv[2], "advanced") == 0 ? AdvancedShape(sample, Records(rules))
                                                                        : SampleShape(sample, rules);
         return CryptFile::Save(kPhrase, argv[4], CInlineString(text.c_str())) == 0 ? 0 : 1;
