@@ -16,7 +16,8 @@
 // (advanced rules with their bindings), from 1,000 to 25,000 rules.
 // Growth: the exponent of a path's time over the rule count, log(t25000 / t1000) / log(25), less its
 // floor's own exponent, plus one; 1 when the path grows exactly as its floor does, 1.05 when its ratio
-// to the floor grows by 25^0.05 = 1.17 from 1,000 to 25,000 rules.
+// to the floor grows by 25^0.05 = 1.17 from 1,000 to 25,000 rules. The ratio at each size is the median
+// of the rounds' ratios, each of a path and its floor measured side by side.
 //   profile_bench           the report
 //   profile_bench --check   the same; exits 1 when a goal is missed
 //   profile_bench --write SHAPE RULES PATH, then PROFILE_BENCH_CONF=CONF profile_bench --child open PATH
@@ -451,7 +452,18 @@ struct Figures
     double open = 0, openFloor = 0, coldOpen = 0, coldFloor = 0;
     double save = 0, saveFloor = 0;
     double peak = 0, tree = 0;
+    double openRatio = 0, saveRatio = 0;  // medians of each round's time over its floor's
 };
+
+// The median of each round's time over the floor's of the same round: side by side in time, the two
+// meet the same load.
+double MedianRatio(const std::vector<double>& times, const std::vector<double>& floors)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < times.size(); ++i)
+        ratios.push_back(times[i] / floors[i]);
+    return Median(ratios);
+}
 
 class Folder
 {
@@ -520,6 +532,8 @@ Figures Measure(const std::string& text, size_t rules)
     f.saveFloor = Median(saveFloor);
     f.peak = Median(peak);
     f.tree = Median(tree);
+    f.openRatio = MedianRatio(open, openFloor);
+    f.saveRatio = MedianRatio(save, saveFloor);
     return f;
 }
 
@@ -529,6 +543,7 @@ struct RuleFileFigures
 {
     double rules = 0;
     double exportTime = 0, exportFloor = 0, importTime = 0, importFloor = 0;
+    double exportRatio = 0, importRatio = 0;
 };
 
 RuleFileFigures MeasureRuleFile(size_t rules)
@@ -566,7 +581,10 @@ RuleFileFigures MeasureRuleFile(size_t rules)
         importing.push_back(RunChild("warm-rules", path).seconds);
     }
     xmlFreeDoc(doc);
-    return {static_cast<double>(rules), Median(exporting), Median(exportFloor), Median(importing), Median(importFloor)};
+    return {static_cast<double>(rules),        Median(exporting),
+            Median(exportFloor),                Median(importing),
+            Median(importFloor),                MedianRatio(exporting, exportFloor),
+            MedianRatio(importing, importFloor)};
 }
 
 // ---- Verdicts
@@ -585,10 +603,11 @@ double Exponent(double small, double large, double smallSize, double largeSize)
     return std::log(large / small) / std::log(largeSize / smallSize);
 }
 
-// The growth of a path beyond its floor's own.
-double Growth(double smallTime, double smallFloor, double largeTime, double largeFloor, double n0, double n1)
+// The growth of a path beyond its floor's own: its exponent less the floor's plus one, which is the
+// exponent of its time over the floor's (each the median of the rounds' ratios) plus one.
+double Growth(double smallRatio, double largeRatio, double n0, double n1)
 {
-    return Exponent(smallTime, largeTime, n0, n1) - Exponent(smallFloor, largeFloor, n0, n1) + 1;
+    return Exponent(smallRatio, largeRatio, n0, n1) + 1;
 }
 
 void Report(const char* shape, const Figures& small, const Figures& large)
@@ -603,10 +622,10 @@ void Report(const char* shape, const Figures& small, const Figures& large)
     Goal("open, cold, against its floor", large.coldOpen / large.coldFloor, kOpenLimit);
     Goal("save over the profile, against its floor", large.save / large.saveFloor, kSaveLimit);
     Goal("peak memory of an open, against the tree", large.peak / large.tree, kMemoryLimit);
-    Goal("growth of open beyond its floor's",
-         Growth(small.open, small.openFloor, large.open, large.openFloor, small.rules, large.rules), kGrowthLimit);
-    Goal("growth of save beyond its floor's",
-         Growth(small.save, small.saveFloor, large.save, large.saveFloor, small.rules, large.rules), kGrowthLimit);
+    Goal("growth of open beyond its floor's", Growth(small.openRatio, large.openRatio, small.rules, large.rules),
+         kGrowthLimit);
+    Goal("growth of save beyond its floor's", Growth(small.saveRatio, large.saveRatio, small.rules, large.rules),
+         kGrowthLimit);
 }
 
 int Run()
@@ -638,11 +657,9 @@ int Run()
             std::printf("  %5.0f rules: export %7.1f ms (floor %6.1f), import %7.1f ms (floor %6.1f)\n", f->rules,
                         f->exportTime * 1e3, f->exportFloor * 1e3, f->importTime * 1e3, f->importFloor * 1e3);
         Goal("growth of rule-file export beyond its floor's",
-             Growth(small.exportTime, small.exportFloor, large.exportTime, large.exportFloor, small.rules, large.rules),
-             kGrowthLimit);
+             Growth(small.exportRatio, large.exportRatio, small.rules, large.rules), kGrowthLimit);
         Goal("growth of rule-file import beyond its floor's",
-             Growth(small.importTime, small.importFloor, large.importTime, large.importFloor, small.rules, large.rules),
-             kGrowthLimit);
+             Growth(small.importRatio, large.importRatio, small.rules, large.rules), kGrowthLimit);
     } catch (CWoxException* e) {
         std::fprintf(stderr, "%s\n", e->Format(true).GetText());
         e->Delete();
