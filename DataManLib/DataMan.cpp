@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 using namespace dataman;
+using dataman::Node;
 
 namespace {
 
@@ -30,39 +31,60 @@ void Trace(const char* text)
     TraceMessage(s_empty + text);
 }
 
-const xmlChar* Xml(const char* text)
-{
-    return reinterpret_cast<const xmlChar*>(text);
-}
-
-std::string_view View(const xmlChar* text)
-{
-    return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
-}
-
 // The depth of an element: 1 for the root (or the top of a removed subtree).
-size_t Depth(const xmlNode* element)
+size_t Depth(const Node* element)
 {
     size_t depth = 0;
-    for (; element != nullptr && element->type == XML_ELEMENT_NODE; element = element->parent)
+    for (; element != nullptr; element = element->parent)
         ++depth;
     return depth;
 }
 
-xmlAttr* FindAttribute(xmlNode* element, const char* name)
+// Names compare whole and case-sensitive; a prefix is part of the name.
+Attribute* FindAttribute(const Document& doc, Node* element, const char* name)
 {
-    for (xmlAttr* a = element->properties; a != nullptr; a = a->next)
-        if (NameIs(reinterpret_cast<const xmlNode*>(a), name))
+    const char* stored = doc.Interned(name);
+    if (stored == nullptr)
+        return nullptr;
+    for (Attribute* a = element->attributes; a != nullptr; a = a->next)
+        if (a->name == stored)
             return a;
     return nullptr;
 }
 
-xmlNode* FirstChildOfKind(xmlNode* element, xmlElementType kind)
+Node* FirstChildOfKind(Node* element, NodeKind kind)
 {
-    for (xmlNode* child = element->children; child != nullptr; child = child->next)
-        if (child->type == kind)
+    for (Node* child = element->children; child != nullptr; child = child->next)
+        if (child->kind == kind)
             return child;
     return nullptr;
+}
+
+// Moves a walk to the wanted-th of the children that match (wanted below their count): forward or
+// back from where it stands, or from the first child when that is nearer.
+// steps counts the children stepped over.
+template <class Match>
+Node* WalkTo(Node* parent, uint32_t wanted, uint32_t& index, Node*& position, Match&& match, uint64_t& steps)
+{
+    if (position == nullptr || (wanted < index && wanted < index - wanted)) {
+        position = parent->children;
+        while (!match(position)) {
+            position = position->next;
+            ++steps;
+        }
+        index = 0;
+    }
+    for (; index > wanted; --index)
+        do {
+            position = position->prev;
+            ++steps;
+        } while (!match(position));
+    for (; index < wanted; ++index)
+        do {
+            position = position->next;
+            ++steps;
+        } while (!match(position));
+    return position;
 }
 
 // The steps of a path: "A/B" and "A/B/" both give A, B; "" steps stay (they match nothing).
@@ -189,32 +211,35 @@ CDataMan::~CDataMan()
     CloseAll();
 }
 
-int32_t CDataMan::AddHandle(xmlNode* element)
+int32_t CDataMan::AddHandle(Node* element)
 {
     m_handles.push_back(element);
     return static_cast<int32_t>(DM_ROOT_HANDLE + m_handles.size() - 1);
 }
 
-void CDataMan::Adopt(xmlDoc* doc)
+void CDataMan::Adopt(Node* root)
 {
-    m_doc = doc;
-    m_root = xmlDocGetRootElement(doc);
+    m_root = root;
     m_handles.assign(1, m_root);
 }
 
-xmlNode* CDataMan::FirstChildElement(xmlNode* parent, std::string_view name)
+Node* CDataMan::FirstChildElement(Node* parent, std::string_view name)
 {
-    for (xmlNode* child = parent->children; child != nullptr; child = child->next)
-        if (child->type == XML_ELEMENT_NODE && NameIs(child, name))
+    // A name no element of the document has matches nothing.
+    const char* stored = m_doc.Interned(name);
+    if (stored == nullptr)
+        return nullptr;
+    for (Node* child = parent->children; child != nullptr; child = child->next)
+        if (child->IsElement() && NameIs(child, stored))
             return child;
     return nullptr;
 }
 
-CDataMan::Found CDataMan::Lookup(xmlNode* start, const char* path)
+CDataMan::Found CDataMan::Lookup(Node* start, const char* path)
 {
     if (path == nullptr || *path == '\0')
         return {start, true};
-    xmlNode* current = start;
+    Node* current = start;
     for (std::string_view step : PathSteps(path)) {
         current = step.empty() ? nullptr : FirstChildElement(current, step);
         if (current == nullptr)
@@ -223,109 +248,97 @@ CDataMan::Found CDataMan::Lookup(xmlNode* start, const char* path)
     return {current, true};
 }
 
-CDataMan::ChildIndex* CDataMan::Children(xmlNode* element)
+CDataMan::ChildIndex* CDataMan::Index(Node* element)
 {
-    if (element->_private != nullptr)
-        return static_cast<ChildIndex*>(element->_private);
-    size_t nodes = 0, elements = 0;
-    for (const xmlNode* child = element->children; child != nullptr; child = child->next, ++nodes)
-        elements += child->type == XML_ELEMENT_NODE;
-    if (elements == 0)
-        return nullptr;
-    auto index = std::make_unique<ChildIndex>();
-    index->elements.reserve(elements);
-    if (nodes != elements)
-        index->nodes.reserve(nodes);
-    for (xmlNode* child = element->children; child != nullptr; child = child->next) {
-        if (child->type == XML_ELEMENT_NODE)
-            index->elements.push_back(child);
-        if (nodes != elements)
-            index->nodes.push_back(child);
-    }
-    m_indexed.push_back(element);
-    element->_private = index.release();
-    return static_cast<ChildIndex*>(element->_private);
+    if (element->index == nullptr)
+        element->index = m_doc.Make<ChildIndex>();
+    return element->index;
 }
 
-CDataMan::Named CDataMan::ChildNamed(xmlNode* element, const char* name, uint32_t wanted)
+CDataMan::ChildIndex* CDataMan::Counted(Node* element)
 {
-    ChildIndex* index = Children(element);
-    if (index == nullptr)
+    ChildIndex* index = Index(element);
+    if (!index->counted) {
+        index->elements = index->nodes = 0;
+        for (const Node* child = element->children; child != nullptr; child = child->next, ++index->nodes)
+            index->elements += child->IsElement();
+        m_steps += index->nodes;
+        index->elementWalk = index->nodeWalk = Cursor();
+        index->counted = true;
+    }
+    return index;
+}
+
+CDataMan::Named CDataMan::ChildNamed(Node* element, const char* name, uint32_t wanted)
+{
+    // A name no element of the document has matches nothing.
+    const char* stored = m_doc.Interned(name);
+    if (stored == nullptr || element->children == nullptr)
         return {0, nullptr};
-    const std::string_view key(name);
-    auto cursor = std::find_if(index->named.begin(), index->named.end(),
-                               [&](const NamedCursor& c) { return c.name == key; });
-    if (cursor == index->named.end()) {
-        NamedCursor counted;
-        counted.name = key;
-        for (size_t i = 0; i < index->elements.size(); ++i)
-            if (NameIs(index->elements[i], key) && counted.count++ == 0)
-                counted.first = counted.position = static_cast<uint32_t>(i);
-        index->named.push_back(std::move(counted));
-        cursor = index->named.end() - 1;
+    ChildIndex* index = Index(element);
+    NamedCursor* cursor = index->named;
+    while (cursor != nullptr && cursor->name != stored)
+        cursor = cursor->next;
+    if (cursor == nullptr) {
+        cursor = m_doc.Make<NamedCursor>();
+        cursor->name = stored;
+        cursor->next = index->named;
+        index->named = cursor;
+    }
+    if (!cursor->counted) {
+        cursor->count = 0;
+        cursor->first = cursor->position = nullptr;
+        for (Node* child = element->children; child != nullptr; child = child->next, ++m_steps)
+            if (child->IsElement() && NameIs(child, stored) && cursor->count++ == 0)
+                cursor->first = child;
+        cursor->index = 0;
+        cursor->position = cursor->first;
+        cursor->counted = true;
     }
     if (wanted >= cursor->count)
         return {cursor->count, nullptr};
-    if (wanted < cursor->index) {
+    if (wanted < cursor->index && wanted < cursor->index - wanted) {
         cursor->index = 0;
         cursor->position = cursor->first;
     }
-    while (cursor->index < wanted)
-        if (NameIs(index->elements[++cursor->position], key))
-            ++cursor->index;
-    return {cursor->count, index->elements[cursor->position]};
+    Node* at = WalkTo(element, wanted, cursor->index, cursor->position,
+                      [&](const Node* child) { return child->IsElement() && NameIs(child, stored); }, m_steps);
+    return {cursor->count, at};
 }
 
-void CDataMan::ChildAppended(xmlNode* parent, xmlNode* child)
+void CDataMan::ChildAppended(Node* parent, Node* child)
 {
-    if (auto* index = static_cast<ChildIndex*>(parent->_private)) {
-        if (index->nodes.empty() && child->type != XML_ELEMENT_NODE)
-            index->nodes = index->elements;  // no longer elements only
-        if (child->type == XML_ELEMENT_NODE)
-            index->elements.push_back(child);
-        if (!index->nodes.empty())
-            index->nodes.push_back(child);
-        // Appended last: the walks that stand before it stay where they are.
-        if (child->type == XML_ELEMENT_NODE)
-            for (NamedCursor& cursor : index->named)
-                if (NameIs(child, cursor.name) && cursor.count++ == 0)
-                    cursor.first = cursor.position = static_cast<uint32_t>(index->elements.size() - 1);
+    ChildIndex* index = parent->index;
+    if (index == nullptr)
+        return;
+    // Appended last: the walks that stand before it stay where they are.
+    if (index->counted) {
+        ++index->nodes;
+        index->elements += child->IsElement();
     }
+    if (child->IsElement())
+        for (NamedCursor* cursor = index->named; cursor != nullptr; cursor = cursor->next)
+            if (cursor->counted && NameIs(child, cursor->name) && cursor->count++ == 0)
+                cursor->first = cursor->position = child;
 }
 
-void CDataMan::ChildRemoved(xmlNode* parent, xmlNode* child)
+void CDataMan::ChildRemoved(Node* parent)
 {
-    if (auto* index = static_cast<ChildIndex*>(parent->_private)) {
-        std::erase(index->elements, child);
-        std::erase(index->nodes, child);
-        if (index->nodes.size() == index->elements.size())
-            index->nodes.clear();  // elements only again
-        index->named.clear();  // positions moved: counted again when next asked for
+    // Positions moved: counted and placed again when next asked for.
+    if (ChildIndex* index = parent->index) {
+        index->counted = false;
+        for (NamedCursor* cursor = index->named; cursor != nullptr; cursor = cursor->next)
+            cursor->counted = false;
     }
-}
-
-void CDataMan::FreeChildIndexes()
-{
-    for (xmlNode* element : m_indexed) {
-        delete static_cast<ChildIndex*>(element->_private);
-        element->_private = nullptr;
-    }
-    m_indexed.clear();
 }
 
 int32_t CDataMan::CloseAll()
 {
     CScopedLock lock(&m_lock);
     m_handles.clear();
-    // Before the nodes that carry them go.
-    FreeChildIndexes();
     m_attributes = AttributeCursor();
-    for (xmlNode* subtree : m_detached)
-        xmlFreeNode(subtree);
-    m_detached.clear();
-    if (m_doc != nullptr)
-        xmlFreeDoc(m_doc);
-    m_doc = nullptr;
+    // Every node, removed subtrees and walks included, goes with the document's memory at once.
+    m_doc.Clear();
     m_root = nullptr;
     m_sourceName.clear();
     return DM_OK;
@@ -342,23 +355,29 @@ int32_t CDataMan::CreateEmpty(const char* rootName)
         Trace("CreateEmpty:  root element exist");
         return DM_ROOT_EXISTS;
     }
-    xmlDoc* doc = IsXmlName(rootName) ? xmlNewDoc(Xml("1.0")) : nullptr;
-    xmlNode* root = doc != nullptr ? xmlNewDocNode(doc, nullptr, Xml(rootName), nullptr) : nullptr;
+    Node* root = nullptr;
+    if (IsXmlName(rootName)) {
+        try {
+            m_doc.Clear();
+            root = m_doc.NewElement(rootName);
+        } catch (const std::bad_alloc&) {
+            m_doc.Clear();
+        }
+    }
     if (root == nullptr) {
         Trace("CreateDOMNode failed");
-        xmlFreeDoc(doc);
         return DM_ERROR;
     }
-    xmlDocSetRootElement(doc, root);
-    if (m_doc != nullptr)
-        xmlFreeDoc(m_doc);
-    Adopt(doc);
+    m_doc.root = root;
+    Adopt(root);
     return DM_OK;
 }
 
-int32_t CDataMan::OutputNode(CInlineString& out, const xmlNode* element)
+int32_t CDataMan::OutputNode(CInlineString& out, const Node* element)
 {
-    std::string text = kDeclaration;
+    std::string text;
+    text.reserve(sizeof kDeclaration + SerializedSizeHint(element));
+    text = kDeclaration;
     SerializeElement(element, text);
     out.Assign(text.c_str());
     return DM_OK;
@@ -379,7 +398,7 @@ int32_t CDataMan::ExportSubTreeToStream(uint32_t h, CInlineString& out)
     CScopedLock lock(&m_lock);
     if (!InRange(h))
         return DM_INVALID_PATH;
-    const xmlNode* element = Entry(h);
+    const Node* element = Entry(h);
     if (element == nullptr)
         return DM_INVALID_HANDLE;
     return OutputNode(out, element);
@@ -445,8 +464,9 @@ int32_t CDataMan::ImportFromFile(const char* fileName)
     }
     m_sourceName = fileName;
     ParseReport report;
-    xmlDoc* doc = readError ? nullptr : ParseDocument(text.data(), text.size(), fileName, &report);
-    if (doc == nullptr) {
+    Node* root = readError ? nullptr : ParseDocument(text.data(), text.size(), fileName, m_doc, &report);
+    text = std::string();  // the tree holds what it needs
+    if (root == nullptr) {
         Trace("ImportFromFile : load failed");
         if (!report.message.empty())
             std::fprintf(stderr, "%s\n", report.message.c_str());
@@ -454,13 +474,8 @@ int32_t CDataMan::ImportFromFile(const char* fileName)
             std::fprintf(stderr, "Error on line %d, position %d in \"%s\".\n", report.line, report.column, fileName);
         return DM_ERROR;
     }
-    if (xmlDocGetRootElement(doc) == nullptr) {
-        Trace("ImportFromFile:  parse failed");
-        xmlFreeDoc(doc);
-        return DM_NO_DOCUMENT_ELEMENT;
-    }
     std::fprintf(stderr, "XML document loaded successfully\n");
-    Adopt(doc);
+    Adopt(root);
     return DM_OK;
 }
 
@@ -480,33 +495,32 @@ int32_t CDataMan::ImportFromStream(const char* text, uint32_t length, const char
         return DM_ERROR;
     }
     // The text ends at its first NUL, and never beyond the length given.
-    xmlDoc* doc = ParseDocument(text, strnlen(text, length), m_sourceName.empty() ? nullptr : m_sourceName.c_str(),
-                                nullptr);
+    Node* root = ParseDocument(text, strnlen(text, length), m_sourceName.empty() ? nullptr : m_sourceName.c_str(),
+                               m_doc, nullptr);
     // A text that does not parse leaves no document element.
-    if (doc == nullptr || xmlDocGetRootElement(doc) == nullptr) {
-        xmlFreeDoc(doc);
+    if (root == nullptr)
         return DM_NO_DOCUMENT_ELEMENT;
-    }
-    Adopt(doc);
+    Adopt(root);
     return DM_OK;
 }
 
 int32_t CDataMan::OpenElement(uint32_t h, uint32_t childIndex)
 {
     CScopedLock lock(&m_lock);
-    xmlNode* element = Entry(h);
+    Node* element = Entry(h);
     if (element == nullptr) {
         Trace("OpenElement: element handle is invalid");
         return 0;
     }
-    // Without element children there is no element to open.
-    const ChildIndex* children = Children(element);
-    if (children == nullptr)
+    if (element->children == nullptr)
         return 0;
-    const std::vector<xmlNode*>& nodes = children->nodes.empty() ? children->elements : children->nodes;
-    if (childIndex < nodes.size() && nodes[childIndex]->type == XML_ELEMENT_NODE)
-        return AddHandle(nodes[childIndex]);
-    return 0;
+    ChildIndex* index = Counted(element);
+    // Without element children there is no element to open.
+    if (childIndex >= index->nodes || index->elements == 0)
+        return 0;
+    Node* child = WalkTo(element, childIndex, index->nodeWalk.index, index->nodeWalk.position,
+                         [](const Node*) { return true; }, m_steps);
+    return child->IsElement() ? AddHandle(child) : 0;
 }
 
 int32_t CDataMan::OpenElement(const char* path)
@@ -519,7 +533,7 @@ int32_t CDataMan::OpenElement(const char* path)
         return 0;
     }
     // A leading root name (any case) is dropped, but only as a whole step.
-    const std::string rootName = std::string(View(m_root->name));
+    const std::string rootName(m_root->Name());
     const size_t n = rootName.size();
     if (std::strlen(path) >= n && strncasecmp(path, rootName.c_str(), n) == 0 && (path[n] == '/' || path[n] == '\0'))
         path += path[n] == '/' ? n + 1 : n;
@@ -557,7 +571,7 @@ int32_t CDataMan::CreateElement(uint32_t parent, const char* path, int32_t* newH
         return DM_INVALID_PATH;
     }
     CScopedLock lock(&m_lock);
-    xmlNode* current = Entry(parent);
+    Node* current = Entry(parent);
     if (current == nullptr)
         return DM_INVALID_HANDLE;
     const std::vector<std::string_view> steps = PathSteps(path);
@@ -572,14 +586,15 @@ int32_t CDataMan::CreateElement(uint32_t parent, const char* path, int32_t* newH
         return DM_ELEMENT_NOT_CREATED;
     }
     for (size_t i = 0; i < names.size(); ++i) {
-        xmlNode* next = i + 1 < names.size() ? FirstChildElement(current, names[i]) : nullptr;
+        Node* next = i + 1 < names.size() ? FirstChildElement(current, names[i]) : nullptr;
         if (next == nullptr) {
-            next = xmlNewDocNode(current->doc, nullptr, Xml(names[i].c_str()), nullptr);
-            if (next == nullptr || xmlAddChild(current, next) == nullptr) {
-                xmlFreeNode(next);
+            try {
+                next = m_doc.NewElement(names[i]);
+            } catch (const std::bad_alloc&) {
                 Trace("CreateElement: element create failed");
                 return DM_ELEMENT_NOT_CREATED;
             }
+            AppendChild(current, next);
             ChildAppended(current, next);
         }
         current = next;
@@ -593,14 +608,14 @@ int32_t CDataMan::CreateElement(uint32_t parent, const char* path, int32_t* newH
 int32_t CDataMan::GetElementName(uint32_t h, char* buffer, uint32_t* length)
 {
     CScopedLock lock(&m_lock);
-    const xmlNode* element = Entry(h);
+    const Node* element = Entry(h);
     if (element == nullptr) {
         Trace("GetElementName: element handle is invalid");
         return DM_INVALID_HANDLE;
     }
     if (length == nullptr)
         return DM_ERROR;
-    return ReadValue(View(element->name), DM_TYPE_TEXT, length, buffer, DM_ERROR);
+    return ReadValue(element->Name(), DM_TYPE_TEXT, length, buffer, DM_ERROR);
 }
 
 int32_t CDataMan::DeleteElement(uint32_t h, const char* path)
@@ -608,7 +623,7 @@ int32_t CDataMan::DeleteElement(uint32_t h, const char* path)
     CScopedLock lock(&m_lock);
     if (!InRange(h))
         return DM_INVALID_PATH;
-    xmlNode* element = Entry(h);
+    Node* element = Entry(h);
     if (element == nullptr)
         return DM_INVALID_HANDLE;
     if (path == nullptr || *path == '\0')
@@ -616,17 +631,16 @@ int32_t CDataMan::DeleteElement(uint32_t h, const char* path)
     const Found found = Lookup(element, path);
     if (!found.found || found.node == element)
         return DM_INVALID_PATH;
-    xmlNode* parent = found.node->parent;
-    ChildRemoved(parent, found.node);
-    xmlUnlinkNode(found.node);
-    m_detached.push_back(found.node);
+    // Handles may still point into the subtree: it stays in the document's memory until CloseAll.
+    ChildRemoved(found.node->parent);
+    Unlink(found.node);
     return DM_OK;
 }
 
 int32_t CDataMan::DeleteAttribute(uint32_t h, const char* path, const char* attributeName)
 {
     CScopedLock lock(&m_lock);
-    xmlNode* element = Entry(h);
+    Node* element = Entry(h);
     if (element == nullptr) {
         Trace("DeleteAttribute: element handle is invalid");
         return DM_INVALID_HANDLE;
@@ -640,21 +654,24 @@ int32_t CDataMan::DeleteAttribute(uint32_t h, const char* path, const char* attr
         Trace("DeleteAttribute: element path is invalid");
         return DM_INVALID_PATH;
     }
-    xmlAttr* attribute = FindAttribute(found.node, attributeName);
+    Attribute* attribute = FindAttribute(m_doc, found.node, attributeName);
     if (attribute == nullptr)
         return DM_ERROR;
     if (m_attributes.element == found.node)
         m_attributes = AttributeCursor();
-    xmlRemoveProp(attribute);
+    Attribute** link = &found.node->attributes;
+    while (*link != attribute)
+        link = &(*link)->next;
+    *link = attribute->next;
     return DM_OK;
 }
 
 int32_t CDataMan::ReadText(uint32_t h, const char* path, int32_t type, uint32_t* length, void* buffer,
-                           xmlElementType kind)
+                           NodeKind kind)
 {
-    const bool cdata = kind == XML_CDATA_SECTION_NODE;
+    const bool cdata = kind == NodeKind::kCData;
     CScopedLock lock(&m_lock);
-    xmlNode* element = Entry(h);
+    Node* element = Entry(h);
     if (element == nullptr) {
         Trace(cdata ? "GetElementCDATAValue: element handle is invalid" : "GetElementValue: element handle is invalid");
         return DM_INVALID_HANDLE;
@@ -668,17 +685,17 @@ int32_t CDataMan::ReadText(uint32_t h, const char* path, int32_t type, uint32_t*
     if (found.node->children == nullptr)
         return DM_NO_CHILD_NODES;
     // The first one: the node the setter writes.
-    const xmlNode* text = FirstChildOfKind(found.node, kind);
+    const Node* text = FirstChildOfKind(found.node, kind);
     if (text == nullptr || length == nullptr)
         return DM_ERROR;
-    return ReadValue(View(text->content), type, length, buffer, DM_NO_CHILD_NODES);
+    return ReadValue(text->Content(), type, length, buffer, DM_NO_CHILD_NODES);
 }
 
 int32_t CDataMan::WriteText(uint32_t h, const char* path, int32_t type, uint32_t length, const void* value,
-                            xmlElementType kind)
+                            NodeKind kind)
 {
     CScopedLock lock(&m_lock);
-    xmlNode* element = Entry(h);
+    Node* element = Entry(h);
     if (element == nullptr)
         return DM_INVALID_HANDLE;
     const Found found = Lookup(element, path);
@@ -688,48 +705,48 @@ int32_t CDataMan::WriteText(uint32_t h, const char* path, int32_t type, uint32_t
     if (!ValueText(type, length, value, true, text))
         return DM_ERROR;
     // A parse drops text made only of blanks, so such a text would not be there after a reload.
-    if (kind == XML_TEXT_NODE && !text.empty() && IsXmlWhitespace(text))
+    if (kind == NodeKind::kText && !text.empty() && IsXmlWhitespace(text))
         return DM_ERROR;
-    const auto size = static_cast<int>(text.size());
-    if (xmlNode* existing = FirstChildOfKind(found.node, kind)) {
-        xmlNodeSetContentLen(existing, Xml(text.c_str()), size);
-        return DM_OK;
+    try {
+        if (Node* existing = FirstChildOfKind(found.node, kind)) {
+            m_doc.SetContent(existing, text);
+            return DM_OK;
+        }
+        Node* node = m_doc.NewText(kind, text);
+        AppendChild(found.node, node);
+        ChildAppended(found.node, node);
+    } catch (const std::bad_alloc&) {
+        return DM_ERROR;
     }
-    xmlNode* node = kind == XML_CDATA_SECTION_NODE ? xmlNewCDataBlock(found.node->doc, Xml(text.c_str()), size)
-                                                   : xmlNewDocTextLen(found.node->doc, Xml(text.c_str()), size);
-    if (node == nullptr)
-        return DM_ERROR;
-    AppendChild(found.node, node);
-    ChildAppended(found.node, node);
     return DM_OK;
 }
 
 int32_t CDataMan::GetElementValue(uint32_t h, const char* path, int32_t type, uint32_t* length, void* buffer)
 {
-    return ReadText(h, path, type, length, buffer, XML_TEXT_NODE);
+    return ReadText(h, path, type, length, buffer, NodeKind::kText);
 }
 
 int32_t CDataMan::SetElementValue(uint32_t h, const char* path, int32_t type, uint32_t length, const void* value)
 {
-    return WriteText(h, path, type, length, value, XML_TEXT_NODE);
+    return WriteText(h, path, type, length, value, NodeKind::kText);
 }
 
 int32_t CDataMan::GetElementCDATAValue(uint32_t h, const char* path, int32_t type, uint32_t* length, void* buffer)
 {
-    return ReadText(h, path, type, length, buffer, XML_CDATA_SECTION_NODE);
+    return ReadText(h, path, type, length, buffer, NodeKind::kCData);
 }
 
 int32_t CDataMan::SetElementCDATAValue(uint32_t h, const char* path, int32_t type, uint32_t length,
                                        const void* value)
 {
-    return WriteText(h, path, type, length, value, XML_CDATA_SECTION_NODE);
+    return WriteText(h, path, type, length, value, NodeKind::kCData);
 }
 
 int32_t CDataMan::GetAttributeValue(uint32_t h, const char* path, const char* attributeName, int32_t type,
                                     uint32_t* length, void* buffer)
 {
     CScopedLock lock(&m_lock);
-    xmlNode* element = Entry(h);
+    Node* element = Entry(h);
     if (element == nullptr)
         return DM_INVALID_HANDLE;
     const Found found = Lookup(element, path);
@@ -737,10 +754,10 @@ int32_t CDataMan::GetAttributeValue(uint32_t h, const char* path, const char* at
         Trace("GetAttributeValue: element path is invalid");
         return DM_INVALID_PATH;
     }
-    const xmlAttr* attribute = attributeName != nullptr ? FindAttribute(found.node, attributeName) : nullptr;
+    const Attribute* attribute = attributeName != nullptr ? FindAttribute(m_doc, found.node, attributeName) : nullptr;
     if (attribute == nullptr || length == nullptr)
         return DM_ERROR;
-    return ReadValue(AttributeText(attribute), type, length, buffer, DM_EMPTY_VALUE);
+    return ReadValue(attribute->Value(), type, length, buffer, DM_EMPTY_VALUE);
 }
 
 int32_t CDataMan::setAttributeValue(uint32_t h, const char* path, const char* attributeName, int32_t type,
@@ -749,7 +766,7 @@ int32_t CDataMan::setAttributeValue(uint32_t h, const char* path, const char* at
     CScopedLock lock(&m_lock);
     if (!InRange(h))
         return DM_INVALID_HANDLE;
-    xmlNode* element = Entry(h);
+    Node* element = Entry(h);
     if (element == nullptr) {
         Trace("setAttributeValue: element handle is invalid");
         return DM_INVALID_HANDLE;
@@ -762,18 +779,19 @@ int32_t CDataMan::setAttributeValue(uint32_t h, const char* path, const char* at
     std::string text;
     if (!IsXmlName(attributeName) || !ValueText(type, length, value, false, text))
         return DM_ERROR;
-    if (xmlAttr* attribute = FindAttribute(found.node, attributeName)) {
-        // Replaced in place, so the attribute keeps its position.
-        xmlNode* child = xmlNewDocText(found.node->doc, Xml(text.c_str()));
-        if (child == nullptr)
-            return DM_ERROR;
-        xmlFreeNodeList(attribute->children);
-        attribute->children = attribute->last = child;
-        child->parent = reinterpret_cast<xmlNode*>(attribute);
-        return DM_OK;
-    }
-    if (xmlNewProp(found.node, Xml(attributeName), Xml(text.c_str())) == nullptr)
+    try {
+        if (Attribute* attribute = FindAttribute(m_doc, found.node, attributeName)) {
+            // Replaced in place, so the attribute keeps its position.
+            m_doc.SetValue(attribute, text);
+            return DM_OK;
+        }
+        Attribute** tail = &found.node->attributes;
+        while (*tail != nullptr)
+            tail = &(*tail)->next;
+        *tail = m_doc.NewAttribute(attributeName, text);
+    } catch (const std::bad_alloc&) {
         return DM_ERROR;
+    }
     if (m_attributes.element == found.node)
         ++m_attributes.count;  // appended: the positions before it stay
     return DM_OK;
@@ -785,7 +803,7 @@ int32_t CDataMan::Enumerate(uint32_t h, const char* path, bool named, const char
     CScopedLock lock(&m_lock);
     if (!InRange(h))
         return DM_INVALID_HANDLE;
-    xmlNode* element = Entry(h);
+    Node* element = Entry(h);
     if (element == nullptr) {
         Trace("EnumElement: element handle is invalid");
         return DM_INVALID_HANDLE;
@@ -800,15 +818,18 @@ int32_t CDataMan::Enumerate(uint32_t h, const char* path, bool named, const char
     if (index == nullptr)
         return DM_ERROR;
     const uint32_t wanted = childHandle != nullptr ? *index : UINT32_MAX;
-    xmlNode* match = nullptr;
+    Node* match = nullptr;
     uint32_t count = 0;
     if (name != nullptr) {
         const Named named = ChildNamed(found.node, name, wanted);
         count = named.count;
         match = named.node;
-    } else if (const ChildIndex* children = Children(found.node)) {
-        count = static_cast<uint32_t>(children->elements.size());
-        match = wanted < count ? children->elements[wanted] : nullptr;
+    } else {
+        ChildIndex* index = Counted(found.node);
+        count = index->elements;
+        if (wanted < count)
+            match = WalkTo(found.node, wanted, index->elementWalk.index, index->elementWalk.position,
+                           [](const Node* child) { return child->IsElement(); }, m_steps);
     }
     if (childHandle == nullptr) {
         *index = count;
@@ -852,7 +873,7 @@ int32_t CDataMan::OpenChildElement(uint32_t h, uint32_t childIndex, int32_t* chi
 int32_t CDataMan::EnumAttribute(uint32_t h, const char* path, uint32_t* index, char* buffer, uint32_t* length)
 {
     CScopedLock lock(&m_lock);
-    xmlNode* element = Entry(h);
+    Node* element = Entry(h);
     if (element == nullptr) {
         Trace("EnumAttribute: element handle is invalid");
         return DM_INVALID_HANDLE;
@@ -867,8 +888,8 @@ int32_t CDataMan::EnumAttribute(uint32_t h, const char* path, uint32_t* index, c
     // A walk over the attributes goes on from where the last call stopped.
     AttributeCursor& cursor = m_attributes;
     if (cursor.element != found.node) {
-        cursor = AttributeCursor{found.node, found.node->properties, 0, 0};
-        for (const xmlAttr* a = found.node->properties; a != nullptr; a = a->next)
+        cursor = AttributeCursor{found.node, found.node->attributes, 0, 0};
+        for (const Attribute* a = found.node->attributes; a != nullptr; a = a->next)
             ++cursor.count;
     }
     const uint32_t count = cursor.count;
@@ -877,14 +898,14 @@ int32_t CDataMan::EnumAttribute(uint32_t h, const char* path, uint32_t* index, c
     if (wanted >= count)
         return DM_NO_MORE_ITEMS;
     if (wanted < cursor.index) {
-        cursor.attribute = found.node->properties;
+        cursor.attribute = found.node->attributes;
         cursor.index = 0;
     }
     for (; cursor.index < wanted; ++cursor.index)
         cursor.attribute = cursor.attribute->next;
-    const std::string value = AttributeText(cursor.attribute);
+    const std::string_view value = cursor.attribute->Value();
     if (buffer != nullptr && *length > value.size()) {
-        std::memcpy(buffer, value.c_str(), value.size() + 1);
+        std::memcpy(buffer, cursor.attribute->value, value.size() + 1);
         return DM_OK;
     }
     *length = static_cast<uint32_t>(value.size() + 1);

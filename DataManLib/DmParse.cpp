@@ -9,8 +9,10 @@
 
 #include <climits>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace dataman {
 
@@ -36,18 +38,24 @@ const xmlChar* Xml(const char* text)
 class TreeBuilder
 {
 public:
-    explicit TreeBuilder(xmlParserCtxtPtr context) : m_context(context)
+    TreeBuilder(xmlParserCtxtPtr context, Document& doc) : m_context(context), m_doc(doc)
     {
         xmlSAXHandler* sax = context->sax;
         sax->startElement = [](void* c, const xmlChar* name, const xmlChar** attributes) {
-            Of(c).StartElement(name, attributes);
+            Guarded(c, [&](TreeBuilder& b) { b.StartElement(name, attributes); });
         };
-        sax->endElement = [](void* c, const xmlChar*) { Of(c).EndElement(); };
-        sax->characters = [](void* c, const xmlChar* text, int length) { Of(c).Characters(text, length); };
+        sax->endElement = [](void* c, const xmlChar*) { Guarded(c, [](TreeBuilder& b) { b.EndElement(); }); };
+        sax->characters = [](void* c, const xmlChar* text, int length) {
+            Guarded(c, [&](TreeBuilder& b) { b.Characters(text, length); });
+        };
         sax->ignorableWhitespace = sax->characters;
-        sax->cdataBlock = [](void* c, const xmlChar* text, int length) { Of(c).CData(text, length); };
-        sax->comment = [](void* c, const xmlChar*) { Of(c).Boundary(); };
-        sax->processingInstruction = [](void* c, const xmlChar*, const xmlChar*) { Of(c).Boundary(); };
+        sax->cdataBlock = [](void* c, const xmlChar* text, int length) {
+            Guarded(c, [&](TreeBuilder& b) { b.CData(text, length); });
+        };
+        sax->comment = [](void* c, const xmlChar*) { Guarded(c, [](TreeBuilder& b) { b.Boundary(); }); };
+        sax->processingInstruction = [](void* c, const xmlChar*, const xmlChar*) {
+            Guarded(c, [](TreeBuilder& b) { b.Boundary(); });
+        };
         // A document type could declare entities; profiles have none, so the parse stops there.
         sax->internalSubset = [](void* c, const xmlChar*, const xmlChar*, const xmlChar*) {
             Of(c).Refuse("document type declarations are not accepted");
@@ -57,6 +65,7 @@ public:
         context->_private = this;
     }
 
+    Node* Root() const { return m_root; }
     // Why the builder stopped the parse, or NULL.
     const char* Refusal() const { return m_refusal; }
     int RefusalLine() const { return m_line; }
@@ -68,6 +77,31 @@ private:
     static TreeBuilder& Of(void* context)
     {
         return *static_cast<TreeBuilder*>(static_cast<xmlParserCtxtPtr>(context)->_private);
+    }
+
+    // Runs a step that may store into the document; running out of memory stops the parse.
+    template <class Step>
+    static void Guarded(void* context, Step&& step)
+    {
+        TreeBuilder& builder = Of(context);
+        try {
+            step(builder);
+        } catch (const std::bad_alloc&) {
+            builder.Refuse("out of memory");
+        } catch (const std::length_error&) {
+            builder.Refuse("out of memory");
+        }
+    }
+
+    // The stored copy of a name from the parser's dictionary, which hands out one pointer per name.
+    const char* Name(const xmlChar* name)
+    {
+        // The text is compared too, so that a name the dictionary did not hand out can never stand in.
+        if (auto found = m_names.find(name); found != m_names.end() && std::strcmp(found->second, View(name).data()) == 0)
+            return found->second;
+        const char* stored = m_doc.Intern(View(name));
+        m_names.insert_or_assign(name, stored);
+        return stored;
     }
 
     void Refuse(const char* why)
@@ -82,53 +116,56 @@ private:
 
     void StartElement(const xmlChar* name, const xmlChar** attributes)
     {
-        xmlDoc* doc = m_context->myDoc;
-        if (doc == nullptr)
-            return Refuse("out of memory");
         EndRun();
         if (m_depth == kMaxDepth)
             return Refuse("elements nested too deep");
-        if (View(name).size() > kMaxNameLength)
+        const std::string_view nameText = View(name);
+        if (nameText.size() > kMaxNameLength)
             return Refuse("name too long");
-        // The name belongs to the parser's dictionary, which the document shares.
-        xmlNode* element = xmlNewDocNodeEatName(doc, nullptr, const_cast<xmlChar*>(name), nullptr);
-        if (element == nullptr)
-            return Refuse("out of memory");
-        AppendChild(m_current != nullptr ? m_current : reinterpret_cast<xmlNode*>(doc), element);
+        Node* element = m_doc.Make<Node>();
+        element->text = Name(name);
+        element->length = static_cast<uint32_t>(nameText.size());
+        if (m_current != nullptr)
+            AppendChild(m_current, element);
+        else if (m_root == nullptr)
+            m_root = element;  // anything after the document element is left out of the tree
         m_current = element;
         ++m_depth;
-        for (const xmlChar** a = attributes; a != nullptr && a[0] != nullptr; a += 2)
-            if (!AddAttribute(element, a[0], a[1]))
+        Attribute** tail = &element->attributes;
+        for (const xmlChar** a = attributes; a != nullptr && a[0] != nullptr; a += 2) {
+            Attribute* attribute = NewAttribute(a[0], a[1]);
+            if (attribute == nullptr)
                 return;
+            *tail = attribute;
+            tail = &attribute->next;
+        }
     }
 
-    bool AddAttribute(xmlNode* element, const xmlChar* name, const xmlChar* value)
+    Attribute* NewAttribute(const xmlChar* name, const xmlChar* value)
     {
         std::string_view text = View(value);
         // The parser hands each '&' of an attribute value on as "&#38;".
-        const bool decode = text.find('&') != std::string_view::npos;
-        if (decode) {
+        if (text.find('&') != std::string_view::npos) {
             m_scratch.clear();
             for (size_t at; (at = text.find("&#38;")) != std::string_view::npos; text.remove_prefix(at + 5))
                 m_scratch.append(text.substr(0, at)).append(1, '&');
             m_scratch.append(text);
             text = m_scratch;
         }
-        if (View(name).size() > kMaxNameLength) {
+        const std::string_view nameText = View(name);
+        if (nameText.size() > kMaxNameLength) {
             Refuse("name too long");
-            return false;
+            return nullptr;
         }
         if (text.size() > kMaxValueLength) {
             Refuse("value too long");
-            return false;
+            return nullptr;
         }
-        // The name belongs to the parser's dictionary, which the document shares.
-        if (xmlNewNsPropEatName(element, nullptr, const_cast<xmlChar*>(name),
-                                decode ? Xml(m_scratch.c_str()) : value) == nullptr) {
-            Refuse("out of memory");
-            return false;
-        }
-        return true;
+        Attribute* attribute = m_doc.Make<Attribute>();
+        attribute->name = Name(name);
+        attribute->nameLength = static_cast<uint32_t>(nameText.size());
+        m_doc.SetValue(attribute, text);
+        return attribute;
     }
 
     void EndElement()
@@ -136,8 +173,7 @@ private:
         EndRun();
         if (m_current == nullptr)
             return;
-        xmlNode* parent = m_current->parent;
-        m_current = parent != nullptr && parent->type == XML_ELEMENT_NODE ? parent : nullptr;
+        m_current = m_current->parent;
         --m_depth;
     }
 
@@ -190,22 +226,19 @@ private:
     {
         if (m_run == Run::kNone)
             return;
-        const auto length = static_cast<int>(m_value.size());
-        xmlNode* node = m_run == Run::kText ? xmlNewDocTextLen(m_context->myDoc, Xml(m_value.c_str()), length)
-                                            : xmlNewCDataBlock(m_context->myDoc, Xml(m_value.c_str()), length);
+        const NodeKind kind = m_run == Run::kText ? NodeKind::kText : NodeKind::kCData;
         m_run = Run::kNone;
+        // Outside the root element there is no place for it.
+        if (m_current != nullptr)
+            AppendChild(m_current, m_doc.NewText(kind, m_value));
         m_value.clear();
-        if (node == nullptr)
-            return Refuse("out of memory");
-        if (m_current == nullptr) {
-            xmlFreeNode(node);  // outside the root element: no place for it
-            return;
-        }
-        AppendChild(m_current, node);
     }
 
     xmlParserCtxtPtr m_context;
-    xmlNode* m_current = nullptr;
+    Document& m_doc;
+    std::unordered_map<const xmlChar*, const char*> m_names;
+    Node* m_root = nullptr;
+    Node* m_current = nullptr;
     size_t m_depth = 0;
     Run m_run = Run::kNone;
     std::string m_value;    // the run of text or CDATA not yet made a node
@@ -218,19 +251,9 @@ private:
 
 }  // namespace
 
-void AppendChild(xmlNode* parent, xmlNode* child)
+Node* ParseDocument(const char* text, size_t length, const char* url, Document& doc, ParseReport* report)
 {
-    child->parent = parent;
-    child->prev = parent->last;
-    if (parent->last != nullptr)
-        parent->last->next = child;
-    else
-        parent->children = child;
-    parent->last = child;
-}
-
-xmlDoc* ParseDocument(const char* text, size_t length, const char* url, ParseReport* report)
-{
+    doc.Clear();
     if (text == nullptr || length > INT_MAX)
         return nullptr;
     xmlInitParser();
@@ -244,7 +267,7 @@ xmlDoc* ParseDocument(const char* text, size_t length, const char* url, ParseRep
     // callbacks without namespaces report names and attributes as written.
     xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE |
                                    XML_PARSE_SAX1);
-    TreeBuilder builder(context);
+    TreeBuilder builder(context, doc);
 
     // Errors must not be printed.
     const xmlStructuredErrorFunc savedHandler = xmlStructuredError;
@@ -253,23 +276,21 @@ xmlDoc* ParseDocument(const char* text, size_t length, const char* url, ParseRep
     xmlParseDocument(context);
     xmlSetStructuredErrorFunc(savedContext, savedHandler);
 
-    xmlDoc* doc = context->myDoc;
+    // The parser's own document holds nothing of the text: only what it needs while parsing.
+    xmlFreeDoc(context->myDoc);
     context->myDoc = nullptr;
-    if (doc != nullptr && (!context->wellFormed || builder.Refusal() != nullptr)) {
-        xmlFreeDoc(doc);
-        doc = nullptr;
-    }
+    Node* root = context->wellFormed && builder.Refusal() == nullptr ? builder.Root() : nullptr;
     if (report != nullptr) {
         const xmlError* error = xmlCtxtGetLastError(context);
         if (builder.Refusal() != nullptr) {
             report->message = builder.Refusal();
             report->line = builder.RefusalLine();
             report->column = builder.RefusalColumn();
-        } else if (doc == nullptr && error != nullptr && error->message != nullptr) {
+        } else if (root == nullptr && error != nullptr && error->message != nullptr) {
             report->message = error->message;
             report->line = error->line;
             report->column = error->int2;
-        } else if (doc == nullptr) {
+        } else if (root == nullptr) {
             report->message = "not a well-formed document";
         }
         while (!report->message.empty() && report->message.back() == '\n')
@@ -277,7 +298,10 @@ xmlDoc* ParseDocument(const char* text, size_t length, const char* url, ParseRep
     }
     context->_private = nullptr;
     xmlFreeParserCtxt(context);
-    return doc;
+    if (root == nullptr)
+        doc.Clear();
+    doc.root = root;
+    return root;
 }
 
 }  // namespace dataman

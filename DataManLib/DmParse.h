@@ -1,8 +1,8 @@
 // Reading a document: libxml2 from memory with nothing fetched, no document type and no entity
-// expansion, errors captured instead of printed, and the tree trimmed to what the data manager keeps.
+// expansion, errors captured instead of printed, and the data manager's own tree built from its events.
 #pragma once
 
-#include <libxml/tree.h>
+#include "DmTree.h"
 
 #include <cstddef>
 #include <string>
@@ -16,12 +16,10 @@ struct ParseReport
     int column = 0;
 };
 
-// The parsed document or NULL. Comments, processing instructions and whitespace-only text leave no
-// node, adjacent texts (and adjacent CDATA sections) are joined, names are kept as written (a prefix is
-// part of the name, a namespace declaration is an attribute), and the limits of DmText.h apply.
-xmlDoc* ParseDocument(const char* text, size_t length, const char* url, ParseReport* report);
-
-// Links a node as the last child, never merging it into a neighbouring text as xmlAddChild would.
-void AppendChild(xmlNode* parent, xmlNode* child);
+// Builds the text's tree in doc (emptied first) and gives its root element; NULL when the text is no
+// document (doc left empty). Comments, processing instructions and whitespace-only text leave no node,
+// adjacent texts (and adjacent CDATA sections) are joined, names are kept as written (a prefix is part
+// of the name, a namespace declaration is an attribute), and the limits of DmText.h apply.
+Node* ParseDocument(const char* text, size_t length, const char* url, Document& doc, ParseReport* report);
 
 }  // namespace dataman

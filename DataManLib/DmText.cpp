@@ -12,12 +12,6 @@ namespace dataman {
 
 namespace {
 
-std::string_view Content(const xmlChar* text)
-{
-    return text == nullptr ? std::string_view() : std::string_view(reinterpret_cast<const char*>(text));
-}
-
-
 // Decodes one well-formed UTF-8 sequence at text[i]; returns its length (0 when malformed).
 size_t DecodeUtf8(std::string_view text, size_t i, uint32_t* codePoint)
 {
@@ -104,10 +98,6 @@ void AppendEscaped(std::string_view text, const std::array<const char*, 128>& ta
     out.append(text, plain, text.size() - plain);
 }
 
-void AppendName(const xmlNode* node, std::string& out)
-{
-    out += Content(node->name);
-}
 
 void AppendCData(std::string_view text, std::string& out)
 {
@@ -122,15 +112,15 @@ void AppendCData(std::string_view text, std::string& out)
     out += "]]>";
 }
 
-void AppendStartTag(const xmlNode* element, std::string& out)
+void AppendStartTag(const Node* element, std::string& out)
 {
     out += '<';
-    AppendName(element, out);
-    for (const xmlAttr* a = element->properties; a != nullptr; a = a->next) {
+    out += element->Name();
+    for (const Attribute* a = element->attributes; a != nullptr; a = a->next) {
         out += ' ';
-        AppendName(reinterpret_cast<const xmlNode*>(a), out);
+        out += a->Name();
         out += "=\"";
-        AppendEscaped(AttributeText(a), kEscapes.attribute, out);
+        AppendEscaped(a->Value(), kEscapes.attribute, out);
         out += '"';
     }
 }
@@ -266,43 +256,52 @@ bool IsXmlWhitespace(std::string_view text)
     return true;
 }
 
-std::string AttributeText(const xmlAttr* attribute)
+size_t SerializedSizeHint(const Node* element)
 {
-    const xmlNode* child = attribute->children;
-    if (child != nullptr && child->next == nullptr && child->type == XML_TEXT_NODE)
-        return std::string(Content(child->content));
-    std::string text;
-    for (; child != nullptr; child = child->next)
-        if (child->type == XML_TEXT_NODE)
-            text += Content(child->content);
-    return text;
+    size_t size = 0;
+    const Node* node = element;
+    for (;;) {
+        if (node->IsElement()) {
+            size += 2 * node->length + 5;  // <name>...</name>
+            for (const Attribute* a = node->attributes; a != nullptr; a = a->next)
+                size += a->nameLength + a->length + 4;
+            if (node->children != nullptr) {
+                node = node->children;
+                continue;
+            }
+        } else {
+            size += node->length + (node->kind == NodeKind::kCData ? 12 : 0);
+        }
+        while (node != element && node->next == nullptr)
+            node = node->parent;
+        if (node == element)
+            break;
+        node = node->next;
+    }
+    return size + size / 32;
 }
 
-void SerializeElement(const xmlNode* element, std::string& out)
+void SerializeElement(const Node* element, std::string& out)
 {
     // Iterative, so that no depth of a built tree can exhaust the stack.
-    std::vector<const xmlNode*> open;
-    const xmlNode* node = element;
+    const Node* node = element;
     for (;;) {
-        switch (node->type) {
-        case XML_ELEMENT_NODE:
+        switch (node->kind) {
+        case NodeKind::kElement:
             AppendStartTag(node, out);
             if (node->children != nullptr) {
                 out += '>';
-                open.push_back(node);
                 node = node->children;
                 continue;
             }
             out += "/>";
             break;
-        case XML_TEXT_NODE:
-            AppendEscaped(Content(node->content), kEscapes.text, out);
+        case NodeKind::kText:
+            AppendEscaped(node->Content(), kEscapes.text, out);
             break;
-        case XML_CDATA_SECTION_NODE:
-            AppendCData(Content(node->content), out);
+        case NodeKind::kCData:
+            AppendCData(node->Content(), out);
             break;
-        default:
-            break;  // nothing else is kept in a document
         }
         // Next node: a sibling, or close the elements whose children are done.
         for (;;) {
@@ -312,10 +311,9 @@ void SerializeElement(const xmlNode* element, std::string& out)
                 node = node->next;
                 break;
             }
-            node = open.back();
-            open.pop_back();
+            node = node->parent;
             out += "</";
-            AppendName(node, out);
+            out += node->Name();
             out += '>';
         }
     }

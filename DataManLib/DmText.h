@@ -2,7 +2,7 @@
 // every document writable, and the seven-bit serialiser.
 #pragma once
 
-#include <libxml/tree.h>
+#include "DmTree.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,9 +48,8 @@ bool IsXmlWhitespace(std::string_view text);
 
 // Appends the element with its subtree: no indentation, attributes in order, seven-bit text and
 // attribute values (character references), CDATA verbatim.
-void SerializeElement(const xmlNode* element, std::string& out);
-
-// Text of an attribute node.
-std::string AttributeText(const xmlAttr* attribute);
+void SerializeElement(const Node* element, std::string& out);
+// About what SerializeElement appends (a little more, unless much of the text needs references).
+size_t SerializedSizeHint(const Node* element);
 
 }  // namespace dataman

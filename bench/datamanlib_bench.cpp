@@ -1,17 +1,15 @@
-// Opening a profile, in one run: the full open (the container read and deciphered, the text imported
-// into the data manager, every element, attribute and text walked through the data manager) against its
-// floor (the bare cipher, libxml2's own parse and a walk of its tree by pointer), their peak memory, and
-// how walks through the data manager grow with the document.
-//   datamanlib_bench           the full report on a 12 MB profile and walks of 10,000 to 1,000,000
-//                              elements; exits 1 when a target is missed
+// How walks through the data manager grow with the document: every element, attribute and text of a
+// profile-like document walked as the element classes walk it (checked against libxml2's own tree of
+// the same text), children added and counted, attributes enumerated, children of one name enumerated
+// among others. The editor's whole open and save, with their floors and memory, are profile_bench's.
+//   datamanlib_bench           walks of 10,000 to 1,000,000 elements and the other growths; exits 1
+//                              when a target is missed
 //   datamanlib_bench --check   the growth checks on small documents, in seconds; exits 1 when one fails
 // Timings alternate between the compared cases and keep the best round of each, so that a busy machine
 // slows both alike.
-#include "CryptFile.h"
 #include "IDataMan.h"
 
 #include <libxml/parser.h>
-#include <nettle/twofish.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,15 +19,9 @@
 #include <cstring>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// The benchmark's own pass phrase; no real file is enciphered under it.
-constexpr char kPhrase[] = "bench-pass";
 
 // ---- Documents
 
@@ -56,13 +48,6 @@ std::string Profile(size_t blocks)
     for (size_t i = 0; i < blocks; ++i)
         AppendBlock(xml, i);
     return xml + "</HalberdProfile></HalberdConfig>";
-}
-
-std::string ProfileOfSize(size_t bytes)
-{
-    std::string probe;
-    AppendBlock(probe, 500000);
-    return Profile(bytes / probe.size());
 }
 
 // ---- Walks
@@ -157,57 +142,6 @@ private:
     Seen m_seen;
 };
 
-// ---- Opening a container file
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        uint8_t block[1 << 16];
-        for (size_t n; (n = std::fread(block, 1, sizeof block, file)) > 0;)
-            bytes.insert(bytes.end(), block, block + n);
-        std::fclose(file);
-    }
-    return bytes;
-}
-
-// The floor: the file read, deciphered in place, parsed by libxml2 alone and walked by pointer.
-Seen FloorOpen(const std::string& path)
-{
-    std::vector<uint8_t> bytes = ReadFile(path);
-    if (bytes.size() <= CryptFile::kHeaderSize)
-        std::abort();
-    uint8_t key[TWOFISH128_KEY_SIZE] = {};
-    std::memcpy(key, kPhrase, sizeof kPhrase - 1);
-    twofish_ctx context;
-    twofish128_set_key(&context, key);
-    uint8_t* body = bytes.data() + CryptFile::kHeaderSize;
-    const size_t size = (bytes.size() - CryptFile::kHeaderSize) / TWOFISH_BLOCK_SIZE * TWOFISH_BLOCK_SIZE;
-    twofish_decrypt(&context, size, body, body);
-    const char* text = reinterpret_cast<const char*>(body);
-    xmlDoc* doc = xmlReadMemory(text, static_cast<int>(strnlen(text, size)), "stddef.dat", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    Seen seen;
-    if (doc != nullptr)
-        WalkTree(xmlDocGetRootElement(doc), seen);
-    xmlFreeDoc(doc);
-    return seen;
-}
-
-// The editor's way: the container, the data manager, the walk through it.
-Seen FullOpen(const std::string& path)
-{
-    CInlineString text;
-    if (CryptFile::Load(kPhrase, path.c_str(), text) != 0)
-        std::abort();
-    IDataMan* dm = CreateDataMan();
-    Seen seen;
-    if (dm->ImportFromStream(text.GetText(), text.GetLength(), "stddef.dat") == DM_OK)
-        seen = DataManWalk(*dm).Run();
-    DeleteDataMan(dm);
-    return seen;
-}
-
 // ---- Measuring
 
 double Seconds(const std::function<void()>& run)
@@ -237,54 +171,6 @@ double GrowthExponent(const std::vector<double>& sizes, const std::vector<double
         sx += x, sy += y, sxx += x * x, sxy += x * y;
     }
     return (n * sxy - sx * sy) / (n * sxx - sx * sx);
-}
-
-long RssKilobytes()
-{
-    long kb = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, status) != nullptr)
-            if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1)
-                break;
-        std::fclose(status);
-    }
-    return kb;
-}
-
-// Peak memory of one open, measured in a fresh process so that no earlier allocation is reused: the
-// highest resident size during the open less the resident size before it, in kilobytes.
-long PeakKilobytes(const char* which, const std::string& path)
-{
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(pipeEnds[1], STDOUT_FILENO);
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
-        ::execl("/proc/self/exe", "datamanlib_bench", "--peak", which, path.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
-    char answer[64] = {};
-    const ssize_t n = ::read(pipeEnds[0], answer, sizeof answer - 1);
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return n > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? std::atol(answer) : -1;
-}
-
-int PeakChild(const char* which, const char* path)
-{
-    xmlInitParser();
-    const long before = RssKilobytes();
-    const Seen seen = std::strcmp(which, "full") == 0 ? FullOpen(path) : FloorOpen(path);
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld\n", usage.ru_maxrss - before);
-    return seen.elements != 0 ? 0 : 1;
 }
 
 // ---- Growth of walks through the data manager
@@ -414,50 +300,28 @@ int Check()
 int Report()
 {
     bool ok = true;
-    char folder[] = "/tmp/datamanlib_bench.XXXXXX";
-    if (::mkdtemp(folder) == nullptr)
-        return 1;
-    const std::string path = std::string(folder) + "/stddef.dat";
-    const std::string xml = ProfileOfSize(12u << 20);
-    if (CryptFile::Save(kPhrase, path.c_str(), CInlineString(xml.c_str())) != 0)
-        return 1;
-
-    const Seen floorSeen = FloorOpen(path);
-    const Seen fullSeen = FullOpen(path);
-    std::printf("12 MB profile: %llu elements, %llu attributes, %llu texts\n",
-                static_cast<unsigned long long>(fullSeen.elements),
-                static_cast<unsigned long long>(fullSeen.attributes),
-                static_cast<unsigned long long>(fullSeen.texts));
-    if (!(floorSeen == fullSeen)) {
-        std::printf("  the two walks saw different documents\n");
-        ok = false;
-    }
-    const std::vector<double> open = BestOf(7, {[&] { FloorOpen(path); }, [&] { FullOpen(path); }});
-    std::printf("  time: floor %.1f ms, full open %.1f ms, ratio %.2f (target 1.50)\n", open[0] * 1e3,
-                open[1] * 1e3, open[1] / open[0]);
-    ok &= Verdict(open[1] / open[0] <= 1.5);
-    const long floorPeak = PeakKilobytes("floor", path);
-    const long fullPeak = PeakKilobytes("full", path);
-    std::printf("  peak memory: floor %.1f MB, full open %.1f MB, ratio %.2f (target 1.10)\n", floorPeak / 1024.0,
-                fullPeak / 1024.0, static_cast<double>(fullPeak) / static_cast<double>(floorPeak));
-    ok &= Verdict(floorPeak > 0 && fullPeak > 0 && fullPeak <= floorPeak * 1.1);
-
-    std::vector<double> saves;
+    // The walk through the data manager sees what libxml2's tree of the same text holds.
     {
+        const std::string xml = Profile(1000);
+        xmlDoc* doc = xmlReadMemory(xml.c_str(), static_cast<int>(xml.size()), "walk.xml", nullptr, XML_PARSE_NONET);
+        Seen tree;
+        if (doc != nullptr)
+            WalkTree(xmlDocGetRootElement(doc), tree);
+        xmlFreeDoc(doc);
         IDataMan* dm = CreateDataMan();
-        dm->ImportFromStream(xml.c_str(), static_cast<uint32_t>(xml.size()), "stddef.dat");
-        const std::vector<double> save = BestOf(5, {[&] {
-                                                        CInlineString out;
-                                                        dm->ExportToStream(out);
-                                                        CryptFile::Save(kPhrase, path.c_str(), out);
-                                                    }});
-        std::printf("  full save (export and container): %.1f ms\n", save[0] * 1e3);
+        Seen walked;
+        if (dm->ImportFromStream(xml.c_str(), static_cast<uint32_t>(xml.size()), "walk.xml") == DM_OK)
+            walked = DataManWalk(*dm).Run();
         DeleteDataMan(dm);
+        std::printf("walk of %llu elements, %llu attributes, %llu texts\n",
+                    static_cast<unsigned long long>(walked.elements),
+                    static_cast<unsigned long long>(walked.attributes),
+                    static_cast<unsigned long long>(walked.texts));
+        if (!(tree == walked)) {
+            std::printf("  the data manager's walk and libxml2's tree saw different documents\n");
+            ok = false;
+        }
     }
-    ::unlink(path.c_str());
-    ::unlink((path + ".bak").c_str());
-    ::rmdir(folder);
-
     std::printf("walk from 10,000 to 1,000,000 elements, per element (target 1.05):\n");
     ok &= MeasureGrowth(kGrowths[0], {10000, 100000, 1000000}, 1000000, 5) <= 1.05;
     std::printf("other growth, per item (target 1.10):\n");
@@ -470,8 +334,6 @@ int Report()
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--peak") == 0)
-        return PeakChild(argv[2], argv[3]);
     if (argc == 2 && std::strcmp(argv[1], "--check") == 0)
         return Check();
     if (argc != 1) {

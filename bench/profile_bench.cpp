@@ -1,22 +1,29 @@
 // What a user meets when opening and saving a profile, each against its floor measured side by side in
 // the same run, as the median of interleaved rounds (every round counts):
 //   open   the editor's profile session loading the container file (read, decipher, data-manager import,
-//          model import, data manager released), warm (in this process) and cold (a fresh process each
-//          time), against the floor: the file read, deciphered and parsed by libxml2 (and its tree freed);
+//          model import, data manager released), against the floor: the file read, deciphered and parsed
+//          by libxml2 (and its tree freed). Cold: the first open of a fresh process. Warm: the second open
+//          of a fresh process, after the first was released and the heap trimmed; the floor is measured
+//          the same way in a process of its own, so that neither inherits the other's heap;
 //   save   the session saving over the existing profile (model export, data-manager text, container
 //          written atomically with its backup copy), against the floor: the same tree built by libxml2,
 //          serialised, enciphered, written to a temporary file, fsynced and renamed, and the backup copy of
-//          the old file made the same way;
+//          the old file made the same way; each the second save of the warm process of its open;
 //   memory the peak resident growth of a cold open against that of libxml2's tree of the same text;
-//   rule files  advanced rules written to and read from a rule file, against the same floors;
+//   rule files  advanced rules written to and read from a rule file, against the same floors: the
+//          export in this process from a trimmed heap, the import as the warm open is measured;
 // on two shapes: the sample profile's rule group repeated, and the shape the editor itself writes
-// (advanced rules with their bindings), from 1,000 to 25,000 rules. Growth is the exponent of time over
-// the rule count, less the floor's own exponent plus one.
+// (advanced rules with their bindings), from 1,000 to 25,000 rules.
+// Growth: the exponent of a path's time over the rule count, log(t25000 / t1000) / log(25), less its
+// floor's own exponent, plus one; 1 when the path grows exactly as its floor does, 1.05 when its ratio
+// to the floor grows by 25^0.05 = 1.17 from 1,000 to 25,000 rules. The ratio at each size is the median
+// of the rounds' ratios, each of a path and its floor measured side by side.
 //   profile_bench           the report
 //   profile_bench --check   the same; exits 1 when a goal is missed
 //   profile_bench --write SHAPE RULES PATH, then PROFILE_BENCH_CONF=CONF profile_bench --child open PATH
 //                           one open by hand, for a profiler (CONF: a ruleboard.conf with the pass phrase
-//                           "bench pass phrase")
+//                           "bench pass phrase"); SHAPE sample, advanced, or rules for a rule file, read
+//                           with --child rules PATH; --child floor PATH is the floor of either
 #include "AdvHostGuiConfigRecord.h"
 #include "CryptFile.h"
 #include "ContainerProfile.h"
@@ -35,6 +42,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -331,34 +339,85 @@ struct ColdRun
     long peakKilobytes = 0;
 };
 
-// which: "open" (the session), "floor" (read, decipher, parse, free) or "tree" (libxml2's tree of the
-// text alone, the text read beforehand).
-int ChildMain(const char* which, const char* path)
+// which: "open" (the session), "floor" (read, decipher, parse, free) or "rules" (a rule file read), the
+// first of the process (cold); "warm-open", "warm-floor" and "warm-rules" the same, each run once before
+// and the heap trimmed, the open and the floor then measured with the save that follows (the second save
+// over target); "tree" (libxml2's tree of the text alone, the text read beforehand). Prints the seconds,
+// the peak resident growth in kilobytes, and the save's seconds.
+int ChildMain(const char* which, const char* path, const char* target)
 {
     xmlInitParser();
+    const bool warm = std::strncmp(which, "warm-", 5) == 0;
+    if (warm)
+        which += 5;
+    const bool open = std::strcmp(which, "open") == 0;
+    const bool floor = std::strcmp(which, "floor") == 0;
+    const bool rules = std::strcmp(which, "rules") == 0;
     std::string text;
-    if (std::strcmp(which, "tree") == 0)
+    if (!open && !floor && !rules)
         text = ReadText(path);
+    CHostGuiConfig adapter;
+    AdvRuleRecords read;
     CContainerProfileBackend backend;
     std::unique_ptr<CProfileSession> session;
     xmlDoc* tree = nullptr;
-    ResetPeak();
-    const long before = StatusKilobytes("VmRSS");
-    const double seconds = Seconds([&] {
-        if (std::strcmp(which, "open") == 0)
+    const auto step = [&] {
+        if (open) {
             session = OpenSession(backend, path);
-        else if (std::strcmp(which, "floor") == 0)
+        } else if (floor) {
             OpenFloor(path);
-        else
+        } else if (rules) {
+            read.clear();
+            if (adapter.ImportFromFile(read, CInlineString(path)) != 0)
+                Die("cannot read the rule file");
+        } else {
             tree = xmlReadMemory(text.c_str(), static_cast<int>(text.size()), "PlainProfile.XML", nullptr,
                                  XML_PARSE_NONET | XML_PARSE_NOBLANKS);
-    });
-    std::printf("%.9f %ld\n", seconds, StatusKilobytes("VmHWM") - before);
+        }
+    };
+    if (warm) {
+        step();
+        session.reset();
+        read.clear();
+        ::malloc_trim(0);
+    }
+    ResetPeak();
+    const long before = StatusKilobytes("VmRSS");
+    const double seconds = Seconds(step);
+    const long peak = StatusKilobytes("VmHWM") - before;
+    double save = 0;
+    if (warm && (open || floor)) {
+        // Over an existing file with its backup, as the editor saves: the first save makes the file.
+        std::function<void()> saving;
+        xmlDoc* model = nullptr;
+        if (open) {
+            session->SetProfilePath(target);
+            saving = [&] {
+                if (session->Save() != 0)
+                    Die("the session cannot save");
+            };
+        } else {
+            model = ParseContainer(path);
+            saving = [&] { SaveFloor(model, target); };
+        }
+        saving();
+        ::malloc_trim(0);
+        save = Seconds(saving);
+        xmlFreeDoc(model);
+    }
+    std::printf("%.9f %ld %.9f\n", seconds, peak, save);
     xmlFreeDoc(tree);
     return 0;
 }
 
-ColdRun RunChild(const char* which, const std::string& path)
+struct ChildRun
+{
+    double seconds = 0;
+    long peakKilobytes = 0;
+    double save = 0;
+};
+
+ChildRun RunChild(const char* which, const std::string& path, const std::string& target = "-")
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -368,19 +427,20 @@ ColdRun RunChild(const char* which, const std::string& path)
         ::dup2(pipeEnds[1], STDOUT_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        ::execl("/proc/self/exe", "profile_bench", "--child", which, path.c_str(), static_cast<char*>(nullptr));
+        ::execl("/proc/self/exe", "profile_bench", "--child", which, path.c_str(), target.c_str(),
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(pipeEnds[1]);
-    char answer[128] = {};
+    char answer[160] = {};
     const ssize_t n = ::read(pipeEnds[0], answer, sizeof answer - 1);
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ColdRun run;
+    ChildRun run;
     if (n <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        std::sscanf(answer, "%lf %ld", &run.seconds, &run.peakKilobytes) != 2)
-        Die("a cold run failed");
+        std::sscanf(answer, "%lf %ld %lf", &run.seconds, &run.peakKilobytes, &run.save) != 3)
+        Die("a child run failed");
     return run;
 }
 
@@ -392,7 +452,18 @@ struct Figures
     double open = 0, openFloor = 0, coldOpen = 0, coldFloor = 0;
     double save = 0, saveFloor = 0;
     double peak = 0, tree = 0;
+    double openRatio = 0, saveRatio = 0;  // medians of each round's time over its floor's
 };
+
+// The median of each round's time over the floor's of the same round: side by side in time, the two
+// meet the same load.
+double MedianRatio(const std::vector<double>& times, const std::vector<double>& floors)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < times.size(); ++i)
+        ratios.push_back(times[i] / floors[i]);
+    return Median(ratios);
+}
 
 class Folder
 {
@@ -434,28 +505,22 @@ Figures Measure(const std::string& text, size_t rules)
             Die("the saved profile differs from the one opened");
         CryptFile::Save(kPhrase, floorPath.c_str(), again);
     }
-    xmlDoc* doc = ParseContainer(path);
     std::vector<double> open, openFloor, coldOpen, coldFloor, save, saveFloor, peak, tree;
     for (int round = 0; round < kRounds; ++round) {
-        openFloor.push_back(Seconds([&] { OpenFloor(path); }));
-        std::unique_ptr<CProfileSession> session;
-        open.push_back(Seconds([&] { session = OpenSession(backend, path); }));
-        session->SetProfilePath(savePath);
-        saveFloor.push_back(Seconds([&] { SaveFloor(doc, floorPath); }));
-        save.push_back(Seconds([&] {
-            if (session->Save() != 0)
-                Die("the session cannot save");
-        }));
-        session.reset();
-        const ColdRun floorRun = RunChild("floor", path);
-        const ColdRun openRun = RunChild("open", path);
-        const ColdRun treeRun = RunChild("tree", plain);
-        coldFloor.push_back(floorRun.seconds);
-        coldOpen.push_back(openRun.seconds);
-        peak.push_back(static_cast<double>(openRun.peakKilobytes));
+        const ChildRun floorWarm = RunChild("warm-floor", path, floorPath);
+        const ChildRun openWarm = RunChild("warm-open", path, savePath);
+        const ChildRun floorCold = RunChild("floor", path);
+        const ChildRun openCold = RunChild("open", path);
+        const ChildRun treeRun = RunChild("tree", plain);
+        openFloor.push_back(floorWarm.seconds);
+        saveFloor.push_back(floorWarm.save);
+        open.push_back(openWarm.seconds);
+        save.push_back(openWarm.save);
+        coldFloor.push_back(floorCold.seconds);
+        coldOpen.push_back(openCold.seconds);
+        peak.push_back(static_cast<double>(openCold.peakKilobytes));
         tree.push_back(static_cast<double>(treeRun.peakKilobytes));
     }
-    xmlFreeDoc(doc);
     Figures f;
     f.rules = static_cast<double>(rules);
     f.megabytes = static_cast<double>(text.size()) / 1048576.0;
@@ -467,6 +532,8 @@ Figures Measure(const std::string& text, size_t rules)
     f.saveFloor = Median(saveFloor);
     f.peak = Median(peak);
     f.tree = Median(tree);
+    f.openRatio = MedianRatio(open, openFloor);
+    f.saveRatio = MedianRatio(save, saveFloor);
     return f;
 }
 
@@ -476,6 +543,7 @@ struct RuleFileFigures
 {
     double rules = 0;
     double exportTime = 0, exportFloor = 0, importTime = 0, importFloor = 0;
+    double exportRatio = 0, importRatio = 0;
 };
 
 RuleFileFigures MeasureRuleFile(size_t rules)
@@ -490,25 +558,33 @@ RuleFileFigures MeasureRuleFile(size_t rules)
     if (adapter.ExportToFile(refs, target) != 0)
         Die("cannot write the rule file");
     CryptFile::Save(kPhrase, floorPath.c_str(), CInlineString("<x/>"));
+    {
+        AdvRuleRecords read;
+        if (adapter.ImportFromFile(read, target) != 0 || read.size() != rules)
+            Die("the rule file reads back another number of rules");
+    }
     xmlDoc* doc = ParseContainer(path);
     std::vector<double> exporting, exportFloor, importing, importFloor;
+    // Each step from a trimmed heap, so that none inherits what the one before it left.
+    const auto timed = [](const std::function<void()>& run) {
+        ::malloc_trim(0);
+        return Seconds(run);
+    };
     for (int round = 0; round < kRounds; ++round) {
-        exportFloor.push_back(Seconds([&] { SaveFloor(doc, floorPath); }));
-        exporting.push_back(Seconds([&] {
+        exportFloor.push_back(timed([&] { SaveFloor(doc, floorPath); }));
+        exporting.push_back(timed([&] {
             if (adapter.ExportToFile(refs, target) != 0)
                 Die("cannot write the rule file");
         }));
-        importFloor.push_back(Seconds([&] { OpenFloor(path); }));
-        AdvRuleRecords read;
-        importing.push_back(Seconds([&] {
-            if (adapter.ImportFromFile(read, target) != 0)
-                Die("cannot read the rule file");
-        }));
-        if (read.size() != rules)
-            Die("the rule file reads back another number of rules");
+        // Read as an open is: each the second run of a fresh process.
+        importFloor.push_back(RunChild("warm-floor", path, floorPath).seconds);
+        importing.push_back(RunChild("warm-rules", path).seconds);
     }
     xmlFreeDoc(doc);
-    return {static_cast<double>(rules), Median(exporting), Median(exportFloor), Median(importing), Median(importFloor)};
+    return {static_cast<double>(rules),        Median(exporting),
+            Median(exportFloor),                Median(importing),
+            Median(importFloor),                MedianRatio(exporting, exportFloor),
+            MedianRatio(importing, importFloor)};
 }
 
 // ---- Verdicts
@@ -527,10 +603,11 @@ double Exponent(double small, double large, double smallSize, double largeSize)
     return std::log(large / small) / std::log(largeSize / smallSize);
 }
 
-// The growth of a path beyond its floor's own.
-double Growth(double smallTime, double smallFloor, double largeTime, double largeFloor, double n0, double n1)
+// The growth of a path beyond its floor's own: its exponent less the floor's plus one, which is the
+// exponent of its time over the floor's (each the median of the rounds' ratios) plus one.
+double Growth(double smallRatio, double largeRatio, double n0, double n1)
 {
-    return Exponent(smallTime, largeTime, n0, n1) - Exponent(smallFloor, largeFloor, n0, n1) + 1;
+    return Exponent(smallRatio, largeRatio, n0, n1) + 1;
 }
 
 void Report(const char* shape, const Figures& small, const Figures& large)
@@ -545,10 +622,10 @@ void Report(const char* shape, const Figures& small, const Figures& large)
     Goal("open, cold, against its floor", large.coldOpen / large.coldFloor, kOpenLimit);
     Goal("save over the profile, against its floor", large.save / large.saveFloor, kSaveLimit);
     Goal("peak memory of an open, against the tree", large.peak / large.tree, kMemoryLimit);
-    Goal("growth of open beyond its floor's",
-         Growth(small.open, small.openFloor, large.open, large.openFloor, small.rules, large.rules), kGrowthLimit);
-    Goal("growth of save beyond its floor's",
-         Growth(small.save, small.saveFloor, large.save, large.saveFloor, small.rules, large.rules), kGrowthLimit);
+    Goal("growth of open beyond its floor's", Growth(small.openRatio, large.openRatio, small.rules, large.rules),
+         kGrowthLimit);
+    Goal("growth of save beyond its floor's", Growth(small.saveRatio, large.saveRatio, small.rules, large.rules),
+         kGrowthLimit);
 }
 
 int Run()
@@ -580,11 +657,9 @@ int Run()
             std::printf("  %5.0f rules: export %7.1f ms (floor %6.1f), import %7.1f ms (floor %6.1f)\n", f->rules,
                         f->exportTime * 1e3, f->exportFloor * 1e3, f->importTime * 1e3, f->importFloor * 1e3);
         Goal("growth of rule-file export beyond its floor's",
-             Growth(small.exportTime, small.exportFloor, large.exportTime, large.exportFloor, small.rules, large.rules),
-             kGrowthLimit);
+             Growth(small.exportRatio, large.exportRatio, small.rules, large.rules), kGrowthLimit);
         Goal("growth of rule-file import beyond its floor's",
-             Growth(small.importTime, small.importFloor, large.importTime, large.importFloor, small.rules, large.rules),
-             kGrowthLimit);
+             Growth(small.importRatio, large.importRatio, small.rules, large.rules), kGrowthLimit);
     } catch (CWoxException* e) {
         std::fprintf(stderr, "%s\n", e->Format(true).GetText());
         e->Delete();
@@ -598,16 +673,23 @@ int Run()
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--child") == 0) {
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "--child") == 0) {
         if (const char* conf = std::getenv("PROFILE_BENCH_CONF"))
             settings::SetConfigFile(conf);
-        return ChildMain(argv[2], argv[3]);
+        return ChildMain(argv[2], argv[3], argc == 5 ? argv[4] : "-");
     }
-    // --write SHAPE RULES PATH: the profile of that shape (sample or advanced) as a container under the
-    // benchmark's pass phrase, for profiling one path by hand with --child.
+    // --write SHAPE RULES PATH: the profile of that shape (sample or advanced), or a rule file (rules), as
+    // a container under the benchmark's pass phrase, for profiling one path by hand with --child.
     if (argc == 5 && std::strcmp(argv[1], "--write") == 0) {
         const std::string sample = ReadText(RULEBOARD_FIXTURES "/profile/sample-profile.xml");
         const auto rules = static_cast<size_t>(std::atol(argv[3]));
+        if (std::strcmp(argv[2], "rules") == 0) {
+            // The rule file's container takes its pass phrase from the settings (PROFILE_BENCH_CONF).
+            if (const char* conf = std::getenv("PROFILE_BENCH_CONF"))
+                settings::SetConfigFile(conf);
+            const AdvRuleRecords records = Records(rules);
+            return CHostGuiConfig().ExportToFile(RecordRefs(records), CInlineString(argv[4])) == 0 ? 0 : 1;
+        }
         const std::string text = std::strcmp(argv[2], "advanced") == 0 ? AdvancedShape(sample, Records(rules))
                                                                        : SampleShape(sample, rules);
         return CryptFile::Save(kPhrase, argv[4], CInlineString(text.c_str())) == 0 ? 0 : 1;

@@ -1,9 +1,12 @@
-// What a walk over the children of a name costs, counted in name comparisons, and that the walk's
-// position follows the edits made between its steps.
+// What a walk over the children of a name or by position costs, counted in name comparisons and in
+// children stepped over, that the walk's position follows the edits made between its steps, and what
+// memory a document holds.
 #include "DataMan.h"
 #include "DmTestUtil.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +88,85 @@ TEST(DataManWalk, AWalkFollowsChildrenAddedAndRemovedBetweenItsSteps)
     EXPECT_EQ(dm->EnumElement(100, nullptr, "C", &index, &c), DM_OK);
     EXPECT_EQ(index, 1u);
     EXPECT_EQ(Name(*dm, c), "C");
+}
+
+TEST(DataManWalk, WalksByPositionStepOverEachChildABoundedNumberOfTimes)
+{
+    // Elements with texts between them: in order and back again, among the elements and among all
+    // nodes, each step costs O(1), a restart from the first child included.
+    for (int n : {10, 1000, 5000}) {
+        std::string xml = "<Root>";
+        for (int i = 0; i < n; ++i)
+            xml += "<A/>text";
+        DataManPtr dm = Load(xml + "</Root>");
+        CDataMan& real = Real(*dm);
+        const uint64_t before = real.ChildSteps();
+        std::vector<uint32_t> order;
+        for (int i = 0; i < n; ++i)
+            order.push_back(static_cast<uint32_t>(i));
+        for (int i = n - 1; i >= 0; --i)
+            order.push_back(static_cast<uint32_t>(i));
+        for (uint32_t i : order) {
+            uint32_t index = i;
+            int32_t h = 0;
+            ASSERT_EQ(dm->EnumElement(100, nullptr, &index, &h), DM_OK);
+            dm->CloseElement(static_cast<uint32_t>(h));
+            const int32_t node = dm->OpenElement(100, 2 * i);
+            ASSERT_NE(node, 0);
+            dm->CloseElement(static_cast<uint32_t>(node));
+            EXPECT_EQ(dm->OpenElement(100, 2 * i + 1), 0);  // a text
+        }
+        const uint64_t nodes = 2u * n;
+        EXPECT_LE(real.ChildSteps() - before, 8 * nodes) << n;
+    }
+}
+
+TEST(DataManWalk, ANameNoElementHasIsLookedForWithoutComparing)
+{
+    DataManPtr dm = Load(Mixed(1000));
+    CDataMan& real = Real(*dm);
+    const uint64_t before = real.NameComparisons();
+    uint32_t count = 7;
+    EXPECT_EQ(dm->EnumElement(100, nullptr, "Missing", &count, nullptr), DM_OK);
+    EXPECT_EQ(count, 0u);
+    uint32_t length = 0;
+    EXPECT_EQ(dm->GetAttributeValue(100, "Missing/Item", "id", DM_TYPE_TEXT, &length, nullptr), DM_INVALID_PATH);
+    EXPECT_EQ(dm->OpenElement("Root/Missing"), 0);
+    EXPECT_EQ(real.NameComparisons() - before, 0u);
+}
+
+TEST(DataManWalk, ADocumentHoldsLittleMoreThanItsNodesAndGoesWhole)
+{
+    // Per element, attribute or text a small fixed size beyond its bytes, and one block of slack; a
+    // name is stored once however often it is used.
+    const std::string xml = Mixed(20000);
+    DataManPtr dm = Load(xml);
+    CDataMan& real = Real(*dm);
+    const size_t nodes = 3 * 20000 + 2;  // Item, Field, Other; Root, Head
+    const size_t attributes = 20000;
+    EXPECT_LE(real.DocumentBytes(), 80 * nodes + 48 * attributes + xml.size() + (1u << 20));
+    EXPECT_EQ(dm->CloseAll(), DM_OK);
+    EXPECT_EQ(real.DocumentBytes(), 0u);
+}
+
+TEST(DataManWalk, ANameAskedForFromTheSamePlaceIsReadAfreshEachTime)
+{
+    // Callers reuse their buffers: the same place holding another name finds that name.
+    DataManPtr dm = Load("<Root Aa='1' Bb='2'><Cc/><Dd/></Root>");
+    char name[] = "Aa";
+    EXPECT_EQ(Attr(*dm, 100, nullptr, name), "1");
+    std::memcpy(name, "Bb", 2);
+    EXPECT_EQ(Attr(*dm, 100, nullptr, name), "2");
+    std::memcpy(name, "Zz", 2);
+    uint32_t length = 0;
+    EXPECT_EQ(dm->GetAttributeValue(100, nullptr, name, DM_TYPE_TEXT, &length, nullptr), DM_ERROR);
+    std::memcpy(name, "Dd", 2);
+    EXPECT_NE(dm->OpenElement(name), 0);
+    EXPECT_EQ(dm->DeleteElement(100, name), DM_OK);
+    std::memcpy(name, "Cc", 2);
+    EXPECT_NE(dm->OpenElement(name), 0);
+    std::memcpy(name, "Dd", 2);
+    EXPECT_EQ(dm->OpenElement(name), 0);
 }
 
 }  // namespace

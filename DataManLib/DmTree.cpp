@@ -1,0 +1,167 @@
+#include "DmTree.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include <sys/mman.h>
+
+namespace dataman {
+
+namespace {
+
+// Blocks of 2 MiB, aligned to their size: the allocator maps each one by itself and gives it back
+// whole, and the system may back each with one large page instead of 512 small ones faulted in turn.
+constexpr size_t kBlockSize = 2u << 20;
+
+void* NewBlock()
+{
+    void* block = std::aligned_alloc(kBlockSize, kBlockSize);
+    if (block != nullptr)
+        ::madvise(block, kBlockSize, MADV_HUGEPAGE);
+    return block;
+}
+// Larger requests get a block of their own.
+constexpr size_t kLargeRequest = kBlockSize / 4;
+
+}  // namespace
+
+void* Arena::Allocate(size_t size, size_t alignment)
+{
+    if (size >= kLargeRequest) {
+        void* block = std::malloc(size);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        m_blocks.push_back(block);
+        m_bytes += size;
+        return block;
+    }
+    auto at = reinterpret_cast<uintptr_t>(m_at);
+    at = (at + alignment - 1) & ~(uintptr_t(alignment) - 1);
+    if (m_at == nullptr || at + size > reinterpret_cast<uintptr_t>(m_end)) {
+        void* block = NewBlock();
+        if (block == nullptr)
+            throw std::bad_alloc();
+        m_blocks.push_back(block);
+        m_bytes += kBlockSize;
+        m_at = static_cast<char*>(block);
+        m_end = m_at + kBlockSize;
+        at = reinterpret_cast<uintptr_t>(m_at);  // malloc's alignment serves every node
+    }
+    m_at = reinterpret_cast<char*>(at + size);
+    return reinterpret_cast<void*>(at);
+}
+
+char* Arena::Copy(std::string_view text)
+{
+    char* copy = static_cast<char*>(Allocate(text.size() + 1, 1));
+    if (!text.empty())
+        std::memcpy(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    return copy;
+}
+
+void Arena::Clear()
+{
+    for (void* block : m_blocks)
+        std::free(block);
+    m_blocks.clear();
+    m_blocks.shrink_to_fit();
+    m_at = m_end = nullptr;
+    m_bytes = 0;
+}
+
+const char* Document::Intern(std::string_view name)
+{
+    if (auto found = m_names.find(name); found != m_names.end())
+        return found->second;
+    const char* copy = m_arena.Copy(name);
+    m_names.emplace(std::string_view(copy, name.size()), copy);
+    return copy;
+}
+
+const char* Document::Interned(std::string_view name) const
+{
+    Recent& recent = m_recent[(reinterpret_cast<uintptr_t>(name.data()) >> 3 ^ name.size()) % m_recent.size()];
+    if (recent.asked == name.data() && recent.length == name.size() &&
+        std::memcmp(recent.stored, name.data(), name.size()) == 0)
+        return recent.stored;
+    const auto found = m_names.find(name);
+    if (found == m_names.end())
+        return nullptr;
+    recent = Recent{name.data(), name.size(), found->second};
+    return found->second;
+}
+
+Node* Document::NewElement(std::string_view name)
+{
+    Node* node = m_arena.Make<Node>();
+    node->text = Intern(name);
+    node->length = static_cast<uint32_t>(name.size());
+    return node;
+}
+
+Node* Document::NewText(NodeKind kind, std::string_view content)
+{
+    Node* node = m_arena.Make<Node>();
+    node->kind = kind;
+    SetContent(node, content);
+    return node;
+}
+
+Attribute* Document::NewAttribute(std::string_view name, std::string_view value)
+{
+    Attribute* attribute = m_arena.Make<Attribute>();
+    attribute->name = Intern(name);
+    attribute->nameLength = static_cast<uint32_t>(name.size());
+    SetValue(attribute, value);
+    return attribute;
+}
+
+void Document::SetContent(Node* node, std::string_view content)
+{
+    node->text = m_arena.Copy(content);
+    node->length = static_cast<uint32_t>(content.size());
+}
+
+void Document::SetValue(Attribute* attribute, std::string_view value)
+{
+    attribute->value = m_arena.Copy(value);
+    attribute->length = static_cast<uint32_t>(value.size());
+}
+
+void Document::Clear()
+{
+    root = nullptr;
+    m_names.clear();
+    m_recent.fill(Recent{});
+    m_arena.Clear();
+}
+
+void AppendChild(Node* parent, Node* child)
+{
+    child->parent = parent;
+    child->prev = parent->last;
+    child->next = nullptr;
+    if (parent->last != nullptr)
+        parent->last->next = child;
+    else
+        parent->children = child;
+    parent->last = child;
+}
+
+void Unlink(Node* node)
+{
+    Node* parent = node->parent;
+    if (node->prev != nullptr)
+        node->prev->next = node->next;
+    else if (parent != nullptr)
+        parent->children = node->next;
+    if (node->next != nullptr)
+        node->next->prev = node->prev;
+    else if (parent != nullptr)
+        parent->last = node->prev;
+    node->parent = node->prev = node->next = nullptr;
+}
+
+}  // namespace dataman

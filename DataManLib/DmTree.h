@@ -1,0 +1,162 @@
+// The data manager's document: elements, attributes, texts and CDATA sections, held in one arena that
+// is released whole, with every element and attribute name stored once.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace dataman {
+
+enum class NodeKind : uint8_t
+{
+    kElement,
+    kText,
+    kCData,
+};
+
+struct Attribute
+{
+    Attribute* next = nullptr;
+    const char* name = nullptr;   // stored once per document; NUL-terminated
+    const char* value = nullptr;  // NUL-terminated
+    uint32_t nameLength = 0;
+    uint32_t length = 0;          // bytes of value
+
+    std::string_view Name() const { return {name, nameLength}; }
+    std::string_view Value() const { return {value, length}; }
+};
+
+struct Node;
+
+// Where a walk over the child elements of one name stands, kept per parent and name, so that opening
+// the children of a name one after another costs one pass over the children in all, however the reads
+// inside each child interleave with it.
+struct NamedCursor
+{
+    NamedCursor* next = nullptr;
+    const char* name = nullptr;  // the document's stored name
+    bool counted = false;
+    uint32_t count = 0;          // child elements of that name
+    uint32_t index = 0;          // the walk stands on the index-th of them...
+    Node* position = nullptr;    // ...here
+    Node* first = nullptr;
+};
+
+// A walk by position among the child elements, or among all child nodes.
+struct Cursor
+{
+    uint32_t index = 0;
+    Node* position = nullptr;  // NULL: not placed yet
+};
+
+// The walks over the children of an element, hung on the element once it is walked by index: counts
+// taken in one pass and positions kept, so that each step of a walk in order costs O(1). Kept up to
+// date as children are appended; a removal has them counted and placed again.
+struct ChildIndex
+{
+    bool counted = false;
+    uint32_t elements = 0;  // child elements
+    uint32_t nodes = 0;     // child nodes of every kind
+    Cursor elementWalk;
+    Cursor nodeWalk;
+    NamedCursor* named = nullptr;  // one per name asked for
+};
+
+struct Node
+{
+    Node* parent = nullptr;  // NULL for the root and for the top of a removed subtree
+    Node* next = nullptr;
+    Node* prev = nullptr;
+    Node* children = nullptr;
+    Node* last = nullptr;
+    // An element's name (stored once per document), or the content of a text or CDATA section;
+    // NUL-terminated either way.
+    const char* text = nullptr;
+    uint32_t length = 0;  // bytes of text
+    NodeKind kind = NodeKind::kElement;
+    Attribute* attributes = nullptr;
+    ChildIndex* index = nullptr;  // made when the children are first walked
+
+    bool IsElement() const { return kind == NodeKind::kElement; }
+    std::string_view Name() const { return {text, length}; }
+    std::string_view Content() const { return {text, length}; }
+};
+
+// Memory handed out in order from a few large blocks and given back only all at once.
+class Arena
+{
+public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena() { Clear(); }
+
+    void* Allocate(size_t size, size_t alignment);
+    template <class T>
+    T* Make()
+    {
+        return new (Allocate(sizeof(T), alignof(T))) T();
+    }
+    // A NUL-terminated copy.
+    char* Copy(std::string_view text);
+    void Clear();
+    size_t Bytes() const { return m_bytes; }
+
+private:
+    std::vector<void*> m_blocks;
+    char* m_at = nullptr;
+    char* m_end = nullptr;
+    size_t m_bytes = 0;  // in blocks
+};
+
+class Document
+{
+public:
+    Node* root = nullptr;
+
+    Node* NewElement(std::string_view name);
+    // kind kText or kCData.
+    Node* NewText(NodeKind kind, std::string_view content);
+    Attribute* NewAttribute(std::string_view name, std::string_view value);
+    // Stores the new text of a text node or attribute value; what it replaces stays in the arena.
+    void SetContent(Node* node, std::string_view content);
+    void SetValue(Attribute* attribute, std::string_view value);
+
+    // The stored copy of a name, kept once however often it is used.
+    const char* Intern(std::string_view name);
+    // The stored copy, or NULL when no element or attribute of the document was ever given that name.
+    const char* Interned(std::string_view name) const;
+
+    template <class T>
+    T* Make()
+    {
+        return m_arena.Make<T>();
+    }
+    void Clear();
+    size_t Bytes() const { return m_arena.Bytes(); }
+
+private:
+    // Names asked for lately, by where the caller's text lies: callers ask for the same few names from
+    // the same places again and again. A hit still compares the text.
+    struct Recent
+    {
+        const char* asked = nullptr;
+        size_t length = 0;
+        const char* stored = nullptr;
+    };
+
+    Arena m_arena;
+    std::unordered_map<std::string_view, const char*> m_names;  // keys view the stored copies
+    mutable std::array<Recent, 64> m_recent{};
+};
+
+// Links a node as the last child.
+void AppendChild(Node* parent, Node* child);
+// Takes a node out of its parent's children; its own subtree stays with it.
+void Unlink(Node* node);
+
+}  // namespace dataman
