@@ -4,7 +4,7 @@
 // round stays within twice the bare one. The runs are interleaved and the minimum of each kept, so
 // that a busy machine slows both alike. With --check only that comparison runs (it is a test).
 #include "AntiVirusCheck.h"
-#include "CZelScript.h"
+#include "ZelScript.h"
 #include "IDataMan.h"
 
 #include <benchmark/benchmark.h>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "AntiVirus.h"
-#include "CHostIntegrityScript.h"
+#include "HostIntegrityScript.h"
 #include "DmIo.h"
 #include "Opt.h"
 #include "OwnedList.h"

@@ -1,5 +1,5 @@
-#include "CHostIntegrityScript.h"
-#include "CZelScript.h"
+#include "HostIntegrityScript.h"
+#include "ZelScript.h"
 
 #include "TestKit.h"
 

@@ -3,7 +3,7 @@
 // "HostIntegrityScript" element alike, since it does not look at the element's name.
 #pragma once
 
-#include "CZelScript.h"
+#include "ZelScript.h"
 #include "DmIo.h"
 #include "Opt.h"
 

@@ -1,4 +1,4 @@
-#include "CZelScript.h"
+#include "ZelScript.h"
 
 #include "ElementKit.h"
 

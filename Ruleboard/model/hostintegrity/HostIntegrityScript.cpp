@@ -1,4 +1,4 @@
-#include "CHostIntegrityScript.h"
+#include "HostIntegrityScript.h"
 
 #include "ElementKit.h"
 
