@@ -12,6 +12,7 @@
 #include "ConfigAdvanceRule.h"
 #include "CryptFile.h"
 #include "EditorPassword.h"
+#include "EditorRules.h"
 #include "HalberdConfig.h"
 #include "HostGuiconfig.h"
 #include "IDataMan.h"
@@ -49,19 +50,6 @@ constexpr int kRounds = 5;
 constexpr int kMoves = 21;
 constexpr double kStartLimit = 1.5;
 constexpr double kMoveLimitMs = 20.0;
-
-// Rules as the rule editor makes them: every part it can set, and the plainer kind.
-const char* const kRuleXml[] = {
-    "<AdvancedRule EnableTimeGroup=\"1\" NPNicName=\"eth0\" Description=\"web out\" RuleEnabled=\"1\">"
-    "<HostGroup Name=\"lan\"><IpAddress>10.0.0.1</IpAddress></HostGroup>"
-    "<Services><RawTcp LocalPort=\"80\" IncomingCall=\"0\"/></Services>"
-    "<ActionGroup Name=\"pass\"><Action Enable=\"1\" PacketProcess=\"PASS\"/></ActionGroup>"
-    "<TimeGroup Name=\"office\"><Time Enable=\"1\" Include=\"1\" StartDate=\"*/*/*\" StartTime=\"08:00:*\" "
-    "TimeLast=\"28800\"/></TimeGroup>"
-    "<ApplicationGroup Name=\"apps\"><Executable>c:\\a.exe</Executable></ApplicationGroup></AdvancedRule>",
-    "<AdvancedRule><Services><RawUdp RemotePort=\"53\"/></Services>"
-    "<ActionGroup Name=\"drop\"><Action PacketProcess=\"DROP\"/></ActionGroup></AdvancedRule>",
-};
 
 double Now()
 {
@@ -119,14 +107,8 @@ Stage MakeStage()
 
     AdvRuleRecords records;
     for (size_t i = 0; i < kRules; ++i) {
-        const char* xml = kRuleXml[i % std::size(kRuleXml)];
-        IDataMan* rule = CreateDataMan();
-        rule->ImportFromStream(xml, static_cast<uint32_t>(std::strlen(xml)), "rule.xml");
-        auto record = std::make_unique<CAdvHostGuiConfigRecord>();
-        record->ImportFromDm(rule, DM_ROOT_HANDLE);
-        DeleteDataMan(rule);
-        record->SetDescription(("rule " + std::to_string(i)).c_str());
-        records.push_back(std::move(record));
+        records.push_back(bench::EditorRule(i));
+        records.back()->SetDescription(("rule " + std::to_string(i)).c_str());
     }
     const CInlineString location("Normal");
     CHostGuiConfig().SetHostGuiConfig(RecordRefs(records), &location, config->GetProfile());

@@ -1,8 +1,9 @@
 // Reading and writing advanced rules: the time per rule must not grow with the number of rules.
 //   hostguiconfig_bench           prints the time per rule of a save and a read of 1,000 and 10,000 rules
 //   hostguiconfig_bench --check   the same, and exits 1 when a time per rule grows more than 1.5 times
-// A save here replaces as many rules as it writes, as every save after the first does. Each case keeps
-// its best of a few rounds, so that a busy machine slows both sizes alike.
+// A save here replaces as many rules as it writes, as every save after the first does. The sizes take
+// turns and each keeps the median of its rounds, so that a busy machine slows both sizes alike.
+#include "EditorRules.h"
 #include "HalberdConfig.h"
 #include "HostGuiconfig.h"
 #include "IDataMan.h"
@@ -19,18 +20,6 @@
 #include <vector>
 
 namespace {
-
-const char* const kRules[] = {
-    "<AdvancedRule EnableTimeGroup=\"1\" NPNicName=\"eth0\" Description=\"web out\" RuleEnabled=\"1\">"
-    "<HostGroup Name=\"lan\"><IpAddress>10.0.0.1</IpAddress></HostGroup>"
-    "<Services><RawTcp LocalPort=\"80\" IncomingCall=\"0\"/></Services>"
-    "<ActionGroup Name=\"pass\"><Action Enable=\"1\" PacketProcess=\"PASS\"/></ActionGroup>"
-    "<TimeGroup Name=\"office\"><Time Enable=\"1\" Include=\"1\" StartDate=\"*/*/*\" StartTime=\"08:00:*\" "
-    "TimeLast=\"28800\"/></TimeGroup>"
-    "<ApplicationGroup Name=\"apps\"><Executable>c:\\a.exe</Executable></ApplicationGroup></AdvancedRule>",
-    "<AdvancedRule><Services><RawUdp RemotePort=\"53\"/></Services>"
-    "<ActionGroup Name=\"drop\"><Action PacketProcess=\"DROP\"/></ActionGroup></AdvancedRule>",
-};
 
 struct ConfigDeleter
 {
@@ -55,22 +44,6 @@ ConfigPtr Load(const std::string& xml)
     return config;
 }
 
-AdvRuleRecords Records(size_t count)
-{
-    AdvRuleRecords records;
-    for (size_t i = 0; i < count; ++i)
-    {
-        const char* xml = kRules[i % std::size(kRules)];
-        IDataMan* dm = CreateDataMan();
-        dm->ImportFromStream(xml, static_cast<uint32_t>(std::strlen(xml)), "rule.xml");
-        auto record = std::make_unique<CAdvHostGuiConfigRecord>();
-        record->ImportFromDm(dm, DM_ROOT_HANDLE);
-        DeleteDataMan(dm);
-        records.push_back(std::move(record));
-    }
-    return records;
-}
-
 template <class Step>
 double Seconds(Step&& step)
 {
@@ -79,10 +52,16 @@ double Seconds(Step&& step)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double MedianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 struct PerRule
 {
-    double save = 1e9;
-    double read = 1e9;
+    double save = 0;
+    double read = 0;
 };
 
 // One size of the measure: a profile that already holds count rules, and the records to save over them.
@@ -90,12 +69,12 @@ class Case
 {
 public:
     Case(const std::string& sample, size_t count)
-        : m_count(count), m_records(Records(count)), m_refs(RecordRefs(m_records)), m_config(Load(sample))
+        : m_count(count), m_records(bench::EditorRules(count)), m_refs(RecordRefs(m_records)), m_config(Load(sample))
     {
         m_adapter.SetHostGuiConfig(m_refs, &m_office, m_config->GetProfile());
     }
 
-    // One save and one read; the best time per rule of each so far, in microseconds.
+    // One save and one read; their times per rule, in microseconds.
     void Round()
     {
         const double save =
@@ -105,10 +84,10 @@ public:
             Seconds([&] { m_adapter.GetHostGuiConfig(m_config->GetProfile(), &m_office, &read); });
         if (read.size() != m_count)
             std::abort();
-        m_best.save = std::min(m_best.save, save * 1e6 / static_cast<double>(m_count));
-        m_best.read = std::min(m_best.read, reading * 1e6 / static_cast<double>(m_count));
+        m_saves.push_back(save * 1e6 / static_cast<double>(m_count));
+        m_reads.push_back(reading * 1e6 / static_cast<double>(m_count));
     }
-    const PerRule& Best() const { return m_best; }
+    PerRule Median() const { return {MedianOf(m_saves), MedianOf(m_reads)}; }
 
 private:
     size_t m_count;
@@ -117,7 +96,8 @@ private:
     ConfigPtr m_config;
     const CInlineString m_office{"Office"};
     CHostGuiConfig m_adapter;
-    PerRule m_best;
+    std::vector<double> m_saves;
+    std::vector<double> m_reads;
 };
 
 }  // namespace
@@ -142,11 +122,13 @@ int main(int argc, char** argv)
             small.Round();
             large.Round();
         }
-        const double saveGrowth = large.Best().save / small.Best().save;
-        const double readGrowth = large.Best().read / small.Best().read;
+        const PerRule a = small.Median();
+        const PerRule b = large.Median();
+        const double saveGrowth = b.save / a.save;
+        const double readGrowth = b.read / a.read;
         std::printf("advanced rules, time per rule (1,000 -> 10,000 rules)\n");
-        std::printf("  save: %.1f us -> %.1f us, growth %.2f (limit 1.50)\n", small.Best().save, large.Best().save, saveGrowth);
-        std::printf("  read: %.1f us -> %.1f us, growth %.2f (limit 1.50)\n", small.Best().read, large.Best().read, readGrowth);
+        std::printf("  save: %.1f us -> %.1f us, growth %.2f (limit 1.50)\n", a.save, b.save, saveGrowth);
+        std::printf("  read: %.1f us -> %.1f us, growth %.2f (limit 1.50)\n", a.read, b.read, readGrowth);
         return check && (saveGrowth > 1.5 || readGrowth > 1.5) ? 1 : 0;
     }
     catch (CWoxException* exception)

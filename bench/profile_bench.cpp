@@ -25,6 +25,7 @@
 //                           "bench pass phrase"); SHAPE sample, advanced, or rules for a rule file, read
 //                           with --child rules PATH; --child floor PATH is the floor of either
 #include "AdvHostGuiConfigRecord.h"
+#include "EditorRules.h"
 #include "CryptFile.h"
 #include "ContainerProfile.h"
 #include "HalberdConfig.h"
@@ -153,32 +154,6 @@ std::string SampleShape(const std::string& sample, size_t rules)
     text.insert(text.find("</SecurityRuleGroupZone>"), groups);
     text.insert(text.find("</Locations>"), locations);
     return text;
-}
-
-const char* const kRules[] = {
-    "<AdvancedRule EnableTimeGroup=\"1\" NPNicName=\"eth0\" Description=\"web out\" RuleEnabled=\"1\">"
-    "<HostGroup Name=\"lan\"><IpAddress>10.0.0.1</IpAddress></HostGroup>"
-    "<Services><RawTcp LocalPort=\"80\" IncomingCall=\"0\"/></Services>"
-    "<ActionGroup Name=\"pass\"><Action Enable=\"1\" PacketProcess=\"PASS\"/></ActionGroup>"
-    "<TimeGroup Name=\"office\"><Time Enable=\"1\" Include=\"1\" StartDate=\"*/*/*\" StartTime=\"08:00:*\" "
-    "TimeLast=\"28800\"/></TimeGroup>"
-    "<ApplicationGroup Name=\"apps\"><Executable>c:\\a.exe</Executable></ApplicationGroup></AdvancedRule>",
-    "<AdvancedRule><Services><RawUdp RemotePort=\"53\"/></Services>"
-    "<ActionGroup Name=\"drop\"><Action PacketProcess=\"DROP\"/></ActionGroup></AdvancedRule>",
-};
-
-AdvRuleRecords Records(size_t count)
-{
-    AdvRuleRecords records;
-    for (size_t i = 0; i < count; ++i) {
-        const char* xml = kRules[i % std::size(kRules)];
-        DataManPtr dm(CreateDataMan());
-        dm->ImportFromStream(xml, static_cast<uint32_t>(std::strlen(xml)), "rule.xml");
-        auto record = std::make_unique<CAdvHostGuiConfigRecord>();
-        record->ImportFromDm(dm.get(), DM_ROOT_HANDLE);
-        records.push_back(std::move(record));
-    }
-    return records;
 }
 
 // The sample profile with `rules` advanced rules of the Office location, as the editor saves them.
@@ -551,7 +526,7 @@ RuleFileFigures MeasureRuleFile(size_t rules)
     Folder folder;
     const std::string path = folder.File("rules.dat");
     const std::string floorPath = folder.File("floor.dat");
-    const AdvRuleRecords records = Records(rules);
+    const AdvRuleRecords records = bench::EditorRules(rules);
     const std::vector<const CAdvHostGuiConfigRecord*> refs = RecordRefs(records);
     CHostGuiConfig adapter;
     const CInlineString target(path.c_str());
@@ -647,8 +622,8 @@ int Run()
         const Figures sampleSmall = Measure(SampleShape(sample, kSmall), kSmall);
         const Figures sampleLarge = Measure(SampleShape(sample, kLarge), kLarge);
         Report("sample", sampleSmall, sampleLarge);
-        const Figures advancedSmall = Measure(AdvancedShape(sample, Records(kSmall)), kSmall);
-        const Figures advancedLarge = Measure(AdvancedShape(sample, Records(kLarge)), kLarge);
+        const Figures advancedSmall = Measure(AdvancedShape(sample, bench::EditorRules(kSmall)), kSmall);
+        const Figures advancedLarge = Measure(AdvancedShape(sample, bench::EditorRules(kLarge)), kLarge);
         Report("advanced-rule", advancedSmall, advancedLarge);
         const RuleFileFigures small = MeasureRuleFile(kSmall);
         const RuleFileFigures large = MeasureRuleFile(kLarge);
@@ -687,10 +662,10 @@ int main(int argc, char** argv)
             // The rule file's container takes its pass phrase from the settings (PROFILE_BENCH_CONF).
             if (const char* conf = std::getenv("PROFILE_BENCH_CONF"))
                 settings::SetConfigFile(conf);
-            const AdvRuleRecords records = Records(rules);
+            const AdvRuleRecords records = bench::EditorRules(rules);
             return CHostGuiConfig().ExportToFile(RecordRefs(records), CInlineString(argv[4])) == 0 ? 0 : 1;
         }
-        const std::string text = std::strcmp(argv[2], "advanced") == 0 ? AdvancedShape(sample, Records(rules))
+        const std::string text = std::strcmp(argv[2], "advanced") == 0 ? AdvancedShape(sample, bench::EditorRules(rules))
                                                                        : SampleShape(sample, rules);
         return CryptFile::Save(kPhrase, argv[4], CInlineString(text.c_str())) == 0 ? 0 : 1;
     }
