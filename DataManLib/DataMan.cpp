@@ -789,11 +789,15 @@ int32_t CDataMan::setAttributeValue(uint32_t h, const char* path, const char* at
         while (*tail != nullptr)
             tail = &(*tail)->next;
         *tail = m_doc.NewAttribute(attributeName, text);
+        if (m_attributes.element == found.node) {
+            // Appended: the positions before it stay; a walk over none now stands on it.
+            ++m_attributes.count;
+            if (m_attributes.attribute == nullptr)
+                m_attributes.attribute = *tail;
+        }
     } catch (const std::bad_alloc&) {
         return DM_ERROR;
     }
-    if (m_attributes.element == found.node)
-        ++m_attributes.count;  // appended: the positions before it stay
     return DM_OK;
 }
 

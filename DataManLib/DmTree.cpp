@@ -118,15 +118,46 @@ Attribute* Document::NewAttribute(std::string_view name, std::string_view value)
     return attribute;
 }
 
+namespace {
+
+// A text or value of its own (never a stored name) carries the room it has in the four bytes before it,
+// and is rewritten in place while the new one fits: setting a value again and again then does not keep
+// adding to the document's memory.
+uint32_t Room(const char* text)
+{
+    uint32_t room;
+    std::memcpy(&room, text - sizeof room, sizeof room);
+    return room;
+}
+
+const char* Store(Arena& arena, const char* old, std::string_view text)
+{
+    char* copy;
+    if (old != nullptr && text.size() <= Room(old)) {
+        copy = const_cast<char*>(old);
+    } else {
+        const uint32_t room = static_cast<uint32_t>(text.size());
+        char* block = static_cast<char*>(arena.Allocate(sizeof room + text.size() + 1, 1));
+        std::memcpy(block, &room, sizeof room);
+        copy = block + sizeof room;
+    }
+    if (!text.empty())
+        std::memmove(copy, text.data(), text.size());
+    copy[text.size()] = '\0';
+    return copy;
+}
+
+}  // namespace
+
 void Document::SetContent(Node* node, std::string_view content)
 {
-    node->text = m_arena.Copy(content);
+    node->text = Store(m_arena, node->text, content);
     node->length = static_cast<uint32_t>(content.size());
 }
 
 void Document::SetValue(Attribute* attribute, std::string_view value)
 {
-    attribute->value = m_arena.Copy(value);
+    attribute->value = Store(m_arena, attribute->value, value);
     attribute->length = static_cast<uint32_t>(value.size());
 }
 

@@ -122,7 +122,9 @@ public:
     // kind kText or kCData.
     Node* NewText(NodeKind kind, std::string_view content);
     Attribute* NewAttribute(std::string_view name, std::string_view value);
-    // Stores the new text of a text node or attribute value; what it replaces stays in the arena.
+    // Stores the new text of a text node or attribute value: over the old one while it fits in the room
+    // the largest text of that node or attribute took, else anew (what it replaces then stays in the
+    // arena until the document goes).
     void SetContent(Node* node, std::string_view content);
     void SetValue(Attribute* attribute, std::string_view value);
 

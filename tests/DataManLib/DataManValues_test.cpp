@@ -151,6 +151,27 @@ TEST(DataManValues, DeleteAndEnumerateAttributes)
     EXPECT_EQ(Body(*dm), "<A second=\"yy\"><E/></A>");
 }
 
+TEST(DataManValues, AnAttributeAddedAfterAWalkFoundNoneIsEnumerated)
+{
+    // The walk stood on an element without attributes when the first one was set.
+    DataManPtr dm = Load("<A><E/></A>");
+    uint32_t index = 0, length = 8;
+    char buffer[8];
+    EXPECT_EQ(dm->EnumAttribute(100, "E", &index, buffer, &length), DM_NO_MORE_ITEMS);
+    ASSERT_EQ(dm->setAttributeValue(100, "E", "first", DM_TYPE_TEXT, 0, "x"), DM_OK);
+    ASSERT_EQ(dm->setAttributeValue(100, "E", "second", DM_TYPE_TEXT, 0, "yy"), DM_OK);
+    std::string seen;
+    for (uint32_t i = 0;; ++i) {
+        index = i;
+        length = sizeof buffer;
+        if (dm->EnumAttribute(100, "E", &index, buffer, &length) != DM_OK)
+            break;
+        seen += std::string(buffer) + ";";
+        EXPECT_EQ(index, 2u);
+    }
+    EXPECT_EQ(seen, "x;yy;");
+}
+
 TEST(DataManValues, ElementText)
 {
     DataManPtr dm = Load("<A><Empty/><Parent><C/></Parent><N>12</N><Bad>1x</Bad><Hex>0A0b</Hex><NoHex>zz</NoHex>"

@@ -169,4 +169,45 @@ TEST(DataManWalk, ANameAskedForFromTheSamePlaceIsReadAfreshEachTime)
     EXPECT_EQ(dm->OpenElement(name), 0);
 }
 
+TEST(DataManWalk, ValuesSetAgainAndAgainDoNotKeepAddingToTheDocument)
+{
+    // A long session writes the same values many times over; each write of a value no longer than the
+    // one it replaces reuses its room.
+    DataManPtr dm = Load("<Root a='1'><T>x</T><C><![CDATA[y]]></C></Root>");
+    const size_t start = Real(*dm).DocumentBytes();
+    const std::string value(4000, 'v');
+    for (int i = 0; i < 2000; ++i) {
+        const std::string& text = i % 2 == 0 ? value : std::to_string(i);
+        ASSERT_EQ(dm->setAttributeValue(100, nullptr, "a", DM_TYPE_TEXT, 0, text.c_str()), DM_OK);
+        ASSERT_EQ(dm->SetElementValue(100, "T", DM_TYPE_TEXT, 4000, text.c_str()), DM_OK);
+        ASSERT_EQ(dm->SetElementCDATAValue(100, "C", DM_TYPE_TEXT, 4000, text.c_str()), DM_OK);
+    }
+    EXPECT_EQ(Body(*dm), "<Root a=\"1999\"><T>1999</T><C><![CDATA[1999]]></C></Root>");
+    EXPECT_LE(Real(*dm).DocumentBytes(), start + (2u << 20));
+}
+
+TEST(DataManWalk, AnElementDeletedAndAnotherOfItsNameCreatedKeepTheWalkRight)
+{
+    DataManPtr dm = Load("<R><A n='1'/><B/><A n='2'/><A n='3'/></R>");
+    uint32_t index = 1;
+    int32_t second = 0;
+    ASSERT_EQ(dm->EnumElement(100, nullptr, "A", &index, &second), DM_OK);
+    EXPECT_EQ(Attr(*dm, static_cast<uint32_t>(second), nullptr, "n"), "2");
+    ASSERT_EQ(dm->DeleteElement(100, "A"), DM_OK);
+    int32_t created = 0;
+    ASSERT_EQ(dm->CreateElement(100, "A", &created), DM_OK);
+    ASSERT_EQ(dm->setAttributeValue(static_cast<uint32_t>(created), nullptr, "n", DM_TYPE_TEXT, 0, "4"), DM_OK);
+    std::string seen;
+    for (uint32_t i = 0;; ++i) {
+        uint32_t at = i;
+        int32_t child = 0;
+        if (dm->EnumElement(100, nullptr, "A", &at, &child) != DM_OK)
+            break;
+        seen += Attr(*dm, static_cast<uint32_t>(child), nullptr, "n");
+    }
+    EXPECT_EQ(seen, "234");
+    EXPECT_EQ(Name(*dm, dm->OpenElement(100, 0)), "B");
+    EXPECT_EQ(Body(*dm), "<R><B/><A n=\"2\"/><A n=\"3\"/><A n=\"4\"/></R>");
+}
+
 }  // namespace
