@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 #include "CryptFile.h"
+#include "Lock.h"
+#include "PlatformTestKit.h"
 #include "Trace.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +89,17 @@ ssize_t ScriptedWrite(int fd, const void* data, size_t size)
     return ::write(fd, data, step == WriteStep::kPart ? std::min<size_t>(size, 100) : size);
 }
 
+constexpr uid_t kRoot = 0;
+constexpr uid_t kOther = 65534;
+
+// A symbolic link and the user it belongs to.
+struct Link
+{
+    std::string name;
+    std::string to;
+    uid_t owner;
+};
+
 class CryptFileTest : public ::testing::Test
 {
 protected:
@@ -105,6 +118,8 @@ protected:
     {
         SetTraceFunction(nullptr);
         SetAtomicFileWriteFunction(nullptr);
+        SetAtomicFileSyncFunction(nullptr);
+        SetFileLockWait(std::chrono::milliseconds(-1));
         std::string command = "rm -rf '" + m_dir + "'";
         EXPECT_EQ(std::system(command.c_str()), 0);
     }
@@ -153,6 +168,21 @@ protected:
         plain.push_back(0);
         plain.push_back(static_cast<uint8_t>(15 - plain.size() % 16));
         return plain;
+    }
+
+    // A sticky folder everyone may write, like /tmp.
+    static void MakeSharedFolder(const std::string& folder, uid_t owner)
+    {
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chown(folder.c_str(), owner, owner), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 01777), 0);
+    }
+    static void Plant(const std::vector<Link>& links)
+    {
+        for (const Link& link : links) {
+            ASSERT_EQ(::symlink(link.to.c_str(), link.name.c_str()), 0);
+            ASSERT_EQ(::lchown(link.name.c_str(), link.owner, link.owner), 0);
+        }
     }
 
     std::set<std::string> FolderEntries() const
@@ -448,18 +478,10 @@ TEST_F(CryptFileTest, LinksInASharedStickyFolderAreFollowedOnlyAsTheKernelWould)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a link to another user";
-    constexpr uid_t kRoot = 0;
-    constexpr uid_t kOther = 65534;
     const std::string shared = m_dir + "/shared";  // like /tmp
     const std::string planted = shared + "/rules.qrl";
     const std::string victim = m_dir + "/victim";  // a file the planted link names
     const Bytes victimBytes = Container("victim");
-    struct Link
-    {
-        std::string name;
-        std::string to;
-        uid_t owner;
-    };
     const struct
     {
         const char* what;
@@ -477,15 +499,10 @@ TEST_F(CryptFileTest, LinksInASharedStickyFolderAreFollowedOnlyAsTheKernelWould)
     };
     for (const auto& c : cases) {
         std::system(("rm -rf '" + shared + "' '" + victim + "' '" + m_dir + "/start'*").c_str());
-        ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
-        ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, c.folderOwner), 0);
-        ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+        MakeSharedFolder(shared, c.folderOwner);
         if (c.victimExists)
             WriteBytes(victim, victimBytes);
-        for (const Link& link : c.links) {
-            ASSERT_EQ(::symlink(link.to.c_str(), link.name.c_str()), 0);
-            ASSERT_EQ(::lchown(link.name.c_str(), link.owner, link.owner), 0);
-        }
+        Plant(c.links);
         const std::string saved = c.links.front().name;
         g_traced.clear();
 
@@ -816,7 +833,8 @@ TEST_F(CryptFileTest, AFailedWriteLeavesTargetBackupAndFolderAsTheyWere)
     const std::string newText = Text(500);
     const std::string failed = "CryptFile::Fail to write to file " + m_path + "\n";
     const std::string backupFailed = "backup " + m_path + " failed\n";
-    // The backup copy is written before the new file.
+    // The backup copy is written before the new file; a save that cannot keep the previous version
+    // writes nothing.
     const struct
     {
         const char* what;
@@ -824,9 +842,8 @@ TEST_F(CryptFileTest, AFailedWriteLeavesTargetBackupAndFolderAsTheyWere)
         int result;
         std::vector<std::string> traces;
     } cases[] = {
-        {"both writes fail part-way", {kPart, kFail, kPart, kFail}, -1, {backupFailed, failed}},
+        {"the backup copy fails part-way", {kPart, kFail}, -1, {backupFailed}},
         {"the new file's write fails after the copy", {kWhole, kPart, kFail}, -1, {failed}},
-        {"only the backup copy fails", {kPart, kFail}, 0, {backupFailed}},
     };
     for (const auto& c : cases) {
         WriteBytes(m_path, old);
@@ -841,14 +858,209 @@ TEST_F(CryptFileTest, AFailedWriteLeavesTargetBackupAndFolderAsTheyWere)
         EXPECT_EQ(g_traced, c.traces) << c.what;
         EXPECT_EQ(ReadBytes(m_bak), older) << c.what;
         EXPECT_EQ(FolderEntries(), (std::set<std::string>{"stddef.dat", "stddef.dat.bak"})) << c.what;
-        if (c.result == -1) {
-            EXPECT_EQ(ReadBytes(m_path), old) << c.what;
-        } else {
-            CInlineString out;
-            ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out), 0);
-            EXPECT_EQ(out.View(), newText) << c.what;
+        EXPECT_EQ(ReadBytes(m_path), old) << c.what;
+    }
+}
+
+TEST_F(CryptFileTest, FollowingLinksGivesAPathWithoutAnyLinkAsTheKernelWalksIt)
+{
+    const std::string real = m_dir + "/real";
+    ASSERT_EQ(::mkdir(real.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((real + "/sub").c_str(), 0700), 0);
+    ASSERT_EQ(::symlink("real", (m_dir + "/rel").c_str()), 0);
+    ASSERT_EQ(::symlink((real + "/sub").c_str(), (m_dir + "/abs").c_str()), 0);
+    ASSERT_EQ(::symlink("../rel/sub/p.dat", (real + "/up").c_str()), 0);
+    const struct
+    {
+        std::string path;
+        std::string followed;
+    } cases[] = {
+        {m_dir + "/rel/p.dat", real + "/p.dat"},
+        {m_dir + "/abs/p.dat", real + "/sub/p.dat"},
+        {m_dir + "/rel/up", real + "/sub/p.dat"},           // a link inside a link's target
+        {m_dir + "/abs/../p.dat", real + "/p.dat"},          // ".." leaves the folder the link names
+        {m_dir + "/./rel//sub/", real + "/sub/"},            // a folder stays a folder
+        {m_dir + "/missing/rel/p.dat", m_dir + "/missing/rel/p.dat"},
+        {"/", "/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FollowLinks(c.path), c.followed) << c.path;
+    EXPECT_EQ(FollowFolderLinks(m_dir + "/rel/up"), real + "/up");
+}
+
+TEST_F(CryptFileTest, ALinkAnywhereInThePathIsFollowedOnlyAsTheKernelWould)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a link to another user";
+    // A folder everyone may write (like /tmp), and a folder only root may use that a link in it names.
+    const std::string shared = m_dir + "/shared";
+    const std::string guarded = m_dir + "/guarded";
+    const Bytes guardedBytes = Container("root's own profile");
+    const struct
+    {
+        const char* what;
+        std::vector<Link> links;
+        std::string path;  // what is saved and loaded
+        uid_t folderOwner;
+        std::string refused;  // the link named in the refusal; "" when followed
+    } cases[] = {
+        {"another user's folder link", {{shared + "/evil", guarded, kOther}}, shared + "/evil/p.dat", kRoot,
+         shared + "/evil"},
+        {"another user's link met inside the writer's own link",
+         {{shared + "/mine", "evil/p.dat", kRoot}, {shared + "/evil", guarded, kOther}}, shared + "/mine", kRoot,
+         shared + "/evil"},
+        {"another user's link reached through a folder link outside",
+         {{m_dir + "/via", shared, kRoot}, {shared + "/evil", guarded, kOther}}, m_dir + "/via/evil/p.dat", kRoot,
+         shared + "/evil"},
+        {"the user's own folder link", {{shared + "/mine", guarded, kRoot}}, shared + "/mine/p.dat", kRoot, ""},
+        {"a folder link of the folder's owner", {{shared + "/theirs", guarded, kOther}}, shared + "/theirs/p.dat",
+         kOther, ""},
+    };
+    for (const auto& c : cases) {
+        std::system(("rm -rf '" + shared + "' '" + guarded + "' '" + m_dir + "/via'").c_str());
+        ASSERT_EQ(::mkdir(guarded.c_str(), 0700), 0);
+        MakeSharedFolder(shared, c.folderOwner);
+        Plant(c.links);
+        // Both valid: a load that reads neither fails.
+        WriteBytes(guarded + "/p.dat", guardedBytes);
+        WriteBytes(guarded + "/p.dat.bak", guardedBytes);
+        const auto guardedEntries = [&] {
+            std::set<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(guarded))
+                names.insert(entry.path().filename().string());
+            return names;
+        };
+
+        CInlineString out;
+        CryptLoadReport report;
+        CryptSaveGuard guard;
+        const int loaded = CryptFile::Load(kPhrase, c.path.c_str(), out, nullptr, &report);
+        const int saved = CryptFile::Save(kPhrase, c.path.c_str(), CInlineString("new text"), nullptr, &guard);
+        if (c.refused.empty()) {
+            EXPECT_EQ(loaded, 0) << c.what;
+            EXPECT_EQ(out, "root's own profile") << c.what;
+            EXPECT_EQ(saved, 0) << c.what << ": " << guard.reason;
+            EXPECT_EQ(guardedEntries(), (std::set<std::string>{"p.dat", "p.dat.bak"})) << c.what;
+            ASSERT_EQ(CryptFile::Load(kPhrase, (guarded + "/p.dat").c_str(), out), 0);
+            EXPECT_EQ(out, "new text") << c.what;
+            continue;
+        }
+        // Neither read nor written, and both say which link in which folder.
+        const std::string why = "the link " + c.refused + " in the shared folder " + shared + " belongs to user 65534";
+        EXPECT_EQ(loaded, -1) << c.what;
+        EXPECT_NE(report.reason.find(c.path + " is not read: " + why), std::string::npos) << report.reason;
+        EXPECT_EQ(saved, -1) << c.what;
+        EXPECT_EQ(guard.reason.rfind(c.path + ": " + why, 0), 0u) << guard.reason;
+        EXPECT_EQ(guardedEntries(), (std::set<std::string>{"p.dat", "p.dat.bak"})) << c.what;
+        EXPECT_EQ(ReadBytes(guarded + "/p.dat"), guardedBytes) << c.what;
+        EXPECT_EQ(ReadBytes(guarded + "/p.dat.bak"), guardedBytes) << c.what;
+    }
+}
+
+TEST_F(CryptFileTest, AReaderHoldingALockMakesTheSaveFailInsteadOfHanging)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can start a process of another user";
+    // A profile other users may read, so that one of them may lock it.
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+    const Bytes old = Container("loaded");
+    WriteBytes(m_path, old);
+    ASSERT_EQ(::chmod(m_path.c_str(), 0644), 0);
+    CryptLoadReport report;
+    CInlineString out;
+    ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report), 0);
+    SetFileLockWait(std::chrono::milliseconds(200));
+    {
+        platformtest::OtherUserLock reader(m_path, true);
+        ASSERT_TRUE(reader.Held());
+        for (const bool checked : {true, false}) {
+            CryptSaveGuard guard;
+            guard.expected = checked ? &report.stamp : nullptr;
+            EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text"), nullptr, &guard), -1);
+            EXPECT_EQ(guard.reason.rfind("the profile is in use by another process: it holds a lock on " + m_path, 0), 0u)
+                << guard.reason;
+            EXPECT_EQ(ReadBytes(m_path), old);
+            EXPECT_EQ(FolderEntries(), std::set<std::string>{"stddef.dat"});
         }
     }
+    SetFileLockWait(std::chrono::milliseconds(-1));
+    CryptSaveGuard guard;
+    guard.expected = &report.stamp;
+    EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text"), nullptr, &guard), 0);
+}
+
+TEST_F(CryptFileTest, ASaveThatCannotPlaceTheBackupWritesNothing)
+{
+    const Bytes old = Container("old text");
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;  // something at the backup's name
+        bool saved;
+    } cases[] = {
+        {"an empty folder", [&] { ::mkdir(m_bak.c_str(), 0700); }, false},
+        {"a folder with a file", [&] { ::mkdir(m_bak.c_str(), 0700); WriteBytes(m_bak + "/kept", old); }, false},
+        // Not a file either, but a name the copy can take.
+        {"a FIFO", [&] { ::mkfifo(m_bak.c_str(), 0600); }, true},
+    };
+    for (const auto& c : cases) {
+        std::system(("rm -rf '" + m_bak + "'").c_str());
+        WriteBytes(m_path, old);
+        c.make();
+        CryptSaveGuard guard;
+        EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text"), nullptr, &guard),
+                  c.saved ? 0 : -1) << c.what;
+        EXPECT_EQ(FolderEntries(), (std::set<std::string>{"stddef.dat", "stddef.dat.bak"})) << c.what;
+        struct stat info;
+        ASSERT_EQ(::lstat(m_bak.c_str(), &info), 0);
+        if (c.saved) {
+            EXPECT_TRUE(S_ISREG(info.st_mode)) << c.what;
+            EXPECT_EQ(ReadBytes(m_bak), old) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(S_ISDIR(info.st_mode)) << c.what;
+        EXPECT_EQ(ReadBytes(m_path), old) << c.what;
+        EXPECT_EQ(guard.reason.rfind("the backup " + m_bak + " cannot be put in place: ", 0), 0u) << guard.reason;
+    }
+}
+
+TEST_F(CryptFileTest, ABackupTakesThePermissionBitsOnly)
+{
+    // Another user's set-user-id file must not become the saver's set-user-id copy.
+    WriteBytes(m_path, Container("old text"));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(m_path.c_str(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(m_path.c_str(), 06755), 0);
+    ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text")), 0);
+    struct stat info;
+    ASSERT_EQ(::stat(m_bak.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
+    EXPECT_EQ(info.st_uid, ::geteuid());
+}
+
+TEST_F(CryptFileTest, AFolderThatCannotBeFlushedLeavesTheFileReplacedAndSaysSo)
+{
+    const Bytes old = Container("old text");
+    WriteBytes(m_path, old);
+    CryptLoadReport report;
+    CInlineString out;
+    ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report), 0);
+    CryptSaveGuard guard;
+    guard.expected = &report.stamp;
+    SetAtomicFileSyncFunction(platformtest::FailFolderSync);
+    const int result = CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text"), nullptr, &guard);
+    SetAtomicFileSyncFunction(nullptr);
+    EXPECT_EQ(result, CryptFile::kNotDurable);
+    EXPECT_EQ(guard.reason, m_path + " was replaced, but its folder could not be flushed to disk: the change may "
+                                     "not survive a crash or a power failure");
+    ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out), 0);
+    EXPECT_EQ(out, "new text");
+    EXPECT_EQ(ReadBytes(m_bak), old);
+    // What was written is what the next save expects: it is not taken for another program's change.
+    const CryptFileStamp written = guard.written;
+    guard.expected = &written;
+    EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("third"), nullptr, &guard), 0) << guard.reason;
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 
 #include "Trace.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace platformtest {
@@ -70,6 +75,62 @@ private:
         Lines().emplace_back(text);
         return 0;
     }
+};
+
+// A flush that fails for folders only (for SetAtomicFileSyncFunction): the file is replaced, but the
+// rename may not last.
+inline int FailFolderSync(int fd)
+{
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+
+// Another user (uid and gid 65534) holding a lock on a file, as `flock` run under `setpriv` in a process
+// of its own, until this object goes. Only root can start it; Held() tells whether the lock was taken.
+class OtherUserLock
+{
+public:
+    OtherUserLock(const std::string& path, bool shared)
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::setpgid(0, 0);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::close(out[0]);
+            ::close(out[1]);
+            ::execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "flock",
+                     shared ? "-s" : "-x", path.c_str(), "sh", "-c", "echo held; exec sleep 600",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        // The line comes once the lock is held; end of file when flock gave up.
+        char line[5] = {};
+        m_held = m_pid > 0 && ::read(out[0], line, 4) == 4 && std::string(line) == "held";
+        ::close(out[0]);
+    }
+    ~OtherUserLock()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(-m_pid, SIGKILL);
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    OtherUserLock(const OtherUserLock&) = delete;
+    OtherUserLock& operator=(const OtherUserLock&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_held = false;
 };
 
 }  // namespace platformtest

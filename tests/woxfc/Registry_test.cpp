@@ -1,4 +1,5 @@
 #include "AtomicFile.h"
+#include "Lock.h"
 #include "PlatformTestKit.h"
 #include "Registry.h"
 
@@ -24,7 +25,11 @@ class RegistryStore : public ::testing::Test
 {
 protected:
     void SetUp() override { SetRegistryStoreFile(m_path.c_str()); }
-    void TearDown() override { SetRegistryStoreFile(nullptr); }
+    void TearDown() override
+    {
+        SetRegistryStoreFile(nullptr);
+        SetFileLockWait(std::chrono::milliseconds(-1));
+    }
     // A fresh load from the file, as the next start of the editor sees it.
     void Reload() { SetRegistryStoreFile(m_path.c_str()); }
 
@@ -224,6 +229,30 @@ TEST_F(RegistryStore, WritersInSeveralProcessesKeepEachOthersChanges)
     ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shared", "end", 1), 0);
     Reload();
     EXPECT_EQ(CountRegistryValues(HKEY_LOCAL_MACHINE, "SOFTWARE\\Shared"), 2 + kWriters * kWrites);
+}
+
+TEST_F(RegistryStore, AnotherUsersLockEndsTheWaitWithAFailureAndChangesNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can start a process of another user";
+    // In a folder everyone may write, another user can make the lock file first and hold it.
+    ASSERT_EQ(::chmod(m_folder.Path().c_str(), 0755), 0);
+    const std::string shared = m_folder.Path("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string store = shared + "/registry";
+    SetRegistryStoreFile(store.c_str());
+    SetFileLockWait(std::chrono::milliseconds(200));
+    {
+        OtherUserLock holder(store + ".lock", false);
+        ASSERT_TRUE(holder.Held());
+        TraceCapture trace;
+        EXPECT_EQ(WriteRegistryDword(HKEY_CLASSES_ROOT, "Tallmast", "a", 1), -1);
+        EXPECT_TRUE(trace.Contains("Registry: cannot write " + store + ": " + store + ".lock is held by another process"));
+        EXPECT_EQ(::access(store.c_str(), F_OK), -1);
+    }
+    SetFileLockWait(std::chrono::milliseconds(-1));
+    EXPECT_EQ(WriteRegistryDword(HKEY_CLASSES_ROOT, "Tallmast", "a", 1), 0);
 }
 
 TEST_F(RegistryStore, AChangeThatWouldOutgrowTheStoreIsRefused)

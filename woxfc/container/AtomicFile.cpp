@@ -17,6 +17,7 @@
 namespace {
 
 AtomicFileWriteFunction g_write = nullptr;
+AtomicFileSyncFunction g_sync = nullptr;
 
 constexpr char kTempMark[] = ".rbtmp.";
 constexpr size_t kRandomLength = 8;
@@ -25,6 +26,11 @@ constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 ssize_t WriteSome(int fd, const void* data, size_t size)
 {
     return g_write != nullptr ? g_write(fd, data, size) : ::write(fd, data, size);
+}
+
+int Sync(int fd)
+{
+    return g_sync != nullptr ? g_sync(fd) : ::fsync(fd);
 }
 
 bool WriteAll(int fd, const void* data, size_t size)
@@ -42,14 +48,6 @@ bool WriteAll(int fd, const void* data, size_t size)
     return true;
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string NameOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
@@ -61,7 +59,7 @@ bool SyncFolder(const std::string& folder)
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = ::fsync(fd) == 0;
+    const bool ok = Sync(fd) == 0;
     ::close(fd);
     return ok;
 }
@@ -103,7 +101,7 @@ bool SameFile(const struct stat& a, const struct stat& b)
 // commit or discard them.
 void RemoveStaleTemporaries(const std::string& target)
 {
-    const int folder = ::open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = ::open(PathFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0)
         return;
     DIR* listing = ::fdopendir(::dup(folder));
@@ -163,11 +161,11 @@ namespace {
 
 // The rule of the kernel's protected links (fs.protected_symlinks): a link in a sticky folder that others
 // may write is followed only by its owner, or when it belongs to the folder's owner. Otherwise another
-// user could plant a link there and make a privileged writer replace any file the link names.
-bool MayFollow(const std::string& link, const struct stat& linkInfo, std::string* refusal)
+// user could plant a link there and make a privileged reader or writer use any file the link names.
+bool MayFollow(const std::string& link, const struct stat& linkInfo, const std::string& folderPath,
+               std::string* refusal)
 {
     struct stat folder;
-    const std::string folderPath = FolderOf(link);
     if (::stat(folderPath.c_str(), &folder) != 0) {
         if (refusal != nullptr)
             *refusal = "the folder of the link " + link + " cannot be examined";
@@ -176,39 +174,130 @@ bool MayFollow(const std::string& link, const struct stat& linkInfo, std::string
     if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
         return true;
     // setfsuid with an invalid id changes nothing and answers the current one.
-    const uid_t writer = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
-    if (linkInfo.st_uid == writer || linkInfo.st_uid == folder.st_uid)
+    const uid_t user = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+    if (linkInfo.st_uid == user || linkInfo.st_uid == folder.st_uid)
         return true;
     if (refusal != nullptr)
         *refusal = "the link " + link + " in the shared folder " + folderPath + " belongs to user " +
-                   std::to_string(linkInfo.st_uid) + ", neither the writing user nor the folder's owner";
+                   std::to_string(linkInfo.st_uid) + ", neither the user at work (" + std::to_string(user) +
+                   ") nor the folder's owner (" + std::to_string(folder.st_uid) + ")";
     return false;
 }
+
+// Appends the components of a path, in order, to the front of the ones still to walk.
+void PushComponents(std::vector<std::string>& pending, std::string_view path)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start)
+            parts.emplace_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    // pending is walked from its back.
+    pending.insert(pending.end(), parts.rbegin(), parts.rend());
+}
+
+std::string Join(const std::string& folder, const std::string& name)
+{
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+constexpr int kMaxLinks = 40;
 
 }  // namespace
 
 std::string FollowLinks(const std::string& path, std::string* refusal)
 {
-    std::string current = path;
-    for (int links = 0; links <= 40; ++links) {
+    if (path.empty())
+        return {};
+    // Walks the path a component at a time, as the kernel does, so that a link anywhere in it (a folder
+    // on the way, the file itself, or a link met inside another link's target) meets the same rule.
+    // What has been walked holds no link, so ".." in it is simply the folder above.
+    std::string walked = path.front() == '/' ? "/" : "";
+    size_t ups = 0;  // walked is relative and made of this many ".." alone
+    std::vector<std::string> pending;
+    PushComponents(pending, path);
+    int links = 0;
+    while (!pending.empty()) {
+        const std::string component = std::move(pending.back());
+        pending.pop_back();
+        if (component == ".")
+            continue;
+        if (component == "..") {
+            if (walked == "/")
+                continue;  // the root's parent is the root
+            if (walked.empty() || walked.size() == ups * 3 - 1) {
+                walked = Join(walked, "..");
+                ++ups;
+                continue;
+            }
+            const size_t slash = walked.rfind('/');
+            walked.resize(slash == std::string::npos ? 0 : slash == 0 ? 1 : slash);
+            continue;
+        }
+        const std::string next = Join(walked, component);
         struct stat info;
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
-            return current;
-        if (!MayFollow(current, info, refusal))
+        if (::lstat(next.c_str(), &info) != 0) {
+            // Nothing there (yet): the rest of the path holds no link to follow.
+            walked = next;
+            while (!pending.empty()) {
+                walked = Join(walked, pending.back());
+                pending.pop_back();
+            }
+            break;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            walked = next;
+            continue;
+        }
+        if (++links > kMaxLinks) {
+            if (refusal != nullptr)
+                *refusal = "too many symbolic links from " + path;
+            return {};
+        }
+        if (!MayFollow(next, info, walked.empty() ? "." : walked, refusal))
             return {};
         std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
-        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<size_t>(n) >= target.size())
-            return current;  // changed under us: let the caller work on the name as it is
+        const ssize_t n = ::readlink(next.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<size_t>(n) >= target.size()) {
+            if (refusal != nullptr)
+                *refusal = "the link " + next + " changed while it was read";
+            return {};
+        }
         target.resize(static_cast<size_t>(n));
-        if (target.front() == '/' || current.find('/') == std::string::npos)
-            current = target;
-        else
-            current = FolderOf(current) + "/" + target;
+        if (target.front() == '/') {
+            walked = "/";
+            ups = 0;
+        }
+        PushComponents(pending, target);
     }
-    if (refusal != nullptr)
-        *refusal = "too many symbolic links from " + path;
-    return {};
+    if (walked.empty())
+        walked = ".";
+    // A name that ends in a slash names a folder: it stays so.
+    if (path.back() == '/' && walked.back() != '/')
+        walked += '/';
+    return walked;
+}
+
+std::string FollowFolderLinks(const std::string& path, std::string* refusal)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return path;
+    const std::string folder = FollowLinks(slash == 0 ? "/" : path.substr(0, slash), refusal);
+    return folder.empty() ? folder : Join(folder, path.substr(slash + 1));
+}
+
+std::string PathFolder(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 CAtomicFile::CAtomicFile(std::string path, int mode) : m_path(std::move(path)), m_mode(mode) {}
@@ -276,7 +365,7 @@ CAtomicFile::Result CAtomicFile::Finish()
     if (m_fd < 0 || m_written)
         return kNotWritten;
     // The file stays open, and so locked, until it is committed or discarded.
-    if (::fsync(m_fd) != 0) {
+    if (Sync(m_fd) != 0) {
         Discard();
         return kNotWritten;
     }
@@ -292,7 +381,7 @@ CAtomicFile::Result CAtomicFile::Write(const void* data, size_t size)
     return result == kOk ? Finish() : result;
 }
 
-CAtomicFile::Result CAtomicFile::Commit()
+CAtomicFile::Result CAtomicFile::Commit(bool flushFolder)
 {
     if (!m_written)
         return kNotWritten;
@@ -300,7 +389,7 @@ CAtomicFile::Result CAtomicFile::Commit()
         Discard();
         return kNotRenamed;
     }
-    return Committed();
+    return Committed(flushFolder);
 }
 
 CAtomicFile::Result CAtomicFile::CommitNew()
@@ -320,14 +409,14 @@ CAtomicFile::Result CAtomicFile::CommitNew()
     return Committed();
 }
 
-CAtomicFile::Result CAtomicFile::Committed()
+CAtomicFile::Result CAtomicFile::Committed(bool flushFolder)
 {
     m_tempPath.clear();
     m_written = false;
     ::close(m_fd);
     m_fd = -1;
     // The rename is only durable once the folder is on disk too.
-    return SyncFolder(FolderOf(m_path)) ? kOk : kFolderNotSynced;
+    return !flushFolder || SyncFolder(PathFolder(m_path)) ? kOk : kFolderNotSynced;
 }
 
 bool CAtomicFile::Stat(struct stat& info) const
@@ -345,4 +434,9 @@ CAtomicFile::Result WriteFileAtomically(const std::string& path, const void* dat
 void SetAtomicFileWriteFunction(AtomicFileWriteFunction fn)
 {
     g_write = fn;
+}
+
+void SetAtomicFileSyncFunction(AtomicFileSyncFunction fn)
+{
+    g_sync = fn;
 }

@@ -41,8 +41,9 @@ public:
     Result Create();
     Result Append(const void* data, size_t size);
     Result Finish();
-    // Renames the written temporary file over the target and flushes the folder.
-    Result Commit();
+    // Renames the written temporary file over the target and flushes the folder, unless told that a
+    // later commit in the same folder will.
+    Result Commit(bool flushFolder = true);
     // The same for a target that must not exist: never replaces a file that appeared meanwhile.
     Result CommitNew();
     // The status of the written temporary file, which the target has once it is committed.
@@ -52,7 +53,7 @@ public:
 
 private:
     void Discard();
-    Result Committed();
+    Result Committed(bool flushFolder = true);
 
     std::string m_path;
     std::string m_tempPath;
@@ -70,11 +71,21 @@ CAtomicFile::Result WriteFileAtomically(const std::string& path, const void* dat
 // restores the default.
 using AtomicFileWriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
 void SetAtomicFileWriteFunction(AtomicFileWriteFunction fn);
+// Test seam: the function that flushes a file or a folder to disk, fsync(2) by default. nullptr
+// restores the default.
+using AtomicFileSyncFunction = int (*)(int fd);
+void SetAtomicFileSyncFunction(AtomicFileSyncFunction fn);
 
-// The file a path names once symbolic links are followed (up to 40 of them), also when that file does
-// not exist yet: replacing it then keeps the links. The path itself when it is no link.
-// A link is followed only as the kernel follows one under its protected-links rule: in a sticky folder
-// that others may write (such as /tmp), only a link owned by the writing user (the file-system user id)
-// or by the folder's owner. Every link of a chain is checked against its own folder, dangling or not.
-// "" for a refused link or a loop, with the reason in *refusal when given.
+// The file a path names once symbolic links are followed (up to 40 of them), as a path with no link in
+// any component, also when that file or its folder does not exist yet: replacing it then keeps the
+// links. A link is followed only as the kernel follows one under its protected-links rule: in a sticky
+// folder that others may write (such as /tmp), only a link owned by the user at work (the file-system
+// user id) or by the folder's owner. The rule holds for every component (a folder on the way, the file
+// itself, each link met inside another link's target), dangling or not. "" for a refused link or a
+// loop, with the reason, naming the link and its folder, in *refusal when given.
 std::string FollowLinks(const std::string& path, std::string* refusal = nullptr);
+// The same for every component but the last, which is kept as it is: where files beside the named
+// one (its backup) go.
+std::string FollowFolderLinks(const std::string& path, std::string* refusal = nullptr);
+// The folder part of a path: "." for a bare name, "/" for a name in the root.
+std::string PathFolder(const std::string& path);

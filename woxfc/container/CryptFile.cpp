@@ -2,11 +2,13 @@
 
 #include "AtomicFile.h"
 #include "Fingerprint.h"
+#include "Lock.h"
 #include "Trace.h"
 
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -109,9 +111,18 @@ int OpenForReading(const std::string& path, int extraFlags = 0)
     return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags);
 }
 
+// Reads the file a path names, through only the links the kernel's protected-links rule lets the user
+// at work follow: another user's link in a shared folder such as /tmp could otherwise lead a privileged
+// reader to any file.
 bool ReadWholeFile(const std::string& path, FileBytes& file, std::string& reason)
 {
-    const FdGuard fd(OpenForReading(path));
+    std::string refusal;
+    const std::string resolved = FollowLinks(path, &refusal);
+    if (resolved.empty()) {
+        reason = path + " is not read: " + refusal;
+        return false;
+    }
+    const FdGuard fd(OpenForReading(resolved, O_NOFOLLOW));
     if (fd.Get() < 0) {
         reason = errno == ENOENT ? path + " does not exist" : path + " cannot be opened: " + std::strerror(errno);
         return false;
@@ -475,24 +486,24 @@ bool StillAsLoaded(const CryptFileStamp& expected, const CryptFileStamp& now, co
 }
 
 // Opens and locks the file under the name for a guarded save: the descriptor, or -1 (errno ENOENT when
-// there is none). A saver that was waiting for the lock while the file was replaced locks the new one.
+// there is none, EWOULDBLOCK when another process held it for the whole wait). A saver that was waiting
+// for the lock while the file was replaced locks the new one. Any reader may lock the file, so the wait
+// is bounded: a reader that never lets go makes the save fail, not hang.
 int OpenLocked(const std::string& target)
 {
+    const auto deadline = std::chrono::steady_clock::now() + GetFileLockWait();
     for (int attempt = 0; attempt < 100; ++attempt) {
         const int fd = OpenForReading(target, O_NOFOLLOW);
         if (fd < 0)
             return -1;
-        int locked;
-        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
-        }
+        const int locked = LockFileUntil(fd, LOCK_EX, deadline);
         struct stat opened, named;
         if (locked == 0 && ::fstat(fd, &opened) == 0 && ::lstat(target.c_str(), &named) == 0 &&
             opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
             return fd;
-        const int error = errno;
         ::close(fd);
         if (locked != 0) {
-            errno = error;
+            errno = locked;
             return -1;
         }
     }
@@ -523,11 +534,12 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
         return refuse("the text does not begin with seven-bit characters and could not be read back");
 
     // Through symbolic links the file they lead to is replaced and the links stay, but only links the
-    // kernel itself would follow. The backup lies beside the name the caller gave, where Load looks for
-    // it, and is always a file of its own.
+    // kernel itself would follow, wherever they stand in the path. The backup lies beside the name the
+    // caller gave, where Load looks for it, and is always a file of its own.
     const std::string name(fileName);
     std::string refusal;
-    const std::string target = FollowLinks(name, &refusal);
+    const std::string beside = FollowFolderLinks(name, &refusal);
+    const std::string target = beside.empty() ? beside : FollowLinks(beside, &refusal);
     if (target.empty())
         return refuse(refusal);
 
@@ -539,6 +551,11 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     bool haveOld = false;
     const FdGuard held(guard != nullptr ? OpenLocked(target) : -1);
     if (guard != nullptr) {
+        if (held.Get() < 0 && errno == EWOULDBLOCK) {
+            TraceMessage(s_empty + "CryptFile::Save did not write " + fileName + ": another process holds it locked");
+            return fail("the profile is in use by another process: it holds a lock on " + target +
+                        " (the save waited " + std::to_string(GetFileLockWait().count()) + " ms)");
+        }
         std::string ignored;
         haveOld = held.Get() >= 0 && ReadOpenFile(held.Get(), target, old, ignored);
     } else {
@@ -553,17 +570,20 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
         }
     }
 
-    // The backup is staged now and put in place only after the new file: a failed save then leaves
-    // the ".bak" as it was. It is a copy of exactly the bytes found valid, as readable as they were.
-    // Bytes a guarded save found unchanged are those the load read and found valid: they need no second
-    // deciphering.
+    // The backup is written now and put in place just before the new file; a save that cannot keep the
+    // previous version writes nothing. It is a copy of exactly the bytes found valid, with their
+    // permission bits only: the copy belongs to the saver, who must not gain another user's set-user-id
+    // or set-group-id file. Bytes a guarded save found unchanged are those the load read and found
+    // valid: they need no second deciphering.
     const bool vouched = haveOld && expected != nullptr && expected->valid;
+    const std::string backupPath = beside + kBackupSuffix;
     std::unique_ptr<CAtomicFile> backup;
     if (haveOld && (vouched || IsContainer(passPhrase, defaultKey, old.data.get(), old.size))) {
-        backup = std::make_unique<CAtomicFile>(name + kBackupSuffix, static_cast<int>(old.info.st_mode & 07777));
+        backup = std::make_unique<CAtomicFile>(backupPath, static_cast<int>(old.info.st_mode & 0777));
         if (backup->Write(old.data.get(), old.size) != CAtomicFile::kOk) {
+            const int error = errno;
             TraceMessage(s_empty + "backup " + fileName + " failed");
-            backup.reset();
+            return fail("the backup " + backupPath + " cannot be written: " + std::strerror(error));
         }
     } else {
         TraceMessage(s_empty + "The file :" + fileName + " does not seems to valid encrypted file. It is not backedup");
@@ -609,6 +629,17 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     struct stat info {};
     const bool stamped = guard != nullptr && file.Stat(info);
 
+    // The backup first: when it cannot be put in place (a folder holds its name), nothing is replaced.
+    // It shares the target's folder flush when it lies in the same folder.
+    CAtomicFile::Result backedUp = CAtomicFile::kOk;
+    if (backup != nullptr) {
+        backedUp = backup->Commit(PathFolder(backupPath) != PathFolder(target));
+        if (backedUp != CAtomicFile::kOk && backedUp != CAtomicFile::kFolderNotSynced) {
+            const int error = errno;
+            TraceMessage(s_empty + "backup " + fileName + " failed");
+            return fail("the backup " + backupPath + " cannot be put in place: " + std::strerror(error));
+        }
+    }
     // A file that was not there at load must not replace one made meanwhile.
     const CAtomicFile::Result committed =
         expected != nullptr && !expected->exists ? file.CommitNew() : file.Commit();
@@ -619,10 +650,6 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     }
     if (committed != CAtomicFile::kOk && committed != CAtomicFile::kFolderNotSynced)
         return fail(target + " cannot be replaced: " + std::strerror(errno));
-    if (backup != nullptr && backup->Commit() != CAtomicFile::kOk)
-        TraceMessage(s_empty + "backup " + fileName + " failed");
-    if (committed != CAtomicFile::kOk)
-        return fail("the folder of " + target + " cannot be flushed to disk: the change may not last");
     if (guard != nullptr) {
         guard->written = CryptFileStamp{};
         if (stamped) {
@@ -632,6 +659,13 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
             guard->written.fingerprint = fingerprint.Final();
         }
         guard->reason.clear();
+    }
+    // The file is replaced either way; say so, and that a crash may still undo it.
+    if (committed != CAtomicFile::kOk || backedUp != CAtomicFile::kOk) {
+        TraceMessage(s_empty + "CryptFile::Save replaced " + fileName + " but could not flush its folder");
+        return fail(target + " was replaced, but its folder could not be flushed to disk: the change may not "
+                             "survive a crash or a power failure",
+                    CryptFile::kNotDurable);
     }
     return 0;
 }

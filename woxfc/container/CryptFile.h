@@ -45,10 +45,12 @@ struct CryptLoadReport
 // A save that must not replace a file changed since it was read. Save then holds an exclusive lock on
 // the file while it checks and replaces it, so that two savers take turns and the second sees the
 // first one's file. Without an expected file the save overwrites whatever is there, but still in turn.
+// Any reader may hold a lock on the file, so the lock is waited for GetFileLockWait() at most; then
+// the save fails with "the profile is in use by another process" and writes nothing.
 struct CryptSaveGuard
 {
     const CryptFileStamp* expected = nullptr;  // the named file as the load found it; nullptr: any
-    CryptFileStamp written;                    // the new file, after a successful save
+    CryptFileStamp written;                    // the new file, after a save that replaced it
     std::string reason;                        // why the save was refused or failed
 };
 
@@ -59,6 +61,9 @@ constexpr uint32_t kKeyVariantBase = 0x00200000;
 constexpr uint32_t kVersion = 2;
 // Save's result when the file is no longer the one the guard expects: nothing was written.
 constexpr int kChangedSinceLoad = -2;
+// Save's result when the file was replaced (and the guard's written stamp is the new file's) but its
+// folder could not be flushed to disk: the change may not survive a crash.
+constexpr int kNotDurable = -3;
 
 // Fills the header of key variant 0 (built-in default key) or 1 (pass phrase); NULL does nothing.
 void MakeHeader(CryptFileHeader* header, uint32_t keyVariant);
@@ -73,8 +78,9 @@ int IsSevenBitText(const void* buffer, size_t length);
 int Load(const char* passPhrase, const char* fileName, CInlineString& out,
          const CryptDefaultKey* defaultKey = nullptr, CryptLoadReport* report = nullptr);
 // Writes the text as a container of variant 1, replacing the file atomically; a valid old container is
-// first kept as the ".bak" copy. 0, -1, or with a guard kChangedSinceLoad; on failure the file and its
-// ".bak" are as they were.
+// first kept as the ".bak" copy, and when that copy cannot be made nothing is written. 0, -1,
+// kNotDurable, or with a guard kChangedSinceLoad. On failure the file is as it was, and so is its
+// ".bak", unless the file could not be replaced once the copy of it was in place.
 int Save(const char* passPhrase, const char* fileName, const CInlineString& text,
          const CryptDefaultKey* defaultKey = nullptr, CryptSaveGuard* guard = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "HexText.h"
+#include "Lock.h"
 
 #include "PlatformText.h"
 #include "Settings.h"
@@ -622,12 +623,8 @@ public:
             m_error = errno;
             return;
         }
-        while (::flock(m_fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                m_error = errno;
-                break;
-            }
-        }
+        // In a folder others can write, another user may hold the lock file: wait a bounded time only.
+        m_error = LockFileBounded(m_fd, LOCK_EX);
     }
     ~WriteLock()
     {
@@ -717,7 +714,9 @@ int Change(Fn&& fn)
         return -1;
     const WriteLock writing(store.path);
     if (writing.Error() != 0) {
-        TraceMessage(s_empty + "Registry: cannot write " + store.path.c_str() + ": " + std::strerror(writing.Error()));
+        const std::string why = writing.Error() == EWOULDBLOCK ? store.path + ".lock is held by another process"
+                                                               : std::strerror(writing.Error());
+        TraceMessage(s_empty + "Registry: cannot write " + store.path.c_str() + ": " + why.c_str());
         return -1;
     }
     // Under the lock the file is read again whatever its identity says: an inode number can be reused
