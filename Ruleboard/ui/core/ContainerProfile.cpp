@@ -45,7 +45,12 @@ int CContainerProfileDocument::Save(const char* path, CryptSaveGuard& guard)
         return 2;
     }
     const int result = container::Save(path, text, &guard);
-    return result == 0 ? 0 : result == CryptFile::kChangedSinceLoad ? kSaveChanged : 3;
+    switch (result) {
+    case 0: return 0;
+    case CryptFile::kChangedSinceLoad: return kSaveChanged;
+    case CryptFile::kNotDurable: return kSaveNotDurable;
+    default: return 3;
+    }
 }
 
 std::unique_ptr<IProfileRoot> CHalberdConfigRoot::Create()

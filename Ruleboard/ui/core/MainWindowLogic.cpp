@@ -197,12 +197,18 @@ bool CMainWindowLogic::WriteAfterPaneSaves(bool allSaved)
         result = m_session.Save(true);
     }
     if (result != 0) {
-        // The user must not believe the file holds the changes: say so and keep them pending.
+        // A file replaced but not flushed holds the edits: they count as saved, and the user is warned
+        // that a crash could still undo that. Any other failure keeps them pending, so that the user
+        // does not believe the file holds them.
+        const bool written = result == kSaveNotDurable;
         m_services.messages.MessageBoxWithDetail(uitext::kErrorWritingProfile,
                                                  uitext::FileDetail(m_session.GetFailedFile(), m_session.GetFailure()),
-                                                 GetAppTitle(), MsgButtons::kOk, MsgIcon::kError);
-        SetModified(1);
-        return false;
+                                                 GetAppTitle(), MsgButtons::kOk,
+                                                 written ? MsgIcon::kWarning : MsgIcon::kError);
+        if (!written) {
+            SetModified(1);
+            return false;
+        }
     }
     m_bUnwritten = false;
     // The panes cleared their flags before the write; now that it is done the save commands follow

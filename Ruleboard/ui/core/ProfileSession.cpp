@@ -79,10 +79,13 @@ int CProfileSession::Save(bool overwrite)
     if (!overwrite && m_stampPath == m_profilePath)
         guard.expected = &m_stamp;
     const int result = document->Save(m_profilePath.c_str(), guard);
-    if (result != 0)
+    if (result != 0 && result != kSaveNotDurable)
         return Fail(m_profilePath, guard.reason, result);
+    // The file on disk is the one just written, even when a crash could still undo it.
     m_stamp = guard.written;
     m_stampPath = m_profilePath;
+    if (result == kSaveNotDurable)
+        return Fail(m_profilePath, "the profile was saved: " + guard.reason, result);
     m_failedFile.clear();
     m_failure.clear();
     return 0;

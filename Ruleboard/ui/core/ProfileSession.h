@@ -27,11 +27,13 @@ public:
     virtual IDataMan* GetDataMan() = 0;
     // Serialises the document and writes it as a container at path (an old valid container is
     // kept with ".bak" appended). 0, 2 when serialising failed, 3 when writing failed, kSaveChanged
-    // when the guard's file is no longer the one that was read (nothing written).
+    // when the guard's file is no longer the one that was read (nothing written), kSaveNotDurable when
+    // the file was replaced but may not survive a crash (the guard's written stamp is the new file's).
     virtual int Save(const char* path, CryptSaveGuard& guard) = 0;
 };
 
 constexpr int kSaveChanged = 4;
+constexpr int kSaveNotDurable = 5;
 
 // The configuration root of the object model, as the load and save steps use it.
 class IProfileRoot
@@ -65,9 +67,10 @@ public:
     // Reads the profile into a new root that replaces the loaded one. 0, or -1 with the loaded root
     // (and the profile path, unless it was empty) as they were.
     int Load();
-    // Writes the loaded root: 0, -1 (nothing loaded, no document, or the export failed), 2, 3, or
+    // Writes the loaded root: 0, -1 (nothing loaded, no document, or the export failed), 2, 3,
     // kSaveChanged when the profile file is no longer the one that was loaded: then nothing is written
-    // unless overwrite is set.
+    // unless overwrite is set; or kSaveNotDurable when the file was replaced but its folder could not be
+    // flushed: the edits are in the file (the next save expects it) and GetFailure says what is unsure.
     int Save(bool overwrite = false);
     // Deletes the loaded root.
     void Drop() { m_root.reset(); }

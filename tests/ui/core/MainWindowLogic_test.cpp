@@ -252,6 +252,25 @@ TEST_F(MainWindow, FailedWriteIsReportedAndKeepsTheChangesPending)
     EXPECT_EQ(logic.GetModified(), 1);
 }
 
+TEST_F(MainWindow, AFileReplacedButNotFlushedCountsAsSavedWithAWarning)
+{
+    Start();
+    panes[2]->modified = 1;
+    backend.saveResult = kSaveNotDurable;
+    EXPECT_TRUE(logic.OnSavePolicy());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, uitext::kErrorWritingProfile);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::kWarning);
+    EXPECT_EQ(messages.shown[0].detail, "File: /profiles/a.dat\nReason: the profile was saved: why");
+    EXPECT_FALSE(logic.HasUnsavedEdits());
+    EXPECT_FALSE(State(cmd::kSavePolicy).menuEnabled);
+    // Exit asks nothing more: the file holds the edits.
+    messages.shown.clear();
+    logic.OnExit();
+    EXPECT_TRUE(messages.shown.empty());
+    EXPECT_TRUE(view.ended);
+}
+
 TEST_F(MainWindow, AfterAFailedWriteEveryQuestionCountsTheEditsAsUnsaved)
 {
     Start();

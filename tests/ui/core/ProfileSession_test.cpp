@@ -1,8 +1,11 @@
 #include "../../model/kit/SampleProfile.h"
+#include "../../woxfc/PlatformTestKit.h"
+#include "AtomicFile.h"
 #include "ContainerProfile.h"
 #include "CryptFile.h"
 #include "Fakes.h"
 #include "HalberdProfile.h"
+#include "Lock.h"
 #include "ProfileSession.h"
 #include "SetPasswordLogic.h"
 #include "Settings.h"
@@ -191,7 +194,12 @@ protected:
         m_profile = m_dir.Write("profile.dat", m_sample);
         m_dir.Write(kPolicyConfigFile, "[PolicyConfig]\nProfilePath=" + m_profile + "\n");
     }
-    void TearDown() override { settings::SetConfigFile(nullptr); }
+    void TearDown() override
+    {
+        settings::SetConfigFile(nullptr);
+        SetAtomicFileSyncFunction(nullptr);
+        SetFileLockWait(std::chrono::milliseconds(-1));
+    }
 
     // A container of the given text, keyed as the profile is.
     std::string Seal(const std::string& name, const std::string& text)
@@ -347,6 +355,46 @@ TEST_F(ContainerProfile, TwoEditorsOnOneFileNeverOverwriteEachOtherUnasked)
     EXPECT_EQ(first.Save(), kSaveChanged);
     EXPECT_EQ(first.GetFailure(), m_profile + " was removed since it was read");
     EXPECT_FALSE(std::filesystem::exists(m_profile));
+}
+
+TEST_F(ContainerProfile, AFileReplacedButNotFlushedIsTheOneTheNextSaveExpects)
+{
+    CContainerProfileBackend backend;
+    CProfileSession session(backend, m_dir.Path());
+    ASSERT_EQ(session.Load(), 0);
+    SetAtomicFileSyncFunction(platformtest::FailFolderSync);
+    const int unflushed = session.Save();
+    SetAtomicFileSyncFunction(nullptr);
+    EXPECT_EQ(unflushed, kSaveNotDurable);
+    EXPECT_EQ(session.GetFailure(), "the profile was saved: " + m_profile +
+                                        " was replaced, but its folder could not be flushed to disk: the change "
+                                        "may not survive a crash or a power failure");
+    EXPECT_EQ(ReadWholeFile(m_profile + ".bak"), m_sample);
+    // The session's record follows the file on disk: the next save is not taken for another program's.
+    EXPECT_EQ(session.Save(), 0) << session.GetFailure();
+    EXPECT_TRUE(session.GetFailure().empty());
+}
+
+TEST_F(ContainerProfile, AReaderHoldingALockMakesTheSaveFailAndWritesNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can start a process of another user";
+    ASSERT_EQ(::chmod(m_dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(m_profile.c_str(), 0644), 0);
+    CContainerProfileBackend backend;
+    CProfileSession session(backend, m_dir.Path());
+    ASSERT_EQ(session.Load(), 0);
+    SetFileLockWait(std::chrono::milliseconds(200));
+    {
+        platformtest::OtherUserLock reader(m_profile, true);
+        ASSERT_TRUE(reader.Held());
+        EXPECT_EQ(session.Save(), 3);
+        EXPECT_EQ(session.GetFailure().rfind("the profile is in use by another process", 0), 0u) << session.GetFailure();
+        EXPECT_EQ(ReadWholeFile(m_profile), m_sample);
+        EXPECT_FALSE(std::filesystem::exists(m_profile + ".bak"));
+    }
+    SetFileLockWait(std::chrono::milliseconds(-1));
+    EXPECT_EQ(session.Save(), 0) << session.GetFailure();
 }
 
 TEST_F(ContainerProfile, ADamagedFileOpensItsBackupAndTheNextSaveKeepsThatBackup)
