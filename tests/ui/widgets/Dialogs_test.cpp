@@ -165,6 +165,15 @@ TEST(MessageBoxes, AQuestionIsAnsweredOnlyByItsButtons)
                   c.answer);
         EXPECT_EQ(script.Seen(), 1u);
     }
+    {
+        MessageBoxScript shown({[](QMessageBox& box) {
+            MessageBoxScript::TryToDismiss(box);
+            Screenshot(&box, "question-save-changes");
+            box.button(QMessageBox::No)->click();
+        }});
+        messages.MessageBox("Do you want to save your changes?", "Brixo Velmor Ruleboard", MsgButtons::kYesNo,
+                            MsgIcon::kWarning);
+    }
     // A box with OK alone is still closed by Escape.
     MessageBoxScript script({[](QMessageBox& box) {
         QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, Qt::Key_Escape);
