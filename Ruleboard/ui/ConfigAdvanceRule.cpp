@@ -106,7 +106,7 @@ void CConfigAdvanceRule::Refill()
     UpdateList([this] { m_model->ShowAll(); });
 }
 
-void CConfigAdvanceRule::UpdateList(const std::function<void()>& change)
+void CConfigAdvanceRule::UpdateList(const std::function<void()>& change, int selectRow)
 {
     try {
         change();
@@ -115,7 +115,7 @@ void CConfigAdvanceRule::UpdateList(const std::function<void()>& change)
         ShowError(e);
         return;
     }
-    FinishList();
+    FinishList(selectRow);
 }
 
 void CConfigAdvanceRule::FillRuleList()
@@ -124,15 +124,17 @@ void CConfigAdvanceRule::FillRuleList()
     FinishList();
 }
 
-void CConfigAdvanceRule::FinishList()
+void CConfigAdvanceRule::FinishList(int selectRow)
 {
     UpdateActionsMenu(0);
     if (!m_bKeepSelection && m_model->rowCount() > 0) {
-        // Every change but a move starts the list again from its first row.
-        const QModelIndex first = m_model->index(0, 0);
-        m_listRules->selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect |
+        // The rule just added or edited stays in view, wherever it lies in a long list; other changes
+        // start the list again from its first row.
+        const int row = selectRow >= 0 && selectRow < m_model->rowCount() ? selectRow : 0;
+        const QModelIndex index = m_model->index(row, 0);
+        m_listRules->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                   QItemSelectionModel::Rows);
-        m_listRules->scrollTo(first);
+        m_listRules->scrollTo(index);
     }
     m_refNumber->setText(QString::number(m_nPolicyRefNum));
 }
@@ -202,7 +204,8 @@ void CConfigAdvanceRule::OnAddRule()
     ++m_nPolicyRefNum;
     m_rules.push_back(std::move(record));
     SetModified(1);
-    UpdateList([this] { m_model->ShowAppended(m_rules.size() - 1); });
+    const size_t added = m_rules.size() - 1;
+    UpdateList([&] { m_model->ShowAppended(added); }, static_cast<int>(added));
 }
 
 void CConfigAdvanceRule::OnEditRule()
@@ -250,7 +253,7 @@ void CConfigAdvanceRule::OnEditRule()
     ++m_nPolicyRefNum;
     impersonator.Revert();
     SetModified(1);
-    UpdateList([&] { m_model->ReplaceRule(mark, std::move(copy)); });
+    UpdateList([&] { m_model->ReplaceRule(mark, std::move(copy)); }, mark);
 }
 
 void CConfigAdvanceRule::OnRemoveRule()
@@ -342,6 +345,15 @@ FileDialogRequest CConfigAdvanceRule::RuleFileRequest(bool open, const char* tit
     return request;
 }
 
+std::optional<std::string> CConfigAdvanceRule::ChooseRuleFile(bool open, const char* title)
+{
+    const FileDialogRequest request = RuleFileRequest(open, title);
+    // The dialog shows the folders the logged-on user may reach.
+    LogonUserImpersonator impersonator;
+    impersonator.Impersonate();
+    return m_services.files->Run(request);
+}
+
 void CConfigAdvanceRule::OnExportRules()
 {
     const std::vector<int> rows = SelectedRows();
@@ -349,49 +361,43 @@ void CConfigAdvanceRule::OnExportRules()
         Message("No rule is selected for exporting", MsgIcon::kNone, "");
         return;
     }
-    const FileDialogRequest request = RuleFileRequest(false, "Export ");
-    LogonUserImpersonator impersonator;
-    impersonator.Impersonate();
-    if (const std::optional<std::string> path = m_services.files->Run(request)) {
-        std::vector<const IRuleRecord*> records;
-        for (const int row : rows)
-            records.push_back(m_rules[static_cast<size_t>(row)].get());
-        // Any failure is one: a rule file half written or not written at all is no export.
-        if (m_services.store->ExportToFile(records, *path) != 0)
-            Message("Failed to Export to the specified file", MsgIcon::kNone, "");
-    }
-    impersonator.Revert();
+    const std::optional<std::string> path = ChooseRuleFile(false, "Export ");
+    if (!path)
+        return;
+    std::vector<const IRuleRecord*> records;
+    for (const int row : rows)
+        records.push_back(m_rules[static_cast<size_t>(row)].get());
+    // Any failure is one: a rule file half written or not written at all is no export.
+    RuleFileAccess access;
+    access.asInteractiveUser = true;
+    if (m_services.store->ExportToFile(records, *path, &access) != 0)
+        FileMessage("Failed to Export to the specified file", *path, access.reason);
 }
 
 void CConfigAdvanceRule::OnImportRules()
 {
-    const FileDialogRequest request = RuleFileRequest(true, "Import ");
-    LogonUserImpersonator impersonator;
-    impersonator.Impersonate();
-    if (const std::optional<std::string> path = m_services.files->Run(request)) {
-        // The file's rules join the list only when all of them were read.
-        RuleRecords imported;
-        std::string backupRead;
-        if (m_services.store->ImportFromFileReporting(imported, *path, backupRead) != 0) {
-            impersonator.Revert();
-            Message("Failed to Import from the specified file", MsgIcon::kNone, "");
-            return;
-        }
-        // Rules read from the backup may be older than the file meant: the user says whether to add them.
-        if (!backupRead.empty() &&
-            m_services.messages->MessageBox(uitext::ImportFromBackupText(*path, backupRead), GetAppTitle(),
-                                            MsgButtons::kYesNo, MsgIcon::kWarning) != kIdYes) {
-            impersonator.Revert();
-            return;
-        }
-        const size_t first = m_rules.size();
-        for (std::unique_ptr<IRuleRecord>& record : imported)
-            m_rules.push_back(std::move(record));
-        // Imported rules are a change to save, or they would vanish on Exit.
-        SetModified(1);
-        UpdateList([&] { m_model->ShowAppended(first); });
+    const std::optional<std::string> path = ChooseRuleFile(true, "Import ");
+    if (!path)
+        return;
+    // The file's rules join the list only when all of them were read.
+    RuleRecords imported;
+    RuleFileAccess access;
+    access.asInteractiveUser = true;
+    if (m_services.store->ImportFromFile(imported, *path, &access) != 0) {
+        FileMessage("Failed to Import from the specified file", *path, access.reason);
+        return;
     }
-    impersonator.Revert();
+    // Rules read from the backup may be older than the file meant: the user says whether to add them.
+    if (!access.backupRead.empty() &&
+        m_services.messages->MessageBox(uitext::ImportFromBackupText(*path, access.backupRead), GetAppTitle(),
+                                        MsgButtons::kYesNo, MsgIcon::kWarning) != kIdYes)
+        return;
+    const size_t first = m_rules.size();
+    for (std::unique_ptr<IRuleRecord>& record : imported)
+        m_rules.push_back(std::move(record));
+    // Imported rules are a change to save, or they would vanish on Exit.
+    SetModified(1);
+    UpdateList([&] { m_model->ShowAppended(first); });
 }
 
 // ---- saving
@@ -437,6 +443,13 @@ void CConfigAdvanceRule::ShowError(CWoxException* e)
 {
     CWoxExceptionGuard guard(e);
     Message(e->Format(false).GetText(), MsgIcon::kError, "");
+}
+
+void CConfigAdvanceRule::FileMessage(const char* text, const std::string& file, const std::string& reason)
+{
+    if (m_services.messages != nullptr)
+        m_services.messages->MessageBoxWithDetail(text, uitext::FileDetail(file, reason), "", MsgButtons::kOk,
+                                                  MsgIcon::kNone);
 }
 
 void CConfigAdvanceRule::Message(const char* text, MsgIcon icon, const char* caption, MsgButtons buttons)

@@ -9,6 +9,8 @@
 #include "RuleboardDlg.h"
 
 #include <functional>
+#include <optional>
+#include <string>
 
 class CCommandStateModel;
 class CRuleListModel;
@@ -76,18 +78,22 @@ protected:
 private:
     // FillRuleList, its failure shown rather than passed on.
     void Refill();
-    // A change of the list's rows, then what follows every change (command states, the first row
-    // selected, the reference number); a rule the list cannot show is reported and ends it.
-    void UpdateList(const std::function<void()>& change);
-    void FinishList();
+    // A change of the list's rows, then what follows every change (command states, the row selected:
+    // selectRow, or the first, the reference number); a rule the list cannot show is reported and ends it.
+    void UpdateList(const std::function<void()>& change, int selectRow = -1);
+    void FinishList(int selectRow = -1);
     void ShowError(CWoxException* e);  // deletes it
     void Message(const char* text, MsgIcon icon, const char* caption, MsgButtons buttons = MsgButtons::kOk);
+    // A rule file's failure, with the file and the reason as its detail.
+    void FileMessage(const char* text, const std::string& file, const std::string& reason);
     IHalberdProfile* Profile();
     std::vector<int> SelectedRows() const;
     int SelectionMark() const;
     void MoveRule(int step);
     // The rule file dialog, in the default browse folder.
     static FileDialogRequest RuleFileRequest(bool open, const char* title);
+    // The rule file dialog, run as the logged-on user: the chosen path, or nothing when cancelled.
+    std::optional<std::string> ChooseRuleFile(bool open, const char* title);
 
     RulePaneServices m_services;
     QTreeView* m_listRules;

@@ -153,8 +153,22 @@ void CConfigRuleSheet::ReportSummaryFailure(const std::string& text)
 void CConfigRuleSheet::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (m_current < 0)
+    if (m_current < 0) {
         SetActivePage(m_startPage);
+        FocusFirstField();
+    }
+}
+
+void CConfigRuleSheet::FocusFirstField()
+{
+    // The first field of the page, not the tab bar: typing then fills it and Enter presses OK.
+    QWidget* page = m_pages[static_cast<size_t>(m_current)];
+    for (QWidget* w = page->nextInFocusChain(); w != page && page->isAncestorOf(w); w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisibleTo(page)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 bool CConfigRuleSheet::SetActivePage(int index)

@@ -135,6 +135,7 @@ protected:
 
 private:
     void OnTabChanged(int index);
+    void FocusFirstField();
 
     RuleEditorServices m_services;
     std::string m_strInterfaceText;

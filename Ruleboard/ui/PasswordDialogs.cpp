@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
 
 namespace {
 
@@ -27,6 +28,18 @@ QPushButton* Button(QWidget* parent, int id, const char* text, const QRect& wher
     button->setGeometry(where);
     return button;
 }
+
+// Refuses a text longer than the limit whole. A length limit alone would cut a pasted password short
+// without a word, and the password stored would not be the one the user meant.
+class CLengthLimit : public QValidator
+{
+public:
+    CLengthLimit(int limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
+    State validate(QString& input, int&) const override { return input.size() <= m_limit ? Acceptable : Invalid; }
+
+private:
+    int m_limit;
+};
 
 }  // namespace
 
@@ -85,7 +98,7 @@ CSetPasswordDlg::CSetPasswordDlg(QWidget* parent, PasswordMode mode, IPasswordTa
         label->setBuddy(edits[i]);
         // The start-up prompt takes 16 characters: the editor password cannot be longer.
         if (mode == PasswordMode::kEditor)
-            edits[i]->setMaxLength(static_cast<int>(password::kMaxEditorPasswordLength));
+            edits[i]->setValidator(new CLengthLimit(static_cast<int>(password::kMaxEditorPasswordLength), edits[i]));
     }
     m_old = edits[0];
     m_new = edits[1];

@@ -5,50 +5,46 @@
 
 namespace container {
 
-namespace {
-
-struct Keys
-{
-    CInlineString passPhrase;
-    CryptDefaultKey defaultKey{};
-    bool haveDefaultKey = false;
-
-    const CryptDefaultKey* DefaultKey() const { return haveDefaultKey ? &defaultKey : nullptr; }
-};
-
-// False without a usable pass phrase, with the reason.
-bool ConfiguredKeys(Keys& keys, std::string& reason)
+int ReadKeys(Keys& keys, std::string& reason)
 {
     if (settings::GetContainerPassPhrase(keys.passPhrase, &reason) != 0)
-        return false;
+        return -1;
     keys.haveDefaultKey = settings::GetContainerDefaultKey(keys.defaultKey.bytes) == 0;
-    return true;
+    return 0;
 }
 
-}  // namespace
+int Load(const Keys& keys, const char* path, CInlineString& out, CryptLoadReport* report)
+{
+    return CryptFile::Load(keys.passPhrase.GetText(), path, out, keys.DefaultKey(), report);
+}
+
+int Save(const Keys& keys, const char* path, const CInlineString& text, CryptSaveGuard* guard)
+{
+    return CryptFile::Save(keys.passPhrase.GetText(), path, text, keys.DefaultKey(), guard);
+}
 
 int Load(const char* path, CInlineString& out, CryptLoadReport* report)
 {
     Keys keys;
     std::string reason;
-    if (!ConfiguredKeys(keys, reason)) {
+    if (ReadKeys(keys, reason) != 0) {
         if (report != nullptr)
             report->reason = reason;
         return -1;
     }
-    return CryptFile::Load(keys.passPhrase.GetText(), path, out, keys.DefaultKey(), report);
+    return Load(keys, path, out, report);
 }
 
 int Save(const char* path, const CInlineString& text, CryptSaveGuard* guard)
 {
     Keys keys;
     std::string reason;
-    if (!ConfiguredKeys(keys, reason)) {
+    if (ReadKeys(keys, reason) != 0) {
         if (guard != nullptr)
             guard->reason = reason;
         return -1;
     }
-    return CryptFile::Save(keys.passPhrase.GetText(), path, text, keys.DefaultKey(), guard);
+    return Save(keys, path, text, guard);
 }
 
 }  // namespace container

@@ -8,6 +8,22 @@
 
 namespace container {
 
+// The configured keys, read with the rights of the caller. A caller that reaches the file under another
+// identity, one that may not read ruleboard.conf, reads them before it takes that identity.
+struct Keys
+{
+    CInlineString passPhrase;
+    CryptDefaultKey defaultKey{};
+    bool haveDefaultKey = false;
+
+    const CryptDefaultKey* DefaultKey() const { return haveDefaultKey ? &defaultKey : nullptr; }
+};
+
+// 0 with the keys, -1 without a usable pass phrase (with the reason).
+int ReadKeys(Keys& keys, std::string& reason);
+int Load(const Keys& keys, const char* path, CInlineString& out, CryptLoadReport* report = nullptr);
+int Save(const Keys& keys, const char* path, const CInlineString& text, CryptSaveGuard* guard = nullptr);
+
 // CryptFile::Load with the configured keys: 0, or -1 (also without a usable pass phrase) with out
 // unchanged. The report says which file was read, or why none was.
 int Load(const char* path, CInlineString& out, CryptLoadReport* report = nullptr);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 class IHalberdProfile;
@@ -21,6 +22,17 @@ using AdvRuleRecords = std::vector<std::unique_ptr<CAdvHostGuiConfigRecord>>;
 using AdvRuleView = std::span<const CAdvHostGuiConfigRecord* const>;
 // The view of a whole owned list.
 std::vector<const CAdvHostGuiConfigRecord*> RecordRefs(const AdvRuleRecords& records);
+
+// How a rule file is reached, and what came of it. The container's keys are always read with the
+// program's own rights; with asInteractiveUser only the rule file itself is then opened and created
+// as the interactive user, who may not read ruleboard.conf (a desktop login that started the editor
+// with sudo).
+struct AdvRuleFileAccess
+{
+    bool asInteractiveUser = false;
+    std::string reason;    // why the file was not read or written
+    CryptLoadReport load;  // an import's: which file was read, the rule file or its backup
+};
 
 class IHostGuiConfig
 {
@@ -53,9 +65,9 @@ public:
     int32_t GetHostGuiConfig(IHalberdProfile* profile, const CInlineString* location, AdvRuleRecords* out) override;
     int32_t ExportToFile(AdvRuleView records, const CInlineString& path) override;
     int32_t ImportFromFile(AdvRuleRecords& out, const CInlineString& path) override;
-    // The same; the report, when given, tells which file was read: the rule file, or its backup when
-    // the file itself was damaged or missing.
-    int32_t ImportFromFile(AdvRuleRecords& out, const CInlineString& path, CryptLoadReport* report);
+    // The same, reached as access says and telling what came of it.
+    int32_t ExportToFile(AdvRuleView records, const CInlineString& path, AdvRuleFileAccess& access);
+    int32_t ImportFromFile(AdvRuleRecords& out, const CInlineString& path, AdvRuleFileAccess& access);
     CInlineString DumpRecords(AdvRuleView records) override;
 
     // Removes the location's advanced rules and every group they name that carries an advanced-rule
@@ -69,7 +81,8 @@ private:
 namespace rbadapt {
 
 // The records of a rule file's plain text (an "AdvancedRules" document), read with dm and appended to
-// out only when every one was read. Throws the rule-file messages.
-void ReadRuleDocument(IDataMan* dm, const CInlineString& text, AdvRuleRecords& out);
+// out only when every one was read. Throws the rule-file messages; reason, when given, receives why in
+// words a user can act on.
+void ReadRuleDocument(IDataMan* dm, const CInlineString& text, AdvRuleRecords& out, std::string* reason = nullptr);
 
 }  // namespace rbadapt

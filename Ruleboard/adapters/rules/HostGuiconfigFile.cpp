@@ -7,6 +7,7 @@
 #include "ConfiguredContainer.h"
 #include "DmIo.h"
 #include "HostGuiconfigSite.h"
+#include "Impersonation.h"
 #include "Trace.h"
 #include "WoxException.h"
 
@@ -21,6 +22,44 @@ const char* const kRootElement = "AdvancedRules";
 const char* const kRuleElement = "AdvancedRule";
 const char* const kSourceName = "AdvanedRules.XML";
 
+// The keys are read first, with the program's rights; only the file itself is reached as the user.
+int32_t LoadRuleFile(const CInlineString& path, CInlineString& text, AdvRuleFileAccess& access)
+{
+    container::Keys keys;
+    if (container::ReadKeys(keys, access.reason) != 0)
+        return -1;
+    LogonUserImpersonator user;
+    if (access.asInteractiveUser)
+        user.Impersonate();
+    const int32_t result = container::Load(keys, path.GetText(), text, &access.load);
+    user.Revert();
+    if (result != 0)
+        access.reason = access.load.reason;
+    return result;
+}
+
+int32_t SaveRuleFile(const CInlineString& path, const CInlineString& text, AdvRuleFileAccess& access)
+{
+    container::Keys keys;
+    if (container::ReadKeys(keys, access.reason) != 0)
+        return -1;
+    CryptSaveGuard guard;
+    LogonUserImpersonator user;
+    if (access.asInteractiveUser)
+        user.Impersonate();
+    const int32_t result = container::Save(keys, path.GetText(), text, &guard);
+    user.Revert();
+    if (result != 0)
+        access.reason = guard.reason;
+    return result;
+}
+
+void SetReason(std::string* reason, std::string text)
+{
+    if (reason != nullptr)
+        *reason = std::move(text);
+}
+
 }  // namespace
 
 std::vector<const CAdvHostGuiConfigRecord*> RecordRefs(const AdvRuleRecords& records)
@@ -34,11 +73,18 @@ std::vector<const CAdvHostGuiConfigRecord*> RecordRefs(const AdvRuleRecords& rec
 
 int32_t CHostGuiConfig::ExportToFile(AdvRuleView records, const CInlineString& path)
 {
+    AdvRuleFileAccess access;
+    return ExportToFile(records, path, access);
+}
+
+int32_t CHostGuiConfig::ExportToFile(AdvRuleView records, const CInlineString& path, AdvRuleFileAccess& access)
+{
     CScopedLock hold(&m_lock);
     DataManPtr dm(CreateDataMan());
     if (!dm)
     {
         TraceMessage("Export Advanced Rule failed.CreateManager failed");
+        access.reason = "no XML data manager could be made";
         return -1;
     }
     int32_t result = -1;
@@ -52,12 +98,18 @@ int32_t CHostGuiConfig::ExportToFile(AdvRuleView records, const CInlineString& p
             record->ExportToDm(dm.get(), root.Get());
         CInlineString text;
         if (dm->ExportToStream(text) == DM_OK)
-            result = container::Save(path.GetText(), text);
+        {
+            result = SaveRuleFile(path, text, access);
+        }
         else
+        {
             TraceMessage("unable to export profile from DM");
+            access.reason = "the rules could not be turned into XML text";
+        }
     }
     catch (CWoxException* exception)
     {
+        access.reason = std::string("a rule could not be written: ") + exception->GetMessage().GetText();
         rbkit::TraceAndDelete(exception);
         return -1;
     }
@@ -68,27 +120,31 @@ int32_t CHostGuiConfig::ExportToFile(AdvRuleView records, const CInlineString& p
 
 int32_t CHostGuiConfig::ImportFromFile(AdvRuleRecords& out, const CInlineString& path)
 {
-    return ImportFromFile(out, path, nullptr);
+    AdvRuleFileAccess access;
+    return ImportFromFile(out, path, access);
 }
 
-int32_t CHostGuiConfig::ImportFromFile(AdvRuleRecords& out, const CInlineString& path, CryptLoadReport* report)
+int32_t CHostGuiConfig::ImportFromFile(AdvRuleRecords& out, const CInlineString& path, AdvRuleFileAccess& access)
 {
     DataManPtr dm(CreateDataMan());
     CScopedLock hold(&m_lock);
     if (!dm)
     {
         TraceMessage("Import Advanced Rule failed.CreateManager failed");
+        access.reason = "no XML data manager could be made";
         return -1;
     }
     try
     {
         CInlineString text;
-        if (container::Load(path.GetText(), text, report) != 0)
+        if (LoadRuleFile(path, text, access) != 0)
             rbkit::Fail("Decryption/Import from Stream of Advaned rules faied", HostGuiconfigSite());
-        rbadapt::ReadRuleDocument(dm.get(), text, out);
+        rbadapt::ReadRuleDocument(dm.get(), text, out, &access.reason);
     }
     catch (CWoxException* exception)
     {
+        if (access.reason.empty())
+            access.reason = exception->GetMessage().GetText();
         rbkit::TraceAndDelete(exception);
         return -1;
     }
@@ -97,24 +153,43 @@ int32_t CHostGuiConfig::ImportFromFile(AdvRuleRecords& out, const CInlineString&
 
 namespace rbadapt {
 
-void ReadRuleDocument(IDataMan* dm, const CInlineString& text, AdvRuleRecords& out)
+void ReadRuleDocument(IDataMan* dm, const CInlineString& text, AdvRuleRecords& out, std::string* reason)
 {
     if (dm->ImportFromStream(text.GetText(), text.GetLength(), kSourceName) != DM_OK)
+    {
+        SetReason(reason, "its text is not a well-formed XML document");
         rbkit::Fail("Decryption/Import from Stream of Advaned rules faied", HostGuiconfigSite());
+    }
     const int32_t rootHandle = dm->OpenElement(kRootElement);
     if (rootHandle <= 0)
+    {
+        SetReason(reason, "it is not a rule file: its document is not \"AdvancedRules\" (a profile, or another "
+                          "XML document)");
         rbkit::Fail("Open AdvancedREules Root failed", HostGuiconfigSite());
+    }
     HandleGuard root(dm, static_cast<DmHandle>(rootHandle));
     const uint32_t count = rbkit::CountChildren(dm, root.Get());
     AdvRuleRecords read;
     read.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
     {
+        const std::string which = "element " + std::to_string(i + 1) + " of \"AdvancedRules\"";
         HandleGuard child(dm, rbkit::OpenNamedChild(dm, root.Get(), kRuleElement, i));
         if (child.Get() == 0)
+        {
+            SetReason(reason, which + " is not an \"AdvancedRule\"");
             rbkit::Fail("Failed to extract a Advanced Rule", HostGuiconfigSite());
+        }
         auto record = std::make_unique<CAdvHostGuiConfigRecord>();
-        record->ImportFromDm(dm, child.Get());
+        try
+        {
+            record->ImportFromDm(dm, child.Get());
+        }
+        catch (CWoxException* exception)
+        {
+            SetReason(reason, which + " is not a rule the editor can read: " + exception->GetMessage().GetText());
+            throw;
+        }
         read.push_back(std::move(record));
     }
     out.reserve(out.size() + read.size());

@@ -59,30 +59,36 @@ void CHostGuiRuleStore::Write(const std::vector<const IRuleRecord*>& records, co
     m_config.SetHostGuiConfig(refs, location != nullptr ? &name : nullptr, profile);
 }
 
-int32_t CHostGuiRuleStore::ExportToFile(const std::vector<const IRuleRecord*>& records, const std::string& path)
+int32_t CHostGuiRuleStore::ExportToFile(const std::vector<const IRuleRecord*>& records, const std::string& path,
+                                        RuleFileAccess* access)
 {
     std::vector<const CAdvHostGuiConfigRecord*> refs;
     try {
         refs = AdapterRecords(records);
     } catch (CWoxException* e) {
         CWoxExceptionGuard guard(e);
+        if (access != nullptr)
+            access->reason = e->GetMessage().GetText();
         return -1;
     }
-    return m_config.ExportToFile(refs, CInlineString(path.c_str()));
+    AdvRuleFileAccess file;
+    file.asInteractiveUser = access != nullptr && access->asInteractiveUser;
+    const int32_t result = m_config.ExportToFile(refs, CInlineString(path.c_str()), file);
+    if (access != nullptr)
+        access->reason = result == 0 ? std::string() : file.reason;
+    return result;
 }
 
-int32_t CHostGuiRuleStore::ImportFromFile(RuleRecords& out, const std::string& path)
-{
-    std::string backupRead;
-    return ImportFromFileReporting(out, path, backupRead);
-}
-
-int32_t CHostGuiRuleStore::ImportFromFileReporting(RuleRecords& out, const std::string& path, std::string& backupRead)
+int32_t CHostGuiRuleStore::ImportFromFile(RuleRecords& out, const std::string& path, RuleFileAccess* access)
 {
     AdvRuleRecords read;
-    CryptLoadReport report;
-    const int32_t result = m_config.ImportFromFile(read, CInlineString(path.c_str()), &report);
-    backupRead = result == 0 && report.fromBackup ? report.readPath : std::string();
+    AdvRuleFileAccess file;
+    file.asInteractiveUser = access != nullptr && access->asInteractiveUser;
+    const int32_t result = m_config.ImportFromFile(read, CInlineString(path.c_str()), file);
+    if (access != nullptr) {
+        access->reason = result == 0 ? std::string() : file.reason;
+        access->backupRead = result == 0 && file.load.fromBackup ? file.load.readPath : std::string();
+    }
     if (result == 0)
         AppendWrapped(read, out);
     return result;

@@ -53,9 +53,9 @@ public:
     std::unique_ptr<IRuleRecord> NewRecord() override;
     void Read(IHalberdProfile* profile, const char* location, RuleRecords& out) override;
     void Write(const std::vector<const IRuleRecord*>& records, const char* location, IHalberdProfile* profile) override;
-    int32_t ExportToFile(const std::vector<const IRuleRecord*>& records, const std::string& path) override;
-    int32_t ImportFromFile(RuleRecords& out, const std::string& path) override;
-    int32_t ImportFromFileReporting(RuleRecords& out, const std::string& path, std::string& backupRead) override;
+    int32_t ExportToFile(const std::vector<const IRuleRecord*>& records, const std::string& path,
+                         RuleFileAccess* access = nullptr) override;
+    int32_t ImportFromFile(RuleRecords& out, const std::string& path, RuleFileAccess* access = nullptr) override;
 
 private:
     CHostGuiConfig m_config;

@@ -244,24 +244,28 @@ bool CMainWindowLogic::OnSaveAdvanced()
 
 void CMainWindowLogic::OnExit()
 {
-    if (m_nLoadResult == 0 && HasUnsavedEdits()) {
-        const int answer = m_services.messages.MessageBox(uitext::kSaveChanges, GetAppTitle(), MsgButtons::kYesNo,
-                                                          MsgIcon::kWarning);
-        // A save that failed keeps the window open, so the changes are not lost unnoticed.
-        if (answer == kIdYes && !OnSavePolicy())
-            return;
-    }
+    if (m_nLoadResult == 0 && !KeepOrDropEdits())
+        return;
     m_view.EndDialog();
+}
+
+bool CMainWindowLogic::KeepOrDropEdits()
+{
+    if (!HasUnsavedEdits())
+        return true;
+    const int answer =
+        m_services.messages.MessageBox(uitext::kSaveChanges, GetAppTitle(), MsgButtons::kYesNo, MsgIcon::kWarning);
+    // Only No lets the edits go. A save that failed or was declined keeps them, and so does a question
+    // that ended without an answer.
+    if (answer == kIdYes)
+        return OnSavePolicy();
+    return answer == kIdNo;
 }
 
 void CMainWindowLogic::OnOpenPolicy()
 {
-    if (m_session.GetRoot() != nullptr && HasUnsavedEdits()) {
-        const int answer = m_services.messages.MessageBox(uitext::kSaveChanges, GetAppTitle(), MsgButtons::kYesNo,
-                                                          MsgIcon::kWarning);
-        if (answer == kIdYes)
-            OnSavePolicy();
-    }
+    if (m_session.GetRoot() != nullptr && !KeepOrDropEdits())
+        return;
     CInlineString folder;
     GetDefaultBrowseFolder(&folder);
     FileDialogRequest request;

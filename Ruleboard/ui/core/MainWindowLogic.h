@@ -100,6 +100,9 @@ private:
     void GrayRuleCommands();
     bool SaveAllAndWrite(std::initializer_list<int> order);
     bool WriteAfterPaneSaves(bool allSaved);
+    // Asks whether to save the edits before they would be dropped: true when they were saved or the
+    // user chose to drop them, false when they are kept (the command then stops).
+    bool KeepOrDropEdits();
     void ShowMessage(const char* text, MsgButtons buttons, MsgIcon icon);
     // Tells the user what the last load did: why it failed, or that it read the backup.
     void ReportLoad();

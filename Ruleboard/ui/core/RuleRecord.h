@@ -53,6 +53,16 @@ public:
 using RuleRecords = std::vector<std::unique_ptr<IRuleRecord>>;
 
 // The advanced rules of a profile's location, and rule files.
+// How a rule file is reached, and what came of it.
+struct RuleFileAccess
+{
+    // The rule file itself is opened and created as the interactive user; what the program needs to
+    // reach it (the container's keys) is still read with the program's own rights.
+    bool asInteractiveUser = false;
+    std::string reason;      // why the file was not read or written
+    std::string backupRead;  // an import's: the backup read because the file itself could not be, else empty
+};
+
 class IRuleStore
 {
 public:
@@ -65,16 +75,10 @@ public:
     virtual void Write(const std::vector<const IRuleRecord*>& records, const char* location,
                        IHalberdProfile* profile) = 0;
     // 0 when the rule file was written, else a negative code. Never throws.
-    virtual int32_t ExportToFile(const std::vector<const IRuleRecord*>& records, const std::string& path) = 0;
+    virtual int32_t ExportToFile(const std::vector<const IRuleRecord*>& records, const std::string& path,
+                                 RuleFileAccess* access = nullptr) = 0;
     // Appends every rule of a rule file: 0, or -1 with out as it was. Never throws.
-    virtual int32_t ImportFromFile(RuleRecords& out, const std::string& path) = 0;
-    // The same; backupRead receives the backup's path when the rule file itself was damaged or missing
-    // and its backup was read instead, else it is emptied.
-    virtual int32_t ImportFromFileReporting(RuleRecords& out, const std::string& path, std::string& backupRead)
-    {
-        backupRead.clear();
-        return ImportFromFile(out, path);
-    }
+    virtual int32_t ImportFromFile(RuleRecords& out, const std::string& path, RuleFileAccess* access = nullptr) = 0;
 };
 
 // The parts of a record, for the rule texts.

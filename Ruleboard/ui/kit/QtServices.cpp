@@ -4,9 +4,44 @@
 #include "PasswordDialogs.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QStringList>
+
+namespace {
+
+// A question with Yes and No has no way to cancel: Escape and the title-bar button would answer it No,
+// and No discards or overwrites. They do nothing here, so the question stays until Yes or No is chosen.
+class CMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+    void RequireAnswer() { m_requireAnswer = true; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (m_requireAnswer && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_requireAnswer)
+            event->ignore();
+        else
+            QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_requireAnswer = false;
+};
+
+}  // namespace
 
 int CQtMessageService::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
                                   MsgIcon icon)
@@ -19,7 +54,7 @@ int CQtMessageService::MessageBoxWithDetail(const std::string& text, const std::
 {
     // Over the dialog that raised it: a modal dialog on show outranks the window the service was made for.
     QWidget* modal = QApplication::activeModalWidget();
-    QMessageBox box(modal != nullptr ? modal : m_parent);
+    CMessageBox box(modal != nullptr ? modal : m_parent);
     box.setWindowTitle(QString::fromStdString(caption));
     box.setText(QString::fromStdString(text));
     box.setInformativeText(QString::fromStdString(detail));
@@ -32,7 +67,12 @@ int CQtMessageService::MessageBoxWithDetail(const std::string& text, const std::
     }
     if (buttons == MsgButtons::kYesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? kIdYes : kIdNo;
+        box.RequireAnswer();
+        box.exec();
+        // Only a button answers; a box ended otherwise (the program quitting) answered neither.
+        if (box.clickedButton() == box.button(QMessageBox::Yes))
+            return kIdYes;
+        return box.clickedButton() == box.button(QMessageBox::No) ? kIdNo : kIdCancel;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();

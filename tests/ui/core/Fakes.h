@@ -18,7 +18,7 @@ struct ScriptedMessages : IMessageService
         std::string detail = {};
     };
     std::vector<Shown> shown;
-    std::deque<int> answers;  // taken in order; kIdOk when empty
+    std::deque<int> answers;  // taken in order; when empty OK, or No to a question
     int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon) override
     {
         return MessageBoxWithDetail(text, std::string(), caption, buttons, icon);
@@ -28,7 +28,7 @@ struct ScriptedMessages : IMessageService
     {
         shown.push_back({text, caption, buttons, icon, detail});
         if (answers.empty())
-            return kIdOk;
+            return buttons == MsgButtons::kYesNo ? kIdNo : kIdOk;
         const int answer = answers.front();
         answers.pop_front();
         return answer;

@@ -92,13 +92,14 @@ TEST(HostGuiRuleStore, AnImportTellsWhenItReadTheBackup)
     ASSERT_EQ(store.ExportToFile({newer.get()}, path), 0);  // the first file becomes the backup
 
     RuleRecords list;
-    std::string backupRead = "unchanged";
-    ASSERT_EQ(store.ImportFromFileReporting(list, path, backupRead), 0);
-    EXPECT_EQ(backupRead, "");
+    RuleFileAccess access;
+    access.backupRead = "unchanged";
+    ASSERT_EQ(store.ImportFromFile(list, path, &access), 0);
+    EXPECT_EQ(access.backupRead, "");
     // Damaged: the backup's rules, and its name.
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - 3);
-    ASSERT_EQ(store.ImportFromFileReporting(list, path, backupRead), 0);
-    EXPECT_EQ(backupRead, path + ".bak");
+    ASSERT_EQ(store.ImportFromFile(list, path, &access), 0);
+    EXPECT_EQ(access.backupRead, path + ".bak");
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(Description(*list[0]), "Newer");
     EXPECT_EQ(Description(*list[1]), "Older");

@@ -441,6 +441,20 @@ TEST_F(MainWindow, OpenPolicyOffersToSaveFirst)
     logic.OnOpenPolicy();
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kSaveChanges});
     EXPECT_EQ(backend.saved.size(), 1u);
+    EXPECT_EQ(files.requests.size(), 1u);
+
+    // Edits the user chose to save and that were not saved, or a question left unanswered, stop it
+    // before the file dialog.
+    files.answer = "/profiles/b.dat";
+    for (const int answer : {kIdYes, kIdCancel}) {
+        panes[0]->modified = 1;
+        backend.saveResult = -1;
+        messages.answers = {answer, kIdOk};
+        logic.OnOpenPolicy();
+        EXPECT_EQ(files.requests.size(), 1u) << answer;
+        EXPECT_TRUE(logic.HasUnsavedEdits());
+        EXPECT_EQ(session.GetProfilePath(), "/profiles/a.dat");
+    }
 }
 
 TEST_F(MainWindow, RuleCommandsReachOnlyTheRulesPane)

@@ -196,27 +196,35 @@ public:
         profile.clear();
         Copy(records, profile);
     }
-    int32_t ExportToFile(const std::vector<const IRuleRecord*>& records, const std::string& path) override
+    int32_t ExportToFile(const std::vector<const IRuleRecord*>& records, const std::string& path,
+                         RuleFileAccess* access = nullptr) override
     {
-        if (exportResult != 0)
+        lastAccess = access != nullptr ? *access : RuleFileAccess{};
+        if (exportResult != 0) {
+            if (access != nullptr)
+                access->reason = "export refused";
             return exportResult;
+        }
         files[path].clear();
         Copy(records, files[path]);
         return 0;
     }
-    int32_t ImportFromFile(RuleRecords& out, const std::string& path) override
+    int32_t ImportFromFile(RuleRecords& out, const std::string& path, RuleFileAccess* access = nullptr) override
     {
+        lastAccess = access != nullptr ? *access : RuleFileAccess{};
         const auto file = files.find(path);
-        if (file == files.end())
+        if (file == files.end()) {
+            if (access != nullptr)
+                access->reason = "no such rule file";
             return -1;
+        }
+        if (access != nullptr)
+            access->backupRead = readFromBackup.count(path) != 0 ? path + ".bak" : std::string();
         Copy(file->second, out);
         return 0;
     }
-    int32_t ImportFromFileReporting(RuleRecords& out, const std::string& path, std::string& backupRead) override
-    {
-        backupRead = readFromBackup.count(path) != 0 ? path + ".bak" : std::string();
-        return ImportFromFile(out, path);
-    }
+    // How the last rule-file call was asked to reach its file.
+    RuleFileAccess lastAccess;
     // Rule files whose import reads their backup.
     std::set<std::string> readFromBackup;
 

@@ -43,11 +43,20 @@ TEST(SetPasswordDialog, EditorModeChecksAndStores)
     CEditorSecret copy;
     CEditorPasswordTarget target(store, copy, 10);
     CSetPasswordDlg dialog(nullptr, PasswordMode::kEditor, target, messages);
+    // Each field takes what the start-up prompt takes: typing stops at 16 characters, and a longer
+    // password pasted in is refused whole rather than cut short.
     for (const int id : {ctrl::kOldPassword, ctrl::kNewPassword, ctrl::kConfirmPassword}) {
         auto* edit = FindControl<QLineEdit>(&dialog, id);
         ASSERT_NE(edit, nullptr) << id;
-        EXPECT_EQ(edit->maxLength(), 16);
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(edit, "abcdefghijklmnopqrstuvwxyz");
+        EXPECT_EQ(edit->text(), "abcdefghijklmnop");
+        edit->clear();
+        edit->insert("abcdefghijklmnopqrstuvwxyz");
+        EXPECT_EQ(edit->text(), "");
+        edit->insert("abcdefghijklmnop");
+        EXPECT_EQ(edit->text(), "abcdefghijklmnop");
+        edit->clear();
     }
     ExpectLabelsFit(dialog);
     dialog.show();
@@ -138,6 +147,39 @@ TEST(MessageBoxes, StandOverTheDialogThatRaisedThem)
                                   FindControl<QPushButton>(&add, 1)->click();
                               }),
               &add);
+}
+
+TEST(MessageBoxes, AQuestionIsAnsweredOnlyByItsButtons)
+{
+    QWidget mainWindow;
+    CQtMessageService messages(&mainWindow);
+    const struct
+    {
+        QMessageBox::StandardButton button;
+        int answer;
+    } cases[] = {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}};
+    for (const auto& c : cases) {
+        MessageBoxScript script({MessageBoxScript::Click(c.button, true)});
+        EXPECT_EQ(messages.MessageBox("Do you want to save your changes?", "Brixo Velmor Ruleboard", MsgButtons::kYesNo,
+                                      MsgIcon::kWarning),
+                  c.answer);
+        EXPECT_EQ(script.Seen(), 1u);
+    }
+    {
+        MessageBoxScript shown({[](QMessageBox& box) {
+            MessageBoxScript::TryToDismiss(box);
+            Screenshot(&box, "question-save-changes");
+            box.button(QMessageBox::No)->click();
+        }});
+        messages.MessageBox("Do you want to save your changes?", "Brixo Velmor Ruleboard", MsgButtons::kYesNo,
+                            MsgIcon::kWarning);
+    }
+    // A box with OK alone is still closed by Escape.
+    MessageBoxScript script({[](QMessageBox& box) {
+        QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, Qt::Key_Escape);
+    }});
+    EXPECT_EQ(messages.MessageBox("Failed to Export to the specified file", "", MsgButtons::kOk, MsgIcon::kNone), kIdOk);
+    EXPECT_EQ(script.Seen(), 1u);
 }
 
 TEST(BannerHeader, InsertsItselfAtTheTopOfADialog)

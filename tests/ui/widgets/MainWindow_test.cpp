@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -116,6 +117,72 @@ TEST_F(MainWindowTest, AfterAFailedSaveExitAsksBeforeTheChangesAreLost)
     dlg.OnCommand(cmd::kExit);
     EXPECT_EQ(world.messages.Texts().back(), "Do you want to save your changes?");
     EXPECT_FALSE(dlg.isVisible());
+}
+
+// The editor's own message boxes: the real ones, answered through their buttons.
+RuleboardServices WithRealMessageBoxes(RuleboardServices services)
+{
+    services.messages = nullptr;
+    return services;
+}
+
+TEST_F(MainWindowTest, OpenPolicyStopsWhenTheEditsTheUserChoseToSaveWereNotSaved)
+{
+    CRuleboardDlg dlg(WithRealMessageBoxes(world.Services(program.dir.Path())));
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.show();
+    world.files.answer = program.profile;  // a file dialog would open the profile on disk again
+    dlg.Pane(panes::kGeneral)->SetModified(1);
+
+    // The save fails.
+    const std::string gone = program.dir.File("gone/profile.dat");
+    dlg.Logic().Session().SetProfilePath(gone);
+    {
+        MessageBoxScript script({MessageBoxScript::Click(QMessageBox::Yes), MessageBoxScript::Click(QMessageBox::Ok)});
+        dlg.OnCommand(cmd::kOpenPolicy);
+        EXPECT_EQ(script.texts, (std::vector<std::string>{uitext::kSaveChanges, uitext::kErrorWritingProfile}));
+    }
+    EXPECT_TRUE(world.files.requests.empty());
+    EXPECT_TRUE(dlg.Logic().HasUnsavedEdits());
+    EXPECT_EQ(dlg.Logic().Session().GetProfilePath(), gone);
+
+    // Another program replaced the file; the user keeps the edits rather than overwrite its change.
+    dlg.Logic().Session().SetProfilePath(program.profile);
+    const std::string copy = program.dir.Write("copy.dat", program.sample);
+    std::filesystem::rename(copy, program.profile);
+    {
+        MessageBoxScript script({MessageBoxScript::Click(QMessageBox::Yes), MessageBoxScript::Click(QMessageBox::No)});
+        dlg.OnCommand(cmd::kOpenPolicy);
+        EXPECT_EQ(script.texts, (std::vector<std::string>{uitext::kSaveChanges, uitext::kProfileChanged}));
+    }
+    EXPECT_TRUE(world.files.requests.empty());
+    EXPECT_TRUE(dlg.Logic().HasUnsavedEdits());
+    EXPECT_NE(dlg.GetProfile(), nullptr);
+}
+
+TEST_F(MainWindowTest, EscapeOrTheCloseButtonDoesNotAnswerTheSaveQuestion)
+{
+    CRuleboardDlg dlg(WithRealMessageBoxes(world.Services(program.dir.Path())));
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.show();
+    dlg.Pane(panes::kGeneral)->SetModified(1);
+    {
+        // No: on to the file dialog, which is cancelled; the edits stay.
+        MessageBoxScript script({MessageBoxScript::Click(QMessageBox::No, true)});
+        dlg.OnCommand(cmd::kOpenPolicy);
+        EXPECT_EQ(script.Seen(), 1u);
+    }
+    EXPECT_EQ(world.files.requests.size(), 1u);
+    EXPECT_TRUE(dlg.Logic().HasUnsavedEdits());
+    {
+        // Exit through the window's close button; Yes saves, then the window closes.
+        MessageBoxScript script({MessageBoxScript::Click(QMessageBox::Yes, true)});
+        dlg.close();
+        EXPECT_EQ(script.texts, std::vector<std::string>{uitext::kSaveChanges});
+    }
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_FALSE(dlg.Logic().HasUnsavedEdits());
+    EXPECT_EQ(ReadWholeFile(program.profile + ".bak"), program.sample);
 }
 
 // Two editors on one profile: the second one's save asks before it replaces the first one's change.

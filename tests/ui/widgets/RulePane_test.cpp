@@ -273,6 +273,67 @@ TEST(RulePane, EditWorksOnACopy)
     EXPECT_EQ(pane.IsModified(), 1);
 }
 
+TEST(RulePane, TheRuleJustEditedOrAddedIsSelectedAndInView)
+{
+    PaneFixture f;
+    f.host.show();
+    CConfigAdvanceRule& pane = f.Loaded(3000);
+    QTreeView* list = pane.List();
+    const auto expectCurrentInView = [&](int row) {
+        const QModelIndex current = list->currentIndex();
+        EXPECT_EQ(current.row(), row);
+        EXPECT_EQ(f.SelectedRows(), std::vector<int>{row});
+        EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(current))) << row;
+    };
+
+    f.Select({2996});
+    list->scrollToTop();
+    f.driver.step = [](CConfigRuleSheet& sheet) {
+        FindControl<QLineEdit>(&sheet, rulectl::kDescription)->setText("edited");
+        return true;
+    };
+    pane.OnEditRule();
+    ASSERT_EQ(f.Descriptions()[2996], "edited");
+    expectCurrentInView(2996);
+
+    list->scrollToTop();
+    f.driver.step = [](CConfigRuleSheet& sheet) {
+        FindControl<QLineEdit>(&sheet, rulectl::kDescription)->setText("added");
+        FindControl<QRadioButton>(&sheet, rulectl::kAllow)->click();
+        return true;
+    };
+    pane.OnAddRule();
+    ASSERT_EQ(f.Descriptions().back(), "added");
+    expectCurrentInView(3000);
+}
+
+TEST(RulePane, TheRuleEditorOpensInTheDescription)
+{
+    PaneFixture f;
+    CConfigAdvanceRule& pane = f.Loaded(1);
+    // Add: typing goes into the description, Enter presses OK.
+    f.driver.step = [](CConfigRuleSheet& sheet) {
+        QWidget* focus = sheet.focusWidget();
+        EXPECT_EQ(focus, FindControl<QLineEdit>(&sheet, rulectl::kDescription));
+        if (focus == nullptr)
+            return false;
+        QTest::keyClicks(focus, "Mail");
+        QTest::keyClick(focus, Qt::Key_Return);
+        EXPECT_EQ(sheet.result(), QDialog::Accepted);
+        return true;
+    };
+    pane.OnAddRule();
+    EXPECT_EQ(f.Descriptions(), (std::vector<std::string>{"r0", "Mail"}));
+
+    f.Select({0});
+    f.driver.step = [](CConfigRuleSheet& sheet) {
+        EXPECT_EQ(sheet.focusWidget(), FindControl<QLineEdit>(&sheet, rulectl::kDescription));
+        return false;
+    };
+    pane.OnEditRule();
+    EXPECT_EQ(f.driver.runs, 2);
+}
+
 TEST(RulePane, RemoveAndRemoveAll)
 {
     PaneFixture f;
@@ -352,10 +413,13 @@ TEST(RulePane, ExportAndImport)
     f.store.files["/rules/two.qrl"][0]->GetDescription(text);
     EXPECT_STREQ(text.GetText(), "r1");
 
-    // Any failure of the file is reported.
+    // Any failure of the file is reported, with the file and the reason.
     f.store.exportResult = -3;
     pane.OnExportRules();
     EXPECT_EQ(f.messages.Texts().back(), "Failed to Export to the specified file");
+    EXPECT_EQ(f.messages.shown.back().detail, "File: /rules/two.qrl\nReason: export refused");
+    // The rule file itself is reached as the logged-on user.
+    EXPECT_TRUE(f.store.lastAccess.asInteractiveUser);
 
     pane.SetModified(0);
     pane.DispatchCommand(cmd::kImportRules);
@@ -371,6 +435,8 @@ TEST(RulePane, ExportAndImport)
     EXPECT_EQ(pane.Rules().size(), 6u);
     ASSERT_EQ(f.messages.shown.size(), shown + 1);
     EXPECT_EQ(f.messages.Texts().back(), "Failed to Import from the specified file");
+    EXPECT_EQ(f.messages.shown.back().detail, "File: /rules/missing.qrl\nReason: no such rule file");
+    EXPECT_TRUE(f.store.lastAccess.asInteractiveUser);
 
     f.files.answer.reset();  // Cancel
     pane.OnImportRules();
@@ -593,7 +659,7 @@ TEST(RulePane, CommandsChangeOnlyTheRowsTheyTouch)
         EXPECT_EQ(s.reset.count() + s.layout.count() + s.inserted.count() + s.removed.count(), 0);
         EXPECT_EQ(ModelSignals::Rows(s.changed), (std::vector<std::pair<int, int>>{{10, 10}}));
         EXPECT_EQ(RowText(model, 10, 0), "edited");
-        EXPECT_EQ(f.SelectedRows(), std::vector<int>{0});  // as after every change but a move
+        EXPECT_EQ(f.SelectedRows(), std::vector<int>{10});  // the edited rule stays selected
     }
 }
 

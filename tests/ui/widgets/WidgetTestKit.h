@@ -10,11 +10,19 @@
 #include "Registry.h"
 #include "Settings.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 // The registry store of the test in progress: a file in a scratch folder of its own, which the test
 // program (main.cpp) sets up before every test, so that no test reads or writes the machine's store.
@@ -81,4 +89,60 @@ struct ScriptedWorld : ScriptedServices
         services.passwordIterations = 10;
         return services;
     }
+};
+
+// Answers the real message boxes of the code under test as each comes up: step n is given the n-th box
+// on show, with the box's event loop running, and ends it by clicking one of its buttons. A box beyond
+// the steps fails the test and is ended without an answer.
+class MessageBoxScript
+{
+public:
+    using Step = std::function<void(QMessageBox&)>;
+    explicit MessageBoxScript(std::vector<Step> steps) : m_steps(std::move(steps))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(5);
+    }
+    std::vector<std::string> texts;  // of the boxes seen, in order
+    size_t Seen() const { return texts.size(); }
+
+    // Presses Escape and closes the box as its title-bar button would; a question stays on show.
+    static void TryToDismiss(QMessageBox& box)
+    {
+        QWidget* focus = box.focusWidget() != nullptr ? box.focusWidget() : &box;
+        QTest::keyClick(focus, Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(box.isVisible()) << "Escape answered " << box.text().toStdString();
+        box.close();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(box.isVisible()) << "closing answered " << box.text().toStdString();
+    }
+    static Step Click(QMessageBox::StandardButton button, bool tryToDismissFirst = false)
+    {
+        return [button, tryToDismissFirst](QMessageBox& box) {
+            if (tryToDismissFirst)
+                TryToDismiss(box);
+            ASSERT_NE(box.button(button), nullptr);
+            box.button(button)->click();
+        };
+    }
+
+private:
+    void Poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible() || box->property("scripted").toBool())
+            return;
+        box->setProperty("scripted", true);
+        texts.push_back(box->text().toStdString());
+        if (texts.size() > m_steps.size()) {
+            ADD_FAILURE() << "unexpected message box: " << texts.back();
+            box->done(0);
+            return;
+        }
+        m_steps[texts.size() - 1](*box);
+    }
+
+    std::vector<Step> m_steps;
+    QTimer m_timer;
 };
