@@ -202,6 +202,8 @@ int EditorChild(const char* folder, Mode mode)
     const std::string base(folder);
     settings::SetConfigFile((base + "/ruleboard.conf").c_str());
     SetRegistryStoreFile((base + "/registry").c_str());
+    // Qt wants a runtime folder of the user's own; the staged folder is one.
+    ::setenv("XDG_RUNTIME_DIR", folder, 0);
     int argc = 1;
     char name[] = "editor_bench";
     char* argv[] = {name, nullptr};
@@ -327,6 +329,13 @@ Ratio RatioOf(const std::vector<double>& times, const std::vector<double>& floor
 
 bool g_allMet = true;
 
+void Goal(const char* what, double value, double limit)
+{
+    const bool met = value <= limit;
+    g_allMet &= met;
+    std::printf("  %-52s %6.2f  (goal %.2f)%s\n", what, value, limit, met ? "" : "  MISSED");
+}
+
 void Goal(const char* what, const Ratio& ratio, double limit)
 {
     const bool met = ratio.median <= limit;
@@ -436,7 +445,7 @@ int Run(bool large)
                           1;
     char what[64];
     std::snprintf(what, sizeof what, "growth of start beyond its floor's, to %zu", most.rules);
-    Goal(what, {growth, growth, growth}, kGrowthLimit);
+    Goal(what, growth, kGrowthLimit);
     std::printf(g_allMet ? "every goal met\n" : "goals missed\n");
     return g_allMet ? 0 : 1;
 }
