@@ -1,43 +1,54 @@
-// The editor on a profile of 25,000 advanced rules in the form the editor itself saves (about 36 MB):
+// The editor on profiles of advanced rules in the form the editor itself saves (about 36 MB at 25,000
+// rules), each figure against its floor (bench/Floors.h) as the median of the ratios of interleaved rounds:
 //   start   from process start to the main window painted with the rule list, in a fresh process each
-//           round, against the cold open floor of the same file (read, decipher and libxml2 parse, also
-//           in a fresh process); limit 1.5 times the floor;
-//   move    one Move Down or Move Up of a rule in the middle of the list, with the repaint that
-//           follows; limit 20 ms.
-// Each figure is the median of interleaved rounds. With --check the program exits 1 when a goal is
-// missed. It runs its rounds by starting itself again with one of the child arguments below; --stage only
-// writes the program folder with its profile and prints its path, to profile a child by hand
-// (QT_QPA_PLATFORM=offscreen editor_bench --editor-child FOLDER).
+//           round, against the editor-start floor: a fresh process of this program that reads the file
+//           with read(2), deciphers it and parses it with libxml2; limit 1.5 times the floor at 25,000
+//           rules, and growth beyond the floor's at most 1.05 from 1,000 rules to 25,000 (100,000 with
+//           --large);
+//   save    File > Save Policy through the main window and its panes, against the profile session's
+//           own save of the same profile, each the first save over the opened file (its backup there)
+//           in a fresh process after the open and a trimmed heap: time within 1.5 times, and peak
+//           resident growth within 1.2 times, at 25,000 rules;
+//   move    one Move Down or Move Up of a rule in the middle of 25,000, with the repaint that follows;
+//           limit 20 ms.
+// With --check the program exits 1 when a goal is missed. It runs its rounds by starting itself again
+// with one of the child arguments below; --stage RULES only writes the program folder with its profile
+// and prints its path, to profile a child by hand (QT_QPA_PLATFORM=offscreen editor_bench --editor-child
+// FOLDER).
 #include "CommandIds.h"
 #include "ConfigAdvanceRule.h"
 #include "CryptFile.h"
 #include "EditorPassword.h"
 #include "EditorRules.h"
+#include "Floors.h"
+#include "Memory.h"
+#include "ProfileSession.h"
+#include "ContainerProfile.h"
 #include "HalberdConfig.h"
 #include "HostGuiconfig.h"
 #include "IDataMan.h"
 #include "Registry.h"
 #include "RuleboardDlg.h"
 #include "Settings.h"
-#include "TwofishCipher.h"
 #include "WoxException.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
 #include <QTreeView>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,10 +56,15 @@
 namespace {
 
 constexpr char kPhrase[] = "editor bench pass phrase";
-constexpr size_t kRules = 25000;
+constexpr size_t kRules = 25000;  // the goals but growth hold here
+constexpr size_t kFewest = 1000;  // growth is measured from here
+constexpr size_t kLargest = 100000;  // and to here with --large
 constexpr int kRounds = 5;
 constexpr int kMoves = 21;
 constexpr double kStartLimit = 1.5;
+constexpr double kGrowthLimit = 1.05;
+constexpr double kSaveLimit = 1.5;
+constexpr double kSaveMemoryLimit = 1.2;
 constexpr double kMoveLimitMs = 20.0;
 
 double Now()
@@ -84,11 +100,12 @@ struct Stage
     std::string registry;
 };
 
-// The demo profile with kRules advanced rules written by the adapter into its location "Normal",
-// sealed in a container with the pass phrase of the folder's ruleboard.conf.
-Stage MakeStage()
+// The demo profile with `rules` advanced rules written by the adapter into its location "Normal",
+// sealed in a container with the pass phrase of the folder's ruleboard.conf. In memory, so that the
+// disk's other work does not reach the saves' clocks.
+Stage MakeStage(size_t rules)
 {
-    char folder[] = "/tmp/editor_bench.XXXXXX";
+    char folder[] = "/dev/shm/editor_bench.XXXXXX";
     if (::mkdtemp(folder) == nullptr)
         Fail("no temporary folder");
     Stage stage{folder, std::string(folder) + "/profile.dat", std::string(folder) + "/ruleboard.conf",
@@ -106,7 +123,7 @@ Stage MakeStage()
     DeleteDataMan(dm);
 
     AdvRuleRecords records;
-    for (size_t i = 0; i < kRules; ++i) {
+    for (size_t i = 0; i < rules; ++i) {
         records.push_back(bench::EditorRule(i));
         records.back()->SetDescription(("rule " + std::to_string(i)).c_str());
     }
@@ -125,22 +142,10 @@ Stage MakeStage()
 
 // ---- the children
 
-// The floor: the container read and deciphered, its text parsed by libxml2.
+// The editor-start floor: a fresh process that opens the profile as the open floor does.
 int FloorChild(const char* path)
 {
-    std::string bytes = ReadWhole(path);
-    if (bytes.size() <= CryptFile::kHeaderSize)
-        return 1;
-    CTwofishCipher cipher;
-    cipher.SetKey(kPhrase);
-    auto* body = reinterpret_cast<uint8_t*>(bytes.data()) + CryptFile::kHeaderSize;
-    const size_t size = (bytes.size() - CryptFile::kHeaderSize) / 16 * 16;
-    cipher.DecryptBlocks(body, size, body);
-    const char* text = reinterpret_cast<const char*>(body);
-    xmlDoc* doc = xmlReadMemory(text, static_cast<int>(strnlen(text, size)), "PlainProfile.XML", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS);
-    if (doc == nullptr)
-        return 1;
+    const bench::FloorTree tree = bench::OpenFloor(path, kPhrase);
     std::printf("ok\n");
     std::fflush(stdout);
     ::_exit(0);  // the clock stopped; tearing down is no part of an open
@@ -169,13 +174,36 @@ struct BenchPasswords : IEditorPasswordStore
     int Remove() override { return 0; }
 };
 
-// The editor's start in the staged folder, up to the rule list painted; with moves, then the time of
-// each move in milliseconds.
-int EditorChild(const char* folder, bool moves)
+enum class Mode
+{
+    kStart,  // up to the painted list
+    kMove,   // then the moves
+    kSave,   // then File > Save Policy
+};
+
+// Prints a save's seconds and peak resident growth in kilobytes, from a trimmed heap.
+void MeasureSave(const std::function<bool()>& save)
+{
+    ::malloc_trim(0);
+    bench::ResetPeak();
+    const long before = bench::StatusKilobytes("VmRSS");
+    const double start = Now();
+    const bool saved = save();
+    const double seconds = Now() - start;
+    const long peak = bench::StatusKilobytes("VmHWM") - before;
+    if (!saved)
+        Fail("the save did not write the profile");
+    std::printf("%.9f %ld\n", seconds, peak);
+}
+
+// The editor's start in the staged folder, up to the rule list painted; then as the mode says.
+int EditorChild(const char* folder, Mode mode)
 {
     const std::string base(folder);
     settings::SetConfigFile((base + "/ruleboard.conf").c_str());
     SetRegistryStoreFile((base + "/registry").c_str());
+    // Qt wants a runtime folder of the user's own; the staged folder is one.
+    ::setenv("XDG_RUNTIME_DIR", folder, 0);
     int argc = 1;
     char name[] = "editor_bench";
     char* argv[] = {name, nullptr};
@@ -198,8 +226,18 @@ int EditorChild(const char* folder, bool moves)
     dlg->grab();  // every widget painted, the rule list with its rows
     QApplication::processEvents();
     const int rows = pane->List()->model()->rowCount();
-    if (!moves) {
+    if (mode == Mode::kStart) {
         std::printf("ok %d\n", rows);
+        std::fflush(stdout);
+        ::_exit(0);
+    }
+    if (mode == Mode::kSave) {
+        // What the user's File > Save Policy runs: every pane stores its values, then the profile is
+        // written; a message on the way (a refusal or a failed write) ends the child.
+        MeasureSave([&] {
+            dlg->OnCommand(cmd::kSavePolicy);
+            return !dlg->Logic().HasUnsavedEdits();
+        });
         std::fflush(stdout);
         ::_exit(0);
     }
@@ -215,6 +253,22 @@ int EditorChild(const char* folder, bool moves)
         QApplication::processEvents();
         std::printf("%.3f\n", (Now() - start) * 1e3);
     }
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
+// The profile session alone opening the staged profile and saving over it, as the editor's session does.
+int SessionSaveChild(const char* folder)
+{
+    const std::string base(folder);
+    settings::SetConfigFile((base + "/ruleboard.conf").c_str());
+    SetRegistryStoreFile((base + "/registry").c_str());
+    CContainerProfileBackend backend;
+    auto* session = new CProfileSession(backend, base);  // never deleted: the process ends with _exit
+    session->SetProfilePath(base + "/profile.dat");
+    if (session->Load() != 0)
+        Fail("the session cannot open the profile");
+    MeasureSave([&] { return session->Save() == 0; });
     std::fflush(stdout);
     ::_exit(0);
 }
@@ -257,36 +311,105 @@ std::string RunChild(const std::vector<std::string>& args, double* seconds)
     return output;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// The median of the rounds' ratios of a path to its floor, each pair measured side by side, and the
+// lowest and highest of them.
+struct Ratio
 {
-    if (argc == 3 && std::strcmp(argv[1], "--floor-child") == 0)
-        return FloorChild(argv[2]);
-    if (argc == 3 && std::strcmp(argv[1], "--editor-child") == 0)
-        return EditorChild(argv[2], false);
-    if (argc == 3 && std::strcmp(argv[1], "--move-child") == 0)
-        return EditorChild(argv[2], true);
-    if (argc == 2 && std::strcmp(argv[1], "--stage") == 0) {
-        std::printf("%s\n", MakeStage().folder.c_str());
-        return 0;
+    double median = 0, low = 0, high = 0;
+};
+
+Ratio RatioOf(const std::vector<double>& times, const std::vector<double>& floors)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < times.size(); ++i)
+        ratios.push_back(times[i] / floors[i]);
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    return {Median(ratios), *low, *high};
+}
+
+bool g_allMet = true;
+
+void Goal(const char* what, double value, double limit)
+{
+    const bool met = value <= limit;
+    g_allMet &= met;
+    std::printf("  %-52s %6.2f  (goal %.2f)%s\n", what, value, limit, met ? "" : "  MISSED");
+}
+
+void Goal(const char* what, const Ratio& ratio, double limit)
+{
+    const bool met = ratio.median <= limit;
+    g_allMet &= met;
+    std::printf("  %-52s %6.2f  (goal %.2f; rounds %.2f-%.2f)%s\n", what, ratio.median, limit, ratio.low,
+                ratio.high, met ? "" : "  MISSED");
+}
+
+struct StartFigures
+{
+    size_t rules = 0;
+    double megabytes = 0, start = 0, floor = 0;
+    Ratio ratio;
+};
+
+// Editor starts and their floors, interleaved.
+StartFigures MeasureStart(const Stage& stage, size_t rules)
+{
+    std::vector<double> floors, starts;
+    for (int round = 0; round < kRounds; ++round) {
+        double seconds = 0;
+        RunChild({"editor_bench", "--floor-child", stage.profile}, &seconds);
+        floors.push_back(seconds);
+        const std::string answer = RunChild({"editor_bench", "--editor-child", stage.folder}, &seconds);
+        if (answer != "ok " + std::to_string(rules) + "\n")
+            Fail(("the list did not show every rule: " + answer).c_str());
+        starts.push_back(seconds);
     }
-    const bool check = argc == 2 && std::strcmp(argv[1], "--check") == 0;
-    if (argc > 1 && !check) {
-        std::fprintf(stderr, "usage: editor_bench [--check]\n");
-        return 2;
-    }
-    try {
-        const Stage stage = MakeStage();
-        std::vector<double> floors, starts;
+    return {rules, static_cast<double>(std::filesystem::file_size(stage.profile)) / 1e6, Median(starts),
+            Median(floors), RatioOf(starts, floors)};
+}
+
+struct SaveRun
+{
+    double seconds = 0;
+    double peakKilobytes = 0;
+};
+
+// One save child over the staged profile as it was written, its backup beside it.
+SaveRun RunSave(const Stage& stage, const std::string& pristine, const char* which)
+{
+    for (const std::string& to : {stage.profile, stage.profile + ".bak"})
+        std::filesystem::copy_file(pristine, to, std::filesystem::copy_options::overwrite_existing);
+    const std::string answer = RunChild({"editor_bench", which, stage.folder}, nullptr);
+    SaveRun run;
+    if (std::sscanf(answer.c_str(), "%lf %lf", &run.seconds, &run.peakKilobytes) != 2)
+        Fail(("a save child answered " + answer).c_str());
+    return run;
+}
+
+int Run(bool large)
+{
+    std::vector<size_t> counts{kFewest, kRules};
+    if (large)
+        counts.push_back(kLargest);
+    std::vector<StartFigures> starts;
+    for (const size_t rules : counts) {
+        const Stage stage = MakeStage(rules);
+        starts.push_back(MeasureStart(stage, rules));
+        if (rules != kRules) {
+            std::filesystem::remove_all(stage.folder);
+            continue;
+        }
+        // At 25,000 rules also the saves and the moves.
+        const std::string pristine = stage.folder + "/pristine.dat";
+        std::filesystem::copy_file(stage.profile, pristine);
+        std::vector<double> saves, sessionSaves, peaks, sessionPeaks;
         for (int round = 0; round < kRounds; ++round) {
-            double seconds = 0;
-            RunChild({"editor_bench", "--floor-child", stage.profile}, &seconds);
-            floors.push_back(seconds);
-            const std::string answer = RunChild({"editor_bench", "--editor-child", stage.folder}, &seconds);
-            if (answer != "ok " + std::to_string(kRules) + "\n")
-                Fail(("the list did not show every rule: " + answer).c_str());
-            starts.push_back(seconds);
+            const SaveRun session = RunSave(stage, pristine, "--session-save-child");
+            const SaveRun editor = RunSave(stage, pristine, "--save-child");
+            sessionSaves.push_back(session.seconds);
+            saves.push_back(editor.seconds);
+            sessionPeaks.push_back(session.peakKilobytes);
+            peaks.push_back(editor.peakKilobytes);
         }
         std::vector<double> moves;
         const std::string times = RunChild({"editor_bench", "--move-child", stage.folder}, nullptr);
@@ -295,19 +418,71 @@ int main(int argc, char** argv)
             moves.push_back(std::atof(times.substr(at, end - at).c_str()));
             at = end + 1;
         }
-        const double floor = Median(floors);
-        const double start = Median(starts);
-        const double move = Median(moves);
-        const bool startMet = start <= floor * kStartLimit;
-        const bool moveMet = move <= kMoveLimitMs;
-        std::printf("editor, %zu advanced rules, profile of %.1f MB (medians of %d rounds)\n", kRules,
-                    static_cast<double>(ReadWhole(stage.profile).size()) / 1e6, kRounds);
-        std::printf("  start to painted list: %.0f ms, cold open floor %.0f ms, ratio %.2f (limit %.2f)%s\n",
-                    start * 1e3, floor * 1e3, start / floor, kStartLimit, startMet ? "" : "  MISSED");
-        std::printf("  move of one rule: %.2f ms (limit %.0f ms, %zu moves)%s\n", move, kMoveLimitMs,
-                    moves.size(), moveMet ? "" : "  MISSED");
         std::filesystem::remove_all(stage.folder);
-        return check && !(startMet && moveMet) ? 1 : 0;
+
+        std::printf("editor, File > Save Policy at %zu advanced rules (medians of %d rounds)\n", kRules, kRounds);
+        std::printf("  save %.0f ms, peak growth %.0f MB; the session's save %.0f ms, peak growth %.0f MB\n",
+                    Median(saves) * 1e3, Median(peaks) / 1024, Median(sessionSaves) * 1e3,
+                    Median(sessionPeaks) / 1024);
+        Goal("File > Save, time against the session's save", RatioOf(saves, sessionSaves), kSaveLimit);
+        Goal("File > Save, peak memory against the session's save", RatioOf(peaks, sessionPeaks),
+             kSaveMemoryLimit);
+        const double move = Median(moves);
+        const bool moveMet = move <= kMoveLimitMs;
+        g_allMet &= moveMet;
+        std::printf("  move of one rule: %.2f ms (limit %.0f ms, %zu moves)%s\n", move, kMoveLimitMs, moves.size(),
+                    moveMet ? "" : "  MISSED");
+    }
+    std::printf("editor start to the painted list (medians of %d rounds)\n", kRounds);
+    for (const StartFigures& f : starts)
+        std::printf("  %6zu rules, %5.1f MB: start %6.0f ms, floor %6.0f ms\n", f.rules, f.megabytes, f.start * 1e3,
+                    f.floor * 1e3);
+    Goal("start at 25,000 rules against its floor", starts[1].ratio, kStartLimit);
+    const StartFigures& small = starts.front();
+    const StartFigures& most = starts.back();
+    const double growth = std::log(most.ratio.median / small.ratio.median) /
+                              std::log(static_cast<double>(most.rules) / static_cast<double>(small.rules)) +
+                          1;
+    char what[64];
+    std::snprintf(what, sizeof what, "growth of start beyond its floor's, to %zu", most.rules);
+    Goal(what, growth, kGrowthLimit);
+    std::printf(g_allMet ? "every goal met\n" : "goals missed\n");
+    return g_allMet ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--floor-child") == 0)
+        return FloorChild(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--editor-child") == 0)
+        return EditorChild(argv[2], Mode::kStart);
+    if (argc == 3 && std::strcmp(argv[1], "--move-child") == 0)
+        return EditorChild(argv[2], Mode::kMove);
+    if (argc == 3 && std::strcmp(argv[1], "--save-child") == 0)
+        return EditorChild(argv[2], Mode::kSave);
+    if (argc == 3 && std::strcmp(argv[1], "--session-save-child") == 0)
+        return SessionSaveChild(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "--stage") == 0) {
+        std::printf("%s\n", MakeStage(static_cast<size_t>(std::atol(argv[2]))).folder.c_str());
+        return 0;
+    }
+    bool check = false;
+    bool large = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0) {
+            check = true;
+        } else if (std::strcmp(argv[i], "--large") == 0) {
+            large = true;
+        } else {
+            std::fprintf(stderr, "usage: editor_bench [--check] [--large]\n");
+            return 2;
+        }
+    }
+    try {
+        const int result = Run(large);
+        return check ? result : 0;
     } catch (CWoxException* exception) {
         std::fprintf(stderr, "%s\n", exception->Format(true).GetText());
         exception->Delete();

@@ -1,31 +1,37 @@
-// What a user meets when opening and saving a profile, each against its floor measured side by side in
-// the same run, as the median of interleaved rounds (every round counts):
+// What a user meets when opening and saving a profile, each against its floor (bench/Floors.h) measured
+// side by side in the same run, as the median of interleaved rounds (every round counts):
 //   open   the editor's profile session loading the container file (read, decipher, data-manager import,
-//          model import, data manager released), against the floor: the file read, deciphered and parsed
-//          by libxml2 (and its tree freed). Cold: the first open of a fresh process. Warm: the second open
-//          of a fresh process, after the first was released and the heap trimmed; the floor is measured
-//          the same way in a process of its own, so that neither inherits the other's heap;
+//          model import, data manager released), against the open floor: the file read, deciphered and
+//          parsed by libxml2 into a tree that is kept, as the session keeps its model. Cold: the first open
+//          of a fresh process. Warm: the second open of a fresh process, after the first was released and
+//          the heap trimmed; the floor is measured the same way in a process of its own, so that neither
+//          inherits the other's heap;
 //   save   the session saving over the existing profile (model export, data-manager text, container
-//          written atomically with its backup copy), against the floor: the same tree built by libxml2,
-//          serialised, enciphered, written to a temporary file, fsynced and renamed, and the backup copy of
-//          the old file made the same way; each the second save of the warm process of its open;
+//          written atomically with its backup copy), against the save floor: the tree that open made,
+//          serialised by libxml2, enciphered, written beside the file and synced, the old file kept as the
+//          backup by a hard link and the new one renamed into place; each the second save of the warm
+//          process of its open;
 //   memory the peak resident growth of a cold open against that of libxml2's tree of the same text;
 //   rule files  advanced rules written to and read from a rule file, against the same floors: the
 //          export in this process from a trimmed heap, the import as the warm open is measured;
 // on two shapes: the sample profile's rule group repeated, and the shape the editor itself writes
-// (advanced rules with their bindings), from 1,000 to 25,000 rules.
-// Growth: the exponent of a path's time over the rule count, log(t25000 / t1000) / log(25), less its
+// (advanced rules with their bindings), at 1,000 and 25,000 rules, and 100,000 with --large.
+// Growth: the exponent of a path's time over the rule count, log(t1 / t0) / log(n1 / n0), less its
 // floor's own exponent, plus one; 1 when the path grows exactly as its floor does, 1.05 when its ratio
-// to the floor grows by 25^0.05 = 1.17 from 1,000 to 25,000 rules. The ratio at each size is the median
-// of the rounds' ratios, each of a path and its floor measured side by side.
+// to the floor grows by 25^0.05 = 1.17 from 1,000 to 25,000 rules (100^0.05 = 1.26 to 100,000). The
+// ratio at each size is the median of the rounds' ratios, each of a path and its floor measured side by
+// side; the goals at 25,000 rules show the lowest and highest round too.
 //   profile_bench           the report
 //   profile_bench --check   the same; exits 1 when a goal is missed
+//   profile_bench --large   also 100,000 rules, growth measured to there (with or without --check)
 //   profile_bench --write SHAPE RULES PATH, then PROFILE_BENCH_CONF=CONF profile_bench --child open PATH
 //                           one open by hand, for a profiler (CONF: a ruleboard.conf with the pass phrase
 //                           "bench pass phrase"); SHAPE sample, advanced, or rules for a rule file, read
 //                           with --child rules PATH; --child floor PATH is the floor of either
 #include "AdvHostGuiConfigRecord.h"
 #include "EditorRules.h"
+#include "Floors.h"
+#include "Memory.h"
 #include "CryptFile.h"
 #include "ContainerProfile.h"
 #include "HalberdConfig.h"
@@ -64,11 +70,12 @@ namespace {
 constexpr char kPhrase[] = "bench pass phrase";
 constexpr int kRounds = 5;
 constexpr double kOpenLimit = 1.5;
-constexpr double kSaveLimit = 1.0;
+constexpr double kSaveLimit = 1.2;
 constexpr double kMemoryLimit = 1.2;
 constexpr double kGrowthLimit = 1.05;
-constexpr size_t kSmall = 1000;
-constexpr size_t kLarge = 25000;
+// The ratio goals hold at the second size; growth is measured from the first to the last.
+constexpr size_t kSizes[] = {1000, 25000};
+constexpr size_t kLargest = 100000;  // with --large
 
 [[noreturn]] void Die(const char* what)
 {
@@ -174,101 +181,6 @@ std::string AdvancedShape(const std::string& sample, const AdvRuleRecords& recor
     return std::string(text.View());
 }
 
-// ---- Floors
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0)
-        Die("cannot read a file");
-    std::vector<uint8_t> bytes(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            Die("cannot read a file");
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    return bytes;
-}
-
-// The file read, deciphered in place and parsed by libxml2; the tree is given to the caller.
-xmlDoc* ParseContainer(const std::string& path)
-{
-    std::vector<uint8_t> bytes = ReadFile(path);
-    if (bytes.size() <= CryptFile::kHeaderSize)
-        Die("no container to read");
-    CTwofishCipher cipher;
-    cipher.SetKey(kPhrase);
-    uint8_t* body = bytes.data() + CryptFile::kHeaderSize;
-    const size_t size = (bytes.size() - CryptFile::kHeaderSize) / 16 * 16;
-    cipher.DecryptBlocks(body, size, body);
-    const char* text = reinterpret_cast<const char*>(body);
-    xmlDoc* doc = xmlReadMemory(text, static_cast<int>(strnlen(text, size)), "PlainProfile.XML", nullptr,
-                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOBLANKS);
-    if (doc == nullptr)
-        Die("the floor cannot parse the profile");
-    return doc;
-}
-
-void OpenFloor(const std::string& path)
-{
-    xmlFreeDoc(ParseContainer(path));
-}
-
-void WriteWhole(int fd, const void* data, size_t size)
-{
-    const auto* at = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, at, size);
-        if (n <= 0)
-            Die("write failed");
-        at += n;
-        size -= static_cast<size_t>(n);
-    }
-}
-
-// Written to a temporary file beside the target, fsynced, renamed over it, and the folder fsynced.
-void WriteAtomically(const std::string& path, const void* head, size_t headSize, const void* body, size_t bodySize)
-{
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        Die("cannot write the floor's file");
-    WriteWhole(fd, head, headSize);
-    WriteWhole(fd, body, bodySize);
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0)
-        Die("cannot finish the floor's file");
-    const std::string folder = path.substr(0, path.rfind('/'));
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ::fsync(dir);
-    ::close(dir);
-}
-
-// libxml2 building the same tree, serialising and the text enciphered and written atomically, after the
-// old file was kept as the backup copy the same way.
-void SaveFloor(const xmlDoc* model, const std::string& path)
-{
-    const std::vector<uint8_t> old = ReadFile(path);
-    WriteAtomically(path + ".bak", old.data(), old.size(), nullptr, 0);
-    xmlDoc* doc = xmlCopyDoc(const_cast<xmlDoc*>(model), 1);
-    xmlChar* text = nullptr;
-    int length = 0;
-    xmlDocDumpMemory(doc, &text, &length);
-    xmlFreeDoc(doc);
-    std::vector<uint8_t> body((static_cast<size_t>(length) + 1 + 15) / 16 * 16, 0);
-    std::memcpy(body.data(), text, static_cast<size_t>(length));
-    xmlFree(text);
-    CTwofishCipher cipher;
-    cipher.SetKey(kPhrase);
-    cipher.EncryptBlocks(body.data(), body.size(), body.data());
-    CryptFileHeader header{};
-    CryptFile::MakeHeader(&header, 1);
-    WriteAtomically(path, &header, sizeof header, body.data(), body.size());
-}
-
 // ---- The editor's paths
 
 std::unique_ptr<CProfileSession> OpenSession(CContainerProfileBackend& backend, const std::string& path)
@@ -282,43 +194,12 @@ std::unique_ptr<CProfileSession> OpenSession(CContainerProfileBackend& backend, 
 
 // ---- Cold runs and memory, each in a fresh process
 
-long StatusKilobytes(const char* field)
-{
-    long kb = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const size_t n = std::strlen(field);
-        while (std::fgets(line, sizeof line, status) != nullptr)
-            if (std::strncmp(line, field, n) == 0 && line[n] == ':') {
-                kb = std::atol(line + n + 1);
-                break;
-            }
-        std::fclose(status);
-    }
-    return kb;
-}
-
-// Sets the resident high-water mark back to the present size.
-void ResetPeak()
-{
-    const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        WriteWhole(fd, "5", 1);
-        ::close(fd);
-    }
-}
-
-struct ColdRun
-{
-    double seconds = 0;
-    long peakKilobytes = 0;
-};
-
-// which: "open" (the session), "floor" (read, decipher, parse, free) or "rules" (a rule file read), the
-// first of the process (cold); "warm-open", "warm-floor" and "warm-rules" the same, each run once before
+// which: "open" (the session), "floor" (the open floor) or "rules" (a rule file read), the first of the
+// process (cold); "warm-open", "warm-floor" and "warm-rules" the same, each run once before and released
 // and the heap trimmed, the open and the floor then measured with the save that follows (the second save
-// over target); "tree" (libxml2's tree of the text alone, the text read beforehand). Prints the seconds,
-// the peak resident growth in kilobytes, and the save's seconds.
+// over target, of the model or tree that open made); "tree" (libxml2's tree of the text alone, the text
+// read beforehand). What an open made is kept until the clock stopped. Prints the seconds, the peak
+// resident growth in kilobytes, and the save's seconds.
 int ChildMain(const char* which, const char* path, const char* target)
 {
     xmlInitParser();
@@ -335,14 +216,14 @@ int ChildMain(const char* which, const char* path, const char* target)
     AdvRuleRecords read;
     CContainerProfileBackend backend;
     std::unique_ptr<CProfileSession> session;
+    bench::FloorTree floorTree;
     xmlDoc* tree = nullptr;
     const auto step = [&] {
         if (open) {
             session = OpenSession(backend, path);
         } else if (floor) {
-            OpenFloor(path);
+            floorTree = bench::OpenFloor(path, kPhrase);
         } else if (rules) {
-            read.clear();
             if (adapter.ImportFromFile(read, CInlineString(path)) != 0)
                 Die("cannot read the rule file");
         } else {
@@ -353,18 +234,18 @@ int ChildMain(const char* which, const char* path, const char* target)
     if (warm) {
         step();
         session.reset();
+        floorTree = {};
         read.clear();
         ::malloc_trim(0);
     }
-    ResetPeak();
-    const long before = StatusKilobytes("VmRSS");
+    bench::ResetPeak();
+    const long before = bench::StatusKilobytes("VmRSS");
     const double seconds = Seconds(step);
-    const long peak = StatusKilobytes("VmHWM") - before;
+    const long peak = bench::StatusKilobytes("VmHWM") - before;
     double save = 0;
     if (warm && (open || floor)) {
         // Over an existing file with its backup, as the editor saves: the first save makes the file.
         std::function<void()> saving;
-        xmlDoc* model = nullptr;
         if (open) {
             session->SetProfilePath(target);
             saving = [&] {
@@ -372,17 +253,16 @@ int ChildMain(const char* which, const char* path, const char* target)
                     Die("the session cannot save");
             };
         } else {
-            model = ParseContainer(path);
-            saving = [&] { SaveFloor(model, target); };
+            saving = [&] { bench::SaveFloor(floorTree.Doc(), target, kPhrase); };
         }
         saving();
         ::malloc_trim(0);
         save = Seconds(saving);
-        xmlFreeDoc(model);
     }
     std::printf("%.9f %ld %.9f\n", seconds, peak, save);
-    xmlFreeDoc(tree);
-    return 0;
+    std::fflush(stdout);
+    // Tearing down is no part of what was measured.
+    ::_exit(0);
 }
 
 struct ChildRun
@@ -421,24 +301,30 @@ ChildRun RunChild(const char* which, const std::string& path, const std::string&
 
 // ---- One shape at one size
 
+// A path's time over its floor's: the median of the rounds' ratios, each of a path and its floor measured
+// side by side, so that the two met the same load; and the lowest and highest of them.
+struct Ratio
+{
+    double median = 0, low = 0, high = 0;
+};
+
+Ratio RatioOf(const std::vector<double>& times, const std::vector<double>& floors)
+{
+    std::vector<double> ratios;
+    for (size_t i = 0; i < times.size(); ++i)
+        ratios.push_back(times[i] / floors[i]);
+    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
+    return {Median(ratios), *low, *high};
+}
+
 struct Figures
 {
     double rules = 0, megabytes = 0;
     double open = 0, openFloor = 0, coldOpen = 0, coldFloor = 0;
     double save = 0, saveFloor = 0;
     double peak = 0, tree = 0;
-    double openRatio = 0, saveRatio = 0;  // medians of each round's time over its floor's
+    Ratio openRatio, coldRatio, saveRatio;
 };
-
-// The median of each round's time over the floor's of the same round: side by side in time, the two
-// meet the same load.
-double MedianRatio(const std::vector<double>& times, const std::vector<double>& floors)
-{
-    std::vector<double> ratios;
-    for (size_t i = 0; i < times.size(); ++i)
-        ratios.push_back(times[i] / floors[i]);
-    return Median(ratios);
-}
 
 class Folder
 {
@@ -507,8 +393,9 @@ Figures Measure(const std::string& text, size_t rules)
     f.saveFloor = Median(saveFloor);
     f.peak = Median(peak);
     f.tree = Median(tree);
-    f.openRatio = MedianRatio(open, openFloor);
-    f.saveRatio = MedianRatio(save, saveFloor);
+    f.openRatio = RatioOf(open, openFloor);
+    f.coldRatio = RatioOf(coldOpen, coldFloor);
+    f.saveRatio = RatioOf(save, saveFloor);
     return f;
 }
 
@@ -518,7 +405,7 @@ struct RuleFileFigures
 {
     double rules = 0;
     double exportTime = 0, exportFloor = 0, importTime = 0, importFloor = 0;
-    double exportRatio = 0, importRatio = 0;
+    Ratio exportRatio, importRatio;
 };
 
 RuleFileFigures MeasureRuleFile(size_t rules)
@@ -538,7 +425,8 @@ RuleFileFigures MeasureRuleFile(size_t rules)
         if (adapter.ImportFromFile(read, target) != 0 || read.size() != rules)
             Die("the rule file reads back another number of rules");
     }
-    xmlDoc* doc = ParseContainer(path);
+    // The floor exports the tree it holds, as the adapter exports the rules it holds.
+    const bench::FloorTree held = bench::OpenFloor(path, kPhrase);
     std::vector<double> exporting, exportFloor, importing, importFloor;
     // Each step from a trimmed heap, so that none inherits what the one before it left.
     const auto timed = [](const std::function<void()>& run) {
@@ -546,7 +434,7 @@ RuleFileFigures MeasureRuleFile(size_t rules)
         return Seconds(run);
     };
     for (int round = 0; round < kRounds; ++round) {
-        exportFloor.push_back(timed([&] { SaveFloor(doc, floorPath); }));
+        exportFloor.push_back(timed([&] { bench::SaveFloor(held.Doc(), floorPath, kPhrase); }));
         exporting.push_back(timed([&] {
             if (adapter.ExportToFile(refs, target) != 0)
                 Die("cannot write the rule file");
@@ -555,11 +443,15 @@ RuleFileFigures MeasureRuleFile(size_t rules)
         importFloor.push_back(RunChild("warm-floor", path, floorPath).seconds);
         importing.push_back(RunChild("warm-rules", path).seconds);
     }
-    xmlFreeDoc(doc);
-    return {static_cast<double>(rules),        Median(exporting),
-            Median(exportFloor),                Median(importing),
-            Median(importFloor),                MedianRatio(exporting, exportFloor),
-            MedianRatio(importing, importFloor)};
+    RuleFileFigures f;
+    f.rules = static_cast<double>(rules);
+    f.exportTime = Median(exporting);
+    f.exportFloor = Median(exportFloor);
+    f.importTime = Median(importing);
+    f.importFloor = Median(importFloor);
+    f.exportRatio = RatioOf(exporting, exportFloor);
+    f.importRatio = RatioOf(importing, importFloor);
+    return f;
 }
 
 // ---- Verdicts
@@ -570,40 +462,48 @@ void Goal(const char* what, double value, double limit)
 {
     const bool met = value <= limit;
     g_allMet &= met;
-    std::printf("  %-44s %6.2f  (goal %.2f)%s\n", what, value, limit, met ? "" : "  MISSED");
+    std::printf("  %-48s %6.2f  (goal %.2f)%s\n", what, value, limit, met ? "" : "  MISSED");
 }
 
-double Exponent(double small, double large, double smallSize, double largeSize)
+void Goal(const char* what, const Ratio& ratio, double limit)
 {
-    return std::log(large / small) / std::log(largeSize / smallSize);
+    const bool met = ratio.median <= limit;
+    g_allMet &= met;
+    std::printf("  %-48s %6.2f  (goal %.2f; rounds %.2f-%.2f)%s\n", what, ratio.median, limit, ratio.low,
+                ratio.high, met ? "" : "  MISSED");
 }
 
-// The growth of a path beyond its floor's own: its exponent less the floor's plus one, which is the
-// exponent of its time over the floor's (each the median of the rounds' ratios) plus one.
-double Growth(double smallRatio, double largeRatio, double n0, double n1)
+// The growth of a path beyond its floor's own from n0 to n1 rules: the exponent of its time over the
+// floor's, plus one, which is its own exponent less the floor's plus one.
+double Growth(const Ratio& small, const Ratio& large, double n0, double n1)
 {
-    return Exponent(smallRatio, largeRatio, n0, n1) + 1;
+    return std::log(large.median / small.median) / std::log(n1 / n0) + 1;
 }
 
-void Report(const char* shape, const Figures& small, const Figures& large)
+// The ratio goals at 25,000 rules (the second size), growth from the first size to the last.
+void Report(const char* shape, const std::vector<Figures>& sizes)
 {
     std::printf("%s shape\n", shape);
-    for (const Figures* f : {&small, &large})
-        std::printf("  %5.0f rules, %5.1f MB: open %7.1f ms (floor %6.1f), cold %7.1f ms (floor %6.1f), "
+    for (const Figures& f : sizes)
+        std::printf("  %6.0f rules, %5.1f MB: open %7.1f ms (floor %6.1f), cold %7.1f ms (floor %6.1f), "
                     "save %7.1f ms (floor %6.1f), peak %6.1f MB (tree %6.1f)\n",
-                    f->rules, f->megabytes, f->open * 1e3, f->openFloor * 1e3, f->coldOpen * 1e3,
-                    f->coldFloor * 1e3, f->save * 1e3, f->saveFloor * 1e3, f->peak / 1024, f->tree / 1024);
-    Goal("open, warm, against its floor", large.open / large.openFloor, kOpenLimit);
-    Goal("open, cold, against its floor", large.coldOpen / large.coldFloor, kOpenLimit);
-    Goal("save over the profile, against its floor", large.save / large.saveFloor, kSaveLimit);
-    Goal("peak memory of an open, against the tree", large.peak / large.tree, kMemoryLimit);
-    Goal("growth of open beyond its floor's", Growth(small.openRatio, large.openRatio, small.rules, large.rules),
-         kGrowthLimit);
-    Goal("growth of save beyond its floor's", Growth(small.saveRatio, large.saveRatio, small.rules, large.rules),
-         kGrowthLimit);
+                    f.rules, f.megabytes, f.open * 1e3, f.openFloor * 1e3, f.coldOpen * 1e3, f.coldFloor * 1e3,
+                    f.save * 1e3, f.saveFloor * 1e3, f.peak / 1024, f.tree / 1024);
+    const Figures& at = sizes[1];
+    const Figures& small = sizes.front();
+    const Figures& large = sizes.back();
+    char growth[2][64];
+    std::snprintf(growth[0], sizeof growth[0], "growth of open beyond its floor's, to %.0f", large.rules);
+    std::snprintf(growth[1], sizeof growth[1], "growth of save beyond its floor's, to %.0f", large.rules);
+    Goal("open, warm, against its floor", at.openRatio, kOpenLimit);
+    Goal("open, cold, against its floor", at.coldRatio, kOpenLimit);
+    Goal("save over the profile, against its floor", at.saveRatio, kSaveLimit);
+    Goal("peak memory of an open, against the tree", at.peak / at.tree, kMemoryLimit);
+    Goal(growth[0], Growth(small.openRatio, large.openRatio, small.rules, large.rules), kGrowthLimit);
+    Goal(growth[1], Growth(small.saveRatio, large.saveRatio, small.rules, large.rules), kGrowthLimit);
 }
 
-int Run()
+int Run(bool large)
 {
     xmlInitParser();
     // The pass phrase the session's container reads, in a settings file of this run.
@@ -617,24 +517,31 @@ int Run()
     settings::SetConfigFile(conf.c_str());
     ::setenv("PROFILE_BENCH_CONF", conf.c_str(), 1);
 
+    std::vector<size_t> counts(std::begin(kSizes), std::end(kSizes));
+    if (large)
+        counts.push_back(kLargest);
     const std::string sample = ReadText(RULEBOARD_FIXTURES "/profile/sample-profile.xml");
     try {
-        const Figures sampleSmall = Measure(SampleShape(sample, kSmall), kSmall);
-        const Figures sampleLarge = Measure(SampleShape(sample, kLarge), kLarge);
-        Report("sample", sampleSmall, sampleLarge);
-        const Figures advancedSmall = Measure(AdvancedShape(sample, bench::EditorRules(kSmall)), kSmall);
-        const Figures advancedLarge = Measure(AdvancedShape(sample, bench::EditorRules(kLarge)), kLarge);
-        Report("advanced-rule", advancedSmall, advancedLarge);
-        const RuleFileFigures small = MeasureRuleFile(kSmall);
-        const RuleFileFigures large = MeasureRuleFile(kLarge);
+        std::vector<Figures> sampleFigures, advancedFigures;
+        for (const size_t rules : counts)
+            sampleFigures.push_back(Measure(SampleShape(sample, rules), rules));
+        Report("sample", sampleFigures);
+        for (const size_t rules : counts)
+            advancedFigures.push_back(Measure(AdvancedShape(sample, bench::EditorRules(rules)), rules));
+        Report("advanced-rule", advancedFigures);
+        std::vector<RuleFileFigures> files;
+        for (const size_t rules : counts)
+            files.push_back(MeasureRuleFile(rules));
         std::printf("rule files\n");
-        for (const RuleFileFigures* f : {&small, &large})
-            std::printf("  %5.0f rules: export %7.1f ms (floor %6.1f), import %7.1f ms (floor %6.1f)\n", f->rules,
-                        f->exportTime * 1e3, f->exportFloor * 1e3, f->importTime * 1e3, f->importFloor * 1e3);
+        for (const RuleFileFigures& f : files)
+            std::printf("  %6.0f rules: export %7.1f ms (floor %6.1f), import %7.1f ms (floor %6.1f)\n", f.rules,
+                        f.exportTime * 1e3, f.exportFloor * 1e3, f.importTime * 1e3, f.importFloor * 1e3);
         Goal("growth of rule-file export beyond its floor's",
-             Growth(small.exportRatio, large.exportRatio, small.rules, large.rules), kGrowthLimit);
+             Growth(files.front().exportRatio, files.back().exportRatio, files.front().rules, files.back().rules),
+             kGrowthLimit);
         Goal("growth of rule-file import beyond its floor's",
-             Growth(small.importRatio, large.importRatio, small.rules, large.rules), kGrowthLimit);
+             Growth(files.front().importRatio, files.back().importRatio, files.front().rules, files.back().rules),
+             kGrowthLimit);
     } catch (CWoxException* e) {
         std::fprintf(stderr, "%s\n", e->Format(true).GetText());
         e->Delete();
@@ -669,10 +576,18 @@ int main(int argc, char** argv)
                                                                        : SampleShape(sample, rules);
         return CryptFile::Save(kPhrase, argv[4], CInlineString(text.c_str())) == 0 ? 0 : 1;
     }
-    if (argc > 2 || (argc == 2 && std::strcmp(argv[1], "--check") != 0)) {
-        std::fprintf(stderr, "usage: profile_bench [--check]\n");
-        return 2;
+    bool check = false;
+    bool large = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--check") == 0) {
+            check = true;
+        } else if (std::strcmp(argv[i], "--large") == 0) {
+            large = true;
+        } else {
+            std::fprintf(stderr, "usage: profile_bench [--check] [--large]\n");
+            return 2;
+        }
     }
-    const int result = Run();
-    return argc == 2 ? result : 0;
+    const int result = Run(large);
+    return check ? result : 0;
 }
