@@ -165,7 +165,7 @@ struct BenchAccess : IAccessCheck
 };
 struct BenchPasswords : IEditorPasswordStore
 {
-    int Read(CEditorSecret& secret) override
+    int Read(CEditorSecret& secret, std::string&) override
     {
         secret = CEditorSecret::None();
         return 0;

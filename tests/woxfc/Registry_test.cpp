@@ -170,10 +170,111 @@ TEST_F(RegistryStore, MalformedStoreIsReportedAndNeverOverwritten)
     EXPECT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", 5), -1);
     EXPECT_EQ(ReadFile(m_path), broken);
     EXPECT_TRUE(trace.Contains("line 2"));
+}
 
-    WriteFile(m_path, "");  // an empty store is a valid, empty store
+// The store holds the editor password: it is used only as ruleboard.conf is (root's or the running
+// user's, writable by its owner only), and one that is damaged is refused with its reason, never read
+// as an empty store.
+TEST_F(RegistryStore, AStoreIsUsedOnlyWhenItIsTrustedAndWhole)
+{
+    const bool root = ::geteuid() == 0;
+    const std::string good = "[HKEY_CLASSES_ROOT\\Tallmast]\n\"PolicyRef\"=hex:01\n";
+    const std::string folder = m_folder.Path("state/ruleboard");
+    const std::string elsewhere = m_folder.Path("elsewhere");
+    const struct
+    {
+        const char* what;
+        std::string text;  // the store's text; empty with a link: nothing at the link's end
+        mode_t mode;
+        uid_t owner;       // used only when running as root
+        bool link;         // the store's name is a link to the file
+        const char* reason;  // nullptr: used
+    } cases[] = {
+        {"a store of root's", good, 0600, 0, false, nullptr},
+        {"others may read it", good, 0644, 0, false, nullptr},
+        {"set-user-id bit", good, 04600, 0, false, nullptr},
+        {"a link to a good store", good, 0600, 0, true, nullptr},
+        {"another user's store", good, 0600, 65534, false, "it belongs to user id 65534"},
+        {"others may write it", good, 0666, 0, false, "(mode 0666;"},
+        {"its group may write it", good, 0620, 0, false, "(mode 0620;"},
+        {"a link to nothing", "", 0600, 0, true, "it is a link to a file that does not exist"},
+        {"an empty file", "", 0600, 0, false, "it is empty"},
+        {"comments only", "; Ruleboard registry store\n\n", 0600, 0, false, "it holds no key"},
+    };
+    for (const auto& c : cases) {
+        if (c.owner != 0 && !root)
+            continue;
+        std::filesystem::remove_all(folder);
+        std::filesystem::remove_all(elsewhere);
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_directories(elsewhere);
+        const std::string file = c.link ? elsewhere + "/registry" : m_path;
+        if (c.link) {
+            ASSERT_EQ(::symlink(file.c_str(), m_path.c_str()), 0);
+        }
+        if (!c.link || !c.text.empty()) {
+            WriteFile(file, c.text);
+            ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+            if (root) {
+                ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
+            }
+        }
+        Reload();
+        TraceCapture trace;
+        std::string reason;
+        const int readable = RegistryStoreReadable(&reason);
+        if (c.reason == nullptr) {
+            EXPECT_EQ(readable, 0) << c.what << ": " << reason;
+            uint8_t byte = 0;
+            uint32_t size = 0;
+            EXPECT_EQ(ReadRegistryValue(HKEY_CLASSES_ROOT, "Tallmast", "PolicyRef", &byte, 1, &size), 0) << c.what;
+            continue;
+        }
+        EXPECT_EQ(readable, -1) << c.what;
+        EXPECT_EQ(reason.rfind("the registry store " + m_path + " is not used: ", 0), 0u) << c.what << ": " << reason;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+        EXPECT_TRUE(trace.Contains(c.reason)) << c.what;
+        // Refused for every call, and never overwritten.
+        EXPECT_EQ(RegistryKeyExists(HKEY_CLASSES_ROOT, "Tallmast"), -1) << c.what;
+        EXPECT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", 5), -1) << c.what;
+        EXPECT_EQ(ReadFile(file), c.text) << c.what;
+    }
+}
+
+TEST_F(RegistryStore, EveryCutOfAStoreIsRefusedOrReadWhole)
+{
+    const uint8_t digest[16] = {0x90, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, kProduct, "PolicyRefNum", 103), 0);
+    ASSERT_EQ(WriteRegistryBinary(HKEY_CLASSES_ROOT, "Tallmast", "PolicyRef", digest, sizeof digest), 0);
+    ASSERT_EQ(WriteRegistryString(HKEY_CLASSES_ROOT, "Tallmast", "Note", "after the password"), 0);
+    const std::string whole = ReadFile(m_path);
+    for (size_t length = 0; length < whole.size(); ++length) {
+        WriteFile(m_path, whole.substr(0, length));
+        Reload();
+        std::string reason;
+        if (RegistryStoreReadable(&reason) != 0) {
+            EXPECT_NE(reason.find(length == 0 ? "it is empty" : "cut short"), std::string::npos) << length << ": " << reason;
+            continue;
+        }
+        // Only the end line's own line feed may be missing: then nothing was lost.
+        EXPECT_EQ(length, whole.size() - 1);
+        EXPECT_EQ(CountRegistryValues(HKEY_CLASSES_ROOT, "Tallmast"), 2) << length;
+        EXPECT_EQ(CountRegistryValues(HKEY_LOCAL_MACHINE, kProduct), 1) << length;
+    }
+}
+
+TEST_F(RegistryStore, AStoreWithoutTheEndLineIsReadWhenItWasNotWrittenSo)
+{
+    // Written by hand, or by an editor that wrote no end line: nothing tells a cut, so it is read.
+    std::filesystem::create_directories(m_folder.Path("state/ruleboard"));
+    WriteFile(m_path, "; Ruleboard registry store. Key and value names compare without regard to case.\n\n"
+                      "[HKEY_CLASSES_ROOT\\Tallmast]\n\"PolicyRef\"=hex:01\n");
     Reload();
-    EXPECT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", 5), 0);
+    EXPECT_EQ(CountRegistryValues(HKEY_CLASSES_ROOT, "Tallmast"), 1);
+    // The next change writes the end line.
+    ASSERT_EQ(WriteRegistryDword(HKEY_LOCAL_MACHINE, "SOFTWARE\\X", "a", 5), 0);
+    const std::string text = ReadFile(m_path);
+    EXPECT_EQ(text.substr(text.size() - 60), "; End of the store: a file without this line was cut short.\n");
 }
 
 ssize_t DiskFull(int, const void*, size_t)

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace platformtest;
 
@@ -135,8 +137,58 @@ TEST_F(ConfigFile, FileThatOthersMayWriteIsIgnored)
     CInlineString phrase;
     EXPECT_EQ(settings::GetContainerPassPhrase(phrase), -1);
     EXPECT_STREQ(settings::GetHelpViewer().GetText(), "xdg-open");
-    EXPECT_TRUE(trace.Contains("ignored"));
+    EXPECT_TRUE(trace.Contains(m_path + " is not used: users other than its owner may change it (mode 0666;"));
     EXPECT_FALSE(trace.Contains("secret"));
+}
+
+// The rule every file the editor trusts follows: owner root or the running user, writable by its owner
+// only; a link is judged by the file it leads to, as opening it reads that file.
+TEST(Settings, ReadTrustedFileJudgesTheFileThatIsRead)
+{
+    TempFolder folder;
+    const std::string file = folder.Path("file");
+    const std::string link = folder.Path("link");
+    const bool root = ::geteuid() == 0;
+    const struct
+    {
+        mode_t mode;
+        uid_t owner;
+        int rc;
+        const char* reason;
+    } cases[] = {
+        {0600, 0, 0, ""},
+        {0640, 0, 0, ""},
+        {0644, 0, 0, ""},  // whether others may read a secret is the reader's question
+        {04600, 0, 0, ""},
+        {0660, 0, EPERM, "users other than its owner may change it (mode 0660; only its owner may write it)"},
+        {0602, 0, EPERM, "users other than its owner may change it (mode 0602; only its owner may write it)"},
+        {0600, 65534, EPERM, "it belongs to user id 65534 (it must belong to root or to the user the editor runs as)"},
+    };
+    ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+    for (const auto& c : cases) {
+        if (c.owner != 0 && !root)
+            continue;
+        WriteFile(file, "text");
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        if (root) {
+            ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
+        }
+        for (const std::string& path : {file, link}) {
+            std::string text;
+            std::string reason;
+            EXPECT_EQ(settings::ReadTrustedFile(path.c_str(), text, 100, nullptr, &reason), c.rc) << c.mode << path;
+            EXPECT_EQ(reason, c.reason) << c.mode;
+            EXPECT_EQ(text, c.rc == 0 ? "text" : "");
+        }
+    }
+    std::string text;
+    std::string reason;
+    ASSERT_EQ(::unlink(file.c_str()), 0);
+    EXPECT_EQ(settings::ReadTrustedFile(link.c_str(), text, 100, nullptr, &reason), ENOLINK);
+    EXPECT_EQ(reason, "it is a link to a file that does not exist");
+    EXPECT_EQ(settings::ReadTrustedFile(file.c_str(), text, 100, nullptr, &reason), ENOENT);
+    EXPECT_EQ(settings::ReadTrustedFile(folder.Path().c_str(), text, 100, nullptr, &reason), EINVAL);
+    EXPECT_EQ(reason, "cannot read it: it is not a regular file");
 }
 
 TEST_F(ConfigFile, PassPhraseThatOthersCanReadIsNotUsed)
@@ -145,7 +197,7 @@ TEST_F(ConfigFile, PassPhraseThatOthersCanReadIsNotUsed)
     {
         mode_t mode;
         bool used;
-    } cases[] = {{0600, true}, {0640, true}, {0644, false}, {0604, false}};
+    } cases[] = {{0600, true}, {0640, true}, {04600, true}, {0644, false}, {0604, false}};
     for (const auto& c : cases) {
         TraceCapture trace;
         Use("[Container]\nPassPhrase=secret\n[Help]\nViewer=/usr/bin/viewer\n", c.mode);

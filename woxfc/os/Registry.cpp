@@ -54,6 +54,10 @@ struct Tree
 namespace {
 
 const CInlineString s_empty;
+// The first and the last line of every store the editor writes.
+constexpr std::string_view kStoreHeader =
+    "; Ruleboard registry store, version 2. Key and value names compare without regard to case.";
+constexpr std::string_view kStoreEnd = "; End of the store: a file without this line was cut short.";
 // The largest store read; a change that would make the file larger is refused.
 constexpr size_t kStoreLimit = 16u << 20;
 constexpr uint32_t kNoKey = UINT32_MAX;
@@ -506,11 +510,43 @@ int ParseStoreText(std::string_view text, Tree& tree, uint32_t* errorLine)
     return 0;
 }
 
+// Reads a store file's text: 0, or -1 with why it is not to be used. A store this editor wrote begins
+// with its header and ends with its end line: without that line the file was cut short, as a cut that
+// falls between lines still parses. A text without the header (written by hand or by an earlier
+// editor) has no end line to check, but one that holds no key at all is no store either.
+int ReadStoreText(std::string_view text, Tree& tree, std::string& failure)
+{
+    if (text.empty()) {
+        failure = "it is empty (the editor never writes an empty store; remove the file to start with none)";
+        return -1;
+    }
+    const std::string_view body = platform::Trim(text);
+    const size_t lastBreak = body.rfind('\n');
+    const bool ended = platform::Trim(body.substr(lastBreak == std::string_view::npos ? 0 : lastBreak + 1)) == kStoreEnd;
+    if (!ended && platform::Trim(text.substr(0, text.find('\n'))) == kStoreHeader) {
+        failure = "it does not end with the line \"" + std::string(kStoreEnd) + "\": it was cut short";
+        return -1;
+    }
+    uint32_t line = 0;
+    if (ParseStoreText(text, tree, &line) != 0) {
+        failure = "line " + std::to_string(line) + " is not a registry store line";
+        return -1;
+    }
+    const bool noKey = std::all_of(tree.keys.begin(), tree.keys.end(),
+                                   [](const Key& key) { return key.subKeys.empty() && key.values.empty(); });
+    if (!ended && noKey) {
+        failure = "it holds no key: it was emptied or cut short";
+        return -1;
+    }
+    return 0;
+}
+
 // A section for every key that has values or no sub-keys; the keys above them are implied by their
 // paths, so the text grows with the store and not with the depth of its keys.
 std::string FormatStoreText(const Tree& tree)
 {
-    std::string out = "; Ruleboard registry store. Key and value names compare without regard to case.\n\n";
+    std::string out(kStoreHeader);
+    out += "\n\n";
     struct Pending
     {
         uint32_t key;
@@ -539,6 +575,8 @@ std::string FormatStoreText(const Tree& tree)
             pushSubKeys(key);
         }
     }
+    out += kStoreEnd;
+    out += '\n';
     return out;
 }
 
@@ -602,8 +640,10 @@ struct FileIdentity
 
 FileIdentity IdentityOf(const std::string& path)
 {
+    // A link to nothing has the identity of the link, so that removing or mending it is seen.
     struct stat info;
-    return ::stat(path.c_str(), &info) == 0 ? FileIdentity::Of(info) : FileIdentity();
+    return ::stat(path.c_str(), &info) == 0 || ::lstat(path.c_str(), &info) == 0 ? FileIdentity::Of(info)
+                                                                                : FileIdentity();
 }
 
 // The lock every writer holds from reading the store to replacing it, so that writers in several
@@ -648,7 +688,8 @@ struct Store
     std::string override;  // set by SetRegistryStoreFile
     std::string path;
     bool loaded = false;
-    bool broken = false;   // the file could not be read or parsed: neither used nor overwritten
+    bool broken = false;   // the file could not be read, trusted or parsed: neither used nor overwritten
+    std::string failure;   // why it is broken, naming the file
     FileIdentity read;     // the file the cache holds
     Tree tree;
 };
@@ -668,28 +709,28 @@ bool EnsureCurrent(Store& store)
         return !store.broken;
     store.loaded = true;
     store.broken = false;
+    store.failure.clear();
     store.read = FileIdentity();
     store.tree = Tree();
     std::string text;
+    std::string why;
     struct stat info;
-    const int rc = settings::ReadTextFile(store.path.c_str(), text, kStoreLimit, &info);
+    // The store holds the editor password: one that another user could have written is not used.
+    const int rc = settings::ReadTrustedFile(store.path.c_str(), text, kStoreLimit, &info, &why);
     if (rc == ENOENT)
         return true;  // an empty store; the file appears with the first write
-    uint32_t line = 0;
     if (rc != 0) {
-        TraceMessage(s_empty + "Registry: cannot read " + store.path.c_str() + ": " + std::strerror(rc));
-        store.broken = true;
         store.read = IdentityOf(store.path);
-    } else if (ParseStoreText(text, store.tree, &line) != 0) {
-        TraceMessage(s_empty + "Registry: " + store.path.c_str() + " line " + line +
-                     " is not a registry store line; the store is left untouched");
-        store.tree = Tree();
-        store.broken = true;
-        store.read = FileIdentity::Of(info);
     } else {
         store.read = FileIdentity::Of(info);
+        if (ReadStoreText(text, store.tree, why) == 0)
+            return true;
     }
-    return !store.broken;
+    store.tree = Tree();
+    store.broken = true;
+    store.failure = "the registry store " + store.path + " is not used: " + why;
+    TraceMessage(s_empty + "Registry: " + store.failure.c_str() + "; the store is left untouched");
+    return false;
 }
 
 // Runs a read-only look-up on the current store.
@@ -1014,7 +1055,18 @@ int RegistryKeyExists(RegistryRoot root, const char* subKey)
 
 int RegistryStoreReadable()
 {
-    return Read([](const Tree&) { return 0; });
+    return RegistryStoreReadable(nullptr);
+}
+
+int RegistryStoreReadable(std::string* reason)
+{
+    Store& store = TheStore();
+    const std::lock_guard<std::mutex> guard(store.lock);
+    if (EnsureCurrent(store))
+        return 0;
+    if (reason != nullptr)
+        *reason = store.failure;
+    return -1;
 }
 
 int RegistryKeyExists(RegistryRoot root, const char* subKey, uint32_t access)

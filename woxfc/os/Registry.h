@@ -72,6 +72,9 @@ int RegistryKeyExists(RegistryRoot root, const char* subKey, uint32_t access);
 // 0 when the store can be read (a store file not yet written is an empty store), -1 when it cannot be
 // read or does not parse: callers that must tell "no such key" from "store unusable" ask this.
 int RegistryStoreReadable();
+// The same, with why the store is not used in *reason: it cannot be read, it belongs to another user
+// or others may write it, it does not parse, or it is empty or cut short.
+int RegistryStoreReadable(std::string* reason);
 
 namespace registry {
 

@@ -68,19 +68,17 @@ std::optional<std::string> ReadConfigText(struct stat* info = nullptr, std::stri
 {
     const CInlineString path = GetConfigFile();
     std::string text;
+    std::string why;
     struct stat st {};
-    const int rc = ReadRegularFile(path.GetText(), text, 1u << 20, &st);
+    const int rc = ReadTrustedFile(path.GetText(), text, 1u << 20, &st, &why);
     if (rc != 0) {
+        const std::string message = rc == EPERM || rc == ENOLINK
+                                        ? std::string(path.GetText()) + " is not used: " + why
+                                        : std::string("cannot read ") + path.GetText() + ": " + std::strerror(rc);
         if (rc != ENOENT)
-            TraceMessage(s_empty + "Settings: cannot read " + path + ": " + std::strerror(rc));
+            TraceMessage(s_empty + "Settings: " + message.c_str());
         if (reason != nullptr)
-            *reason = std::string("cannot read ") + path.GetText() + ": " + std::strerror(rc);
-        return std::nullopt;
-    }
-    if ((st.st_uid != 0 && st.st_uid != ::geteuid()) || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        TraceMessage(s_empty + "Settings: ignored " + path + ": it must belong to root and be writable by its owner only");
-        if (reason != nullptr)
-            *reason = std::string(path.GetText()) + " is ignored: it must belong to root and be writable by its owner only";
+            *reason = message;
         return std::nullopt;
     }
     if (info != nullptr)
@@ -103,6 +101,45 @@ CInlineString ConfigValueOr(std::string_view section, std::string_view key, cons
 }
 
 }  // namespace
+
+int ReadTrustedFile(const char* path, std::string& out, size_t limit, struct stat* info, std::string* reason)
+{
+    std::string why;
+    struct stat st {};
+    std::string text;
+    int rc = ReadRegularFile(path, text, limit, &st);
+    if (rc == ENOENT) {
+        // A link whose file is gone is not "no file": whoever made the link meant something to be there.
+        struct stat link {};
+        if (path != nullptr && ::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
+            rc = ENOLINK;
+            why = "it is a link to a file that does not exist";
+        }
+    }
+    if (rc != 0) {
+        if (rc != ENOLINK)
+            why = std::string("cannot read it: ") + (rc == EINVAL ? "it is not a regular file" : std::strerror(rc));
+    } else if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
+        rc = EPERM;
+        why = "it belongs to user id " + std::to_string(st.st_uid) +
+              " (it must belong to root or to the user the editor runs as)";
+    } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        rc = EPERM;
+        why = std::string("users other than its owner may change it (mode ") + mode +
+              "; only its owner may write it)";
+    }
+    if (rc != 0) {
+        if (reason != nullptr)
+            *reason = std::move(why);
+        return rc;
+    }
+    out.swap(text);
+    if (info != nullptr)
+        *info = st;
+    return 0;
+}
 
 int ReadTextFile(const char* path, std::string& out, size_t limit)
 {
@@ -288,8 +325,7 @@ CInlineString GetAdminGroup()
     const CInlineString path = GetConfigFile();
     std::string text;
     struct stat st {};
-    if (ReadRegularFile(path.GetText(), text, 1u << 20, &st) == 0 && st.st_uid == 0 &&
-        (st.st_mode & (S_IWGRP | S_IWOTH)) == 0) {
+    if (ReadTrustedFile(path.GetText(), text, 1u << 20, &st, nullptr) == 0 && st.st_uid == 0) {
         const std::optional<std::string> value = FindProfileValue(text, "Access", "AdminGroup");
         if (value && !value->empty())
             return CInlineString(value->c_str());

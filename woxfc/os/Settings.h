@@ -18,6 +18,14 @@ int ReadTextFile(const char* path, std::string& out, size_t limit = 1u << 20);
 // The same, with the status of the file that was read in *info.
 int ReadTextFile(const char* path, std::string& out, size_t limit, struct stat* info);
 
+// Reads a file that decides what the editor does or whom it lets in (ruleboard.conf, policycfg.ini,
+// the registry store). A link is followed, and the file it leads to is the one checked. The file is
+// trusted only when it belongs to root or to the user the editor runs as and neither its group nor
+// other users may write it. 0 with the text and *info; ENOENT when nothing is at path; otherwise an
+// errno value (EPERM: not trusted; ENOLINK: a link to nothing) with *reason saying why, without the
+// path, for example "it belongs to user id 65534 ...".
+int ReadTrustedFile(const char* path, std::string& out, size_t limit, struct stat* info, std::string* reason);
+
 // The value of key in section of INI text: names compared without regard to case, ";" lines are
 // comments, the value trimmed and stripped of one pair of matching surrounding quotes.
 std::optional<std::string> FindProfileValue(std::string_view content, std::string_view section,

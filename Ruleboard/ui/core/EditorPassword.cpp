@@ -262,10 +262,10 @@ bool CEditorSecret::Verify(std::string_view password) const
     return false;
 }
 
-int CRegistryEditorPasswordStore::Read(CEditorSecret& secret)
+int CRegistryEditorPasswordStore::Read(CEditorSecret& secret, std::string& reason)
 {
     // An unusable store is no "no password": the caller must not let the editor open unprotected.
-    if (RegistryStoreReadable() != 0)
+    if (RegistryStoreReadable(&reason) != 0)
         return -1;
     RegistryStoreKey key;
     if (key.Open(HKEY_CLASSES_ROOT, kPasswordKey) != 0) {
@@ -279,8 +279,10 @@ int CRegistryEditorPasswordStore::Read(CEditorSecret& secret)
         return 0;
     }
     std::string data(size, '\0');
-    if (key.QueryValue(kPasswordValue, &type, data.data(), &size) != 0)
+    if (key.QueryValue(kPasswordValue, &type, data.data(), &size) != 0) {
+        reason = "the editor password changed while it was read";
         return -1;
+    }
     secret = CEditorSecret::FromStoredValue(type, reinterpret_cast<const uint8_t*>(data.data()), size);
     return 0;
 }
@@ -293,7 +295,8 @@ int CRegistryEditorPasswordStore::Write(const std::string& hashText)
 int CRegistryEditorPasswordStore::Remove()
 {
     CEditorSecret current;
-    if (Read(current) == 0 && !current.IsSet()) {
+    std::string ignored;
+    if (Read(current, ignored) == 0 && !current.IsSet()) {
         // Nothing to remove, unless an all-zero old value is there: remove that too.
         uint8_t zero[16];
         uint32_t size = 0;

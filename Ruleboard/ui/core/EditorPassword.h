@@ -64,8 +64,9 @@ class IEditorPasswordStore
 {
 public:
     virtual ~IEditorPasswordStore() = default;
-    // 0 with the stored secret (none when the value is absent), -1 when the store cannot be read.
-    virtual int Read(CEditorSecret& secret) = 0;
+    // 0 with the stored secret (none when the value is absent); -1 when the store cannot be read or
+    // trusted, with the reason (never a secret) in reason.
+    virtual int Read(CEditorSecret& secret, std::string& reason) = 0;
     // 0, or -1 when the store was not changed.
     virtual int Write(const std::string& hashText) = 0;
     // Removes the value; 0 also when there was none, -1 when the store was not changed.
@@ -75,7 +76,7 @@ public:
 class CRegistryEditorPasswordStore : public IEditorPasswordStore
 {
 public:
-    int Read(CEditorSecret& secret) override;
+    int Read(CEditorSecret& secret, std::string& reason) override;
     int Write(const std::string& hashText) override;
     int Remove() override;
 };

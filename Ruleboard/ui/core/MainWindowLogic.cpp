@@ -25,7 +25,8 @@ bool CMainWindowLogic::OnInitDialog()
         return false;
     }
     if (CheckEditorPassword() == 0) {
-        ShowMessage(uitext::kPasswordIncorrect, MsgButtons::kOk, MsgIcon::kNone);
+        m_services.messages.MessageBoxWithDetail(uitext::kPasswordIncorrect, m_passwordFailure, GetAppTitle(),
+                                                 MsgButtons::kOk, MsgIcon::kNone);
         m_view.EndDialog();
         return false;
     }
@@ -315,8 +316,12 @@ void CMainWindowLogic::OnRuleCommand(uint32_t id)
 
 int CMainWindowLogic::ReadEditorPasswordDigest()
 {
-    if (m_services.passwords.Read(m_editorSecret) != 0)
+    m_passwordFailure.clear();
+    if (m_services.passwords.Read(m_editorSecret, m_passwordFailure) != 0) {
         m_editorSecret = CEditorSecret::FromHashText("unreadable");  // matches nothing
+        if (m_passwordFailure.empty())
+            m_passwordFailure = "the editor password store cannot be read";
+    }
     return m_editorSecret.IsSet() ? 1 : 0;
 }
 
@@ -324,6 +329,8 @@ int CMainWindowLogic::CheckEditorPassword()
 {
     if (ReadEditorPasswordDigest() == 0)
         return 1;
+    if (!m_passwordFailure.empty())
+        return 0;  // no password could match: asking for one would only mislead
     const std::optional<std::string> typed = m_services.prompt.Ask();
     if (!typed || typed->empty())
         return 0;

@@ -83,10 +83,12 @@ public:
     void OnHelpTopics();
     void OnRuleCommand(uint32_t id);
 
-    // The editor password: read at start-up, checked once with the prompt.
+    // The editor password: read at start-up, checked once with the prompt. A store that cannot be read
+    // or trusted keeps the editor closed without a prompt; GetPasswordFailure says why.
     int ReadEditorPasswordDigest();
     int CheckEditorPassword();
     CEditorSecret& EditorSecret() { return m_editorSecret; }
+    const std::string& GetPasswordFailure() const { return m_passwordFailure; }
 
     int GetCurPane() const { return m_nCurPane; }
     int GetLoadResult() const { return m_nLoadResult; }
@@ -117,4 +119,5 @@ private:
     int m_bModified = 0;
     bool m_bUnwritten = false;
     CEditorSecret m_editorSecret;
+    std::string m_passwordFailure;
 };

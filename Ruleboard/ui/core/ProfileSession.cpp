@@ -4,7 +4,7 @@
 #include "Trace.h"
 #include "WoxException.h"
 
-#include <cstring>
+#include <cerrno>
 
 CProfileSession::CProfileSession(IProfileBackend& backend, std::string programFolder)
     : m_backend(backend), m_programFolder(std::move(programFolder))
@@ -22,15 +22,18 @@ int CProfileSession::Load()
 {
     m_helpPath = m_programFolder + "/" + kHelpFile;
     if (m_profilePath.empty()) {
-        // Read whole: a long path is used as it stands, never cut.
+        // Read whole: a long path is used as it stands, never cut. The file names what the editor opens
+        // and overwrites, so it follows the owner rule of ruleboard.conf.
         std::string text;
+        std::string reason;
         const std::string ini = m_programFolder + "/" + kPolicyConfigFile;
-        if (const int rc = settings::ReadTextFile(ini.c_str(), text); rc != 0)
-            return Fail(ini, std::string("cannot read it: ") + std::strerror(rc));
+        if (const int rc = settings::ReadTrustedFile(ini.c_str(), text, 1u << 20, nullptr, &reason); rc != 0)
+            return Fail(ini, rc == EPERM ? "it is not used: " + reason : reason);
         std::optional<std::string> path = settings::FindProfileValue(text, "PolicyConfig", "ProfilePath");
         if (!path || path->empty())
             return Fail(ini, "it names no profile ([PolicyConfig] ProfilePath)");
-        m_profilePath = std::move(*path);
+        // A relative path means beside policycfg.ini, wherever the editor was started from.
+        m_profilePath = path->front() == '/' ? std::move(*path) : m_programFolder + "/" + *path;
     }
 
     std::unique_ptr<IProfileDocument> document = m_backend.CreateDocument();

@@ -86,10 +86,12 @@ struct MemoryPasswordStore : IEditorPasswordStore
     std::optional<std::string> value;
     bool failWrites = false;
     bool failReads = false;
-    int Read(CEditorSecret& secret) override
+    int Read(CEditorSecret& secret, std::string& reason) override
     {
-        if (failReads)
+        if (failReads) {
+            reason = "the store cannot be read";
             return -1;
+        }
         secret = value ? CEditorSecret::FromHashText(*value) : CEditorSecret::None();
         return 0;
     }

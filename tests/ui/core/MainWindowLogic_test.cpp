@@ -119,9 +119,16 @@ TEST_F(MainWindow, NoStoredPasswordStartsWithoutAPromptButAnUnreadableStoreDoesN
 {
     EXPECT_TRUE(logic.OnInitDialog());
     EXPECT_EQ(prompt.asked, 0);
+    messages.shown.clear();
+    backend.opened.clear();
     passwords.failReads = true;
     prompt.answer = "anything";
     EXPECT_FALSE(logic.OnInitDialog());
+    // No password could be checked, so none is asked for; the refusal says why.
+    EXPECT_EQ(prompt.asked, 0);
+    ASSERT_EQ(messages.Texts(), std::vector<std::string>{uitext::kPasswordIncorrect});
+    EXPECT_EQ(messages.shown[0].detail, "the store cannot be read");
+    EXPECT_TRUE(backend.opened.empty());
 }
 
 TEST_F(MainWindow, StartUpOrderAndTheLoadFailedState)

@@ -129,21 +129,22 @@ protected:
     void TearDown() override { SetRegistryStoreFile(nullptr); }
     TempDir m_dir;
     CRegistryEditorPasswordStore m_store;
+    std::string m_reason;
 };
 
 TEST_F(RegistryPassword, WrittenReadAndRemoved)
 {
     CEditorSecret secret;
-    ASSERT_EQ(m_store.Read(secret), 0);
+    ASSERT_EQ(m_store.Read(secret, m_reason), 0);
     EXPECT_FALSE(secret.IsSet());
     EXPECT_EQ(m_store.Remove(), 0);  // nothing there: nothing to do
 
     ASSERT_EQ(m_store.Write(password::HashEditorPassword("pw", 100)), 0);
-    ASSERT_EQ(m_store.Read(secret), 0);
+    ASSERT_EQ(m_store.Read(secret, m_reason), 0);
     EXPECT_TRUE(secret.Verify("pw"));
 
     ASSERT_EQ(m_store.Remove(), 0);
-    ASSERT_EQ(m_store.Read(secret), 0);
+    ASSERT_EQ(m_store.Read(secret, m_reason), 0);
     EXPECT_FALSE(secret.IsSet());
 }
 
@@ -154,7 +155,24 @@ TEST_F(RegistryPassword, AStoreThatDoesNotParseIsNoMissingPassword)
         file << "this is not a registry store\n";
     }
     CEditorSecret secret;
-    EXPECT_EQ(m_store.Read(secret), -1);
+    EXPECT_EQ(m_store.Read(secret, m_reason), -1);
+    EXPECT_NE(m_reason.find("line 1 is not a registry store line"), std::string::npos) << m_reason;
+}
+
+TEST_F(RegistryPassword, AStoreThatAnotherUserCouldHaveWrittenIsNoMissingPassword)
+{
+    // Holds no password, as whoever could write it would have made it.
+    const std::string store = m_dir.Write("registry", "[HKEY_CLASSES_ROOT\\Tallmast]\n", 0666);
+    CEditorSecret secret;
+    EXPECT_EQ(m_store.Read(secret, m_reason), -1);
+    EXPECT_EQ(m_reason, "the registry store " + store +
+                            " is not used: users other than its owner may change it (mode 0666; only its owner may write it)");
+    if (::geteuid() == 0) {
+        ::chmod(store.c_str(), 0600);
+        ASSERT_EQ(::chown(store.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(m_store.Read(secret, m_reason), -1);
+        EXPECT_NE(m_reason.find("it belongs to user id 65534"), std::string::npos) << m_reason;
+    }
 }
 
 TEST_F(RegistryPassword, OldDigestIsAcceptedAndReplacedAtTheNextSetPassword)
@@ -163,7 +181,7 @@ TEST_F(RegistryPassword, OldDigestIsAcceptedAndReplacedAtTheNextSetPassword)
     ASSERT_TRUE(password::Md5Digest("old", digest));
     ASSERT_EQ(WriteRegistryBinary(HKEY_CLASSES_ROOT, "Tallmast", "PolicyRef", digest, 16), 0);
     CEditorSecret copy;
-    ASSERT_EQ(m_store.Read(copy), 0);
+    ASSERT_EQ(m_store.Read(copy, m_reason), 0);
     EXPECT_TRUE(copy.Verify("old"));
 
     ScriptedMessages messages;
@@ -171,7 +189,7 @@ TEST_F(RegistryPassword, OldDigestIsAcceptedAndReplacedAtTheNextSetPassword)
     const SetPasswordOutcome outcome = SetPasswordOnOk(PasswordMode::kEditor, target, messages, "old", "new", "new");
     EXPECT_EQ(outcome.close, SetPasswordOutcome::Close::kOk);
     CEditorSecret stored;
-    ASSERT_EQ(m_store.Read(stored), 0);
+    ASSERT_EQ(m_store.Read(stored, m_reason), 0);
     EXPECT_EQ(stored.GetKind(), CEditorSecret::Kind::kHash);
     EXPECT_TRUE(stored.Verify("new"));
     EXPECT_TRUE(copy.Verify("new"));

@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -118,6 +119,53 @@ TEST(ProfileSession, PolicyConfigWithoutAPathFailsBeforeAnyFileIsOpened)
         EXPECT_TRUE(session.GetProfilePath().empty());
         EXPECT_EQ(session.GetHelpPath(), dir.File(kHelpFile));
     }
+}
+
+// policycfg.ini names the file the editor opens and overwrites: it is trusted as ruleboard.conf is.
+TEST(ProfileSession, PolicyConfigThatAnotherUserCouldHaveWrittenIsNotUsed)
+{
+    const struct
+    {
+        mode_t mode;
+        uid_t owner;
+        const char* reason;  // nullptr: used
+    } cases[] = {
+        {0644, 0, nullptr},
+        {0666, 0, "it is not used: users other than its owner may change it (mode 0666; only its owner may write it)"},
+        {0664, 0, "it is not used: users other than its owner may change it (mode 0664; only its owner may write it)"},
+        {0644, 65534, "it is not used: it belongs to user id 65534 (it must belong to root or to the user the editor runs as)"},
+    };
+    for (const auto& c : cases) {
+        if (c.owner != 0 && ::geteuid() != 0)
+            continue;
+        TempDir dir;
+        const std::string ini = dir.Write(kPolicyConfigFile, "[PolicyConfig]\nProfilePath=/p.dat\n", c.mode);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(ini.c_str(), c.owner, c.owner), 0);
+        }
+        FakeBackend backend;
+        CProfileSession session(backend, dir.Path());
+        if (c.reason == nullptr) {
+            EXPECT_EQ(session.Load(), 0) << c.mode;
+            continue;
+        }
+        EXPECT_EQ(session.Load(), -1) << c.mode;
+        EXPECT_EQ(session.GetFailedFile(), ini);
+        EXPECT_EQ(session.GetFailure(), c.reason);
+        EXPECT_TRUE(session.GetProfilePath().empty());
+        EXPECT_EQ(backend.events.documents, 0);
+    }
+}
+
+TEST(ProfileSession, RelativeProfilePathLiesBesidePolicyConfig)
+{
+    TempDir dir;
+    dir.Write(kPolicyConfigFile, "[PolicyConfig]\nProfilePath=profiles/p.dat\n");
+    FakeBackend backend;
+    CProfileSession session(backend, dir.Path());
+    ASSERT_EQ(session.Load(), 0);
+    EXPECT_EQ(backend.events.opened, std::vector<std::string>{dir.Path() + "/profiles/p.dat"});
+    EXPECT_EQ(session.GetProfilePath(), dir.Path() + "/profiles/p.dat");
 }
 
 TEST(ProfileSession, PathIsReadOnceAndKeptWholeWhateverItsLength)
