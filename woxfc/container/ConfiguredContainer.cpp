@@ -16,6 +16,11 @@ struct Keys
     const CryptDefaultKey* DefaultKey() const { return haveDefaultKey ? &defaultKey : nullptr; }
 };
 
+uint64_t MaxFileSize()
+{
+    return settings::GetContainerMaxFileSize().value_or(CryptFile::kDefaultMaxFileSize);
+}
+
 // False without a usable pass phrase, with the reason.
 bool ConfiguredKeys(Keys& keys, std::string& reason)
 {
@@ -27,7 +32,7 @@ bool ConfiguredKeys(Keys& keys, std::string& reason)
 
 }  // namespace
 
-int Load(const char* path, CInlineString& out, CryptLoadReport* report)
+int Load(const char* path, CInlineString& out, CryptLoadReport* report, const CryptFile::TextCheck& accept)
 {
     Keys keys;
     std::string reason;
@@ -36,7 +41,7 @@ int Load(const char* path, CInlineString& out, CryptLoadReport* report)
             report->reason = reason;
         return -1;
     }
-    return CryptFile::Load(keys.passPhrase.GetText(), path, out, keys.DefaultKey(), report);
+    return CryptFile::Load(keys.passPhrase.GetText(), path, out, keys.DefaultKey(), report, accept, MaxFileSize());
 }
 
 int Save(const char* path, const CInlineString& text, CryptSaveGuard* guard)
@@ -48,7 +53,7 @@ int Save(const char* path, const CInlineString& text, CryptSaveGuard* guard)
             guard->reason = reason;
         return -1;
     }
-    return CryptFile::Save(keys.passPhrase.GetText(), path, text, keys.DefaultKey(), guard);
+    return CryptFile::Save(keys.passPhrase.GetText(), path, text, keys.DefaultKey(), guard, MaxFileSize());
 }
 
 }  // namespace container

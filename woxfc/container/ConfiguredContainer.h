@@ -8,11 +8,13 @@
 
 namespace container {
 
-// CryptFile::Load with the configured keys: 0, or -1 (also without a usable pass phrase) with out
-// unchanged. The report says which file was read, or why none was.
-int Load(const char* path, CInlineString& out, CryptLoadReport* report = nullptr);
-// CryptFile::Save with the configured keys: 0, -1 (also without a usable pass phrase), or with a guard
-// CryptFile::kChangedSinceLoad.
+// CryptFile::Load with the configured keys and size limit: 0, or -1 (also without a usable pass
+// phrase) with out unchanged. The report says which file was read, or why none was. A text that accept
+// refuses counts as damage: the backup is tried.
+int Load(const char* path, CInlineString& out, CryptLoadReport* report = nullptr,
+         const CryptFile::TextCheck& accept = nullptr);
+// CryptFile::Save with the configured keys and size limit: 0, -1 (also without a usable pass phrase),
+// or with a guard CryptFile::kChangedSinceLoad.
 int Save(const char* path, const CInlineString& text, CryptSaveGuard* guard = nullptr);
 
 }  // namespace container

@@ -71,5 +71,7 @@ namespace rbadapt {
 // The records of a rule file's plain text (an "AdvancedRules" document), read with dm and appended to
 // out only when every one was read. Throws the rule-file messages.
 void ReadRuleDocument(IDataMan* dm, const CInlineString& text, AdvRuleRecords& out);
+// The same for a document dm already holds.
+void ReadRuleRecords(IDataMan* dm, AdvRuleRecords& out);
 
 }  // namespace rbadapt

@@ -82,10 +82,15 @@ int32_t CHostGuiConfig::ImportFromFile(AdvRuleRecords& out, const CInlineString&
     }
     try
     {
+        // A text that does not parse is damage like any other: the backup is tried.
+        const CryptFile::TextCheck parse = [&dm](const CInlineString& text, std::string& why) {
+            why = "its text is not a well-formed XML document";
+            return dm->ImportFromStream(text.GetText(), text.GetLength(), kSourceName) == DM_OK;
+        };
         CInlineString text;
-        if (container::Load(path.GetText(), text, report) != 0)
+        if (container::Load(path.GetText(), text, report, parse) != 0)
             rbkit::Fail("Decryption/Import from Stream of Advaned rules faied", HostGuiconfigSite());
-        rbadapt::ReadRuleDocument(dm.get(), text, out);
+        rbadapt::ReadRuleRecords(dm.get(), out);
     }
     catch (CWoxException* exception)
     {
@@ -101,6 +106,11 @@ void ReadRuleDocument(IDataMan* dm, const CInlineString& text, AdvRuleRecords& o
 {
     if (dm->ImportFromStream(text.GetText(), text.GetLength(), kSourceName) != DM_OK)
         rbkit::Fail("Decryption/Import from Stream of Advaned rules faied", HostGuiconfigSite());
+    ReadRuleRecords(dm, out);
+}
+
+void ReadRuleRecords(IDataMan* dm, AdvRuleRecords& out)
+{
     const int32_t rootHandle = dm->OpenElement(kRootElement);
     if (rootHandle <= 0)
         rbkit::Fail("Open AdvancedREules Root failed", HostGuiconfigSite());
