@@ -200,6 +200,14 @@ private:
     void Boundary()
     {
         if (IsXmlWhitespace(m_segment)) {
+            // A carriage return reaches these events only from a reference (the parser reads every line
+            // end as a line feed), so a run of them after a CDATA section is no layout: it is the
+            // section's own, written outside it because a section cannot hold it.
+            if (m_run == Run::kCData && m_segment.find_first_not_of('\r') == std::string::npos) {
+                if (m_value.size() + m_segment.size() > kMaxValueLength)
+                    return Refuse("value too long");
+                m_value.append(m_segment);
+            }
             m_segment.clear();
             return;
         }

@@ -101,12 +101,26 @@ void AppendEscaped(std::string_view text, const std::array<const char*, 128>& ta
 
 void AppendCData(std::string_view text, std::string& out)
 {
-    // "]]>" cannot stand inside a section: it is split between two, which a reader joins again.
+    // "]]>" cannot stand inside a section: it is split between two, which a reader joins again. A
+    // carriage return inside a section would read back as a line feed: it is written as a reference
+    // between two sections, which a reader joins too.
     out += "<![CDATA[";
-    for (size_t at; (at = text.find("]]>")) != std::string_view::npos;) {
-        out.append(text.substr(0, at + 2));
-        out += "]]><![CDATA[";
-        text.remove_prefix(at + 2);
+    for (size_t at; (at = text.find_first_of("]\r")) != std::string_view::npos;) {
+        if (text[at] == '\r') {
+            out.append(text.substr(0, at));
+            out += "]]>";
+            for (; at < text.size() && text[at] == '\r'; ++at)
+                out += "&#13;";
+            out += "<![CDATA[";
+            text.remove_prefix(at);
+        } else if (text.substr(at, 3) == "]]>") {
+            out.append(text.substr(0, at + 2));
+            out += "]]><![CDATA[";
+            text.remove_prefix(at + 2);
+        } else {
+            out.append(text.substr(0, at + 1));
+            text.remove_prefix(at + 1);
+        }
     }
     out += text;
     out += "]]>";

@@ -249,6 +249,32 @@ TEST(DataManValues, CDataSections)
     EXPECT_STREQ(buffer, script);
 }
 
+// A parser reads every line end in a document as a line feed; a value the data manager accepted reads
+// back as it was, and a second export is the first one.
+TEST(DataManValues, CDataWithCarriageReturnsReadsBackUnchanged)
+{
+    const std::string values[] = {"line 1\r\nline 2\r\n", "\r", "\r\r\n\r", "\rx", "x\r", "a]]>\r\n]]>b",
+                                  "]]\r>", "\r\n", " \r "};
+    for (const std::string& value : values) {
+        DataManPtr dm = NewDataMan();
+        ASSERT_EQ(dm->CreateEmpty("A"), DM_OK);
+        int32_t script = 0;
+        ASSERT_EQ(dm->CreateElement(100, "Script", &script), DM_OK);
+        ASSERT_EQ(dm->SetElementCDATAValue(static_cast<uint32_t>(script), nullptr, DM_TYPE_TEXT,
+                                           static_cast<uint32_t>(value.size()), value.c_str()),
+                  DM_OK);
+        ASSERT_EQ(dm->setAttributeValue(100, nullptr, "v", DM_TYPE_TEXT, 0, value.c_str()), DM_OK);
+        const std::string exported = Export(*dm);
+        DataManPtr again = Load(exported);
+        char buffer[64];
+        uint32_t length = sizeof buffer;
+        ASSERT_EQ(again->GetElementCDATAValue(100, "Script", DM_TYPE_TEXT, &length, buffer), DM_OK) << exported;
+        EXPECT_EQ(std::string(buffer), value) << exported;
+        EXPECT_EQ(Attr(*again, 100, nullptr, "v"), value) << exported;
+        EXPECT_EQ(Export(*again), exported);
+    }
+}
+
 // A text beyond the parser's default limit of 10,000,000 bytes (a 16 MB script body) still loads.
 TEST(DataManValues, CDataBeyondTenMegabytes)
 {

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <sys/types.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace adaptertest;
@@ -139,6 +142,43 @@ TEST_F(RuleFile, ARuleFileIsReadWithTheKeysOfProfiles)
     AdvRuleRecords backup;
     ASSERT_EQ(Import(backup, "old.qrl.bak"), 0);
     EXPECT_EQ(ElementsOf(backup), SampleRuleElements());
+}
+
+// A rule file whose text does not parse is damaged like one whose container is: its backup is read,
+// and the import says so. One padded out past its text is refused too.
+TEST_F(RuleFile, ARuleFileThatIsNotXmlOrIsPaddedFallsBackToItsBackup)
+{
+    const std::string document = "<AdvancedRules>" + SampleRuleElements()[2] + "</AdvancedRules>";
+    const std::string padded = m_settings.Path("rules.qrl");
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        std::string reason;
+    } cases[] = {
+        {"not XML", [&] { ASSERT_EQ(m_settings.SaveContainer("rules.qrl", "<AdvancedRules>"), 0); },
+         padded + ": its text is not a well-formed XML document"},
+        {"padded with zeros",
+         [&] {
+             ASSERT_EQ(m_settings.SaveContainer("rules.qrl", document), 0);
+             ASSERT_EQ(::truncate(padded.c_str(), off_t{256} << 20), 0);
+         },
+         padded + " holds "},
+    };
+    for (const auto& c : cases)
+    {
+        ::unlink(padded.c_str());
+        c.make();
+        ::unlink((padded + ".bak").c_str());
+        ASSERT_EQ(m_settings.SaveContainer("rules.qrl.bak", document), 0);
+        AdvRuleRecords list;
+        AdvRuleFileAccess access;
+        const CryptLoadReport& report = access.load;
+        ASSERT_EQ(m_adapter.ImportFromFile(list, CInlineString(padded.c_str()), access), 0) << c.what << report.reason;
+        EXPECT_EQ(ElementsOf(list), std::vector<std::string>{SampleRuleElements()[2]}) << c.what;
+        EXPECT_TRUE(report.fromBackup) << c.what;
+        EXPECT_EQ(report.reason.rfind(c.reason, 0), 0u) << c.what << ": " << report.reason;
+    }
 }
 
 TEST_F(RuleFile, AnExportThatCannotBeWrittenReportsTheContainersCode)

@@ -302,12 +302,18 @@ TEST_F(CryptFileTest, LoadFallsBackToTheBackupWhenTheFileIsNotAGoodContainer)
         {"one byte too many", [&] { Bytes b = current; b.push_back(0); return b; }, false},
         {"non-ASCII in the first 128 bytes", [&] { return nonAscii; }, false},
         {"non-ASCII after the first 128 bytes", [&] { return lateNonAscii; }, true},
-        {"more bytes after the NUL", [&] { return RawContainer(Bytes(200, 'a') + Bytes(1, 0) + Bytes(70, 'z')); }, true},
-        {"filler after the NUL", [&] { return RawContainer(Bytes(200, 'a') + Bytes(1, 0) + Bytes(55, 0xFF)); }, true},
         {"no NUL at all", [&] { return RawContainer(Bytes(256, 'a')); }, false},
-        // The pad count 157 is not seven-bit, but it is padding: only "a" and its NUL are the text.
-        {"long padding", [&] { return RawContainer(Bytes{'a', 0, 157} + Bytes(157, 0xFF)); }, true},
-        {"filler longer than a pad count can say", [&] { return RawContainer(Bytes{'a', 0, 0} + Bytes(317, 0xFF)); }, false},
+        // A writer fills the NUL's block, or adds one block when the NUL ends its block; the filler may
+        // be anything.
+        {"filler of any value", [&] { return RawContainer(Bytes(20, 'a') + Bytes{0, 0x80, 0, 0xFE, 0x7F}); }, true},
+        {"a block of filler after a NUL ending its block",
+         [&] { return RawContainer(Bytes(15, 'a') + Bytes(17, 0)); }, true},
+        {"a NUL ending the last block", [&] { return RawContainer(Bytes(31, 'a') + Bytes(1, 0)); }, true},
+        // Anything beyond is not a container's: padded out, or damaged.
+        {"a block more after the NUL's block", [&] { return RawContainer(Bytes(10, 'a') + Bytes(1, 0) + Bytes(21, 0xFF)); }, false},
+        {"more bytes after the NUL", [&] { return RawContainer(Bytes(200, 'a') + Bytes(1, 0) + Bytes(70, 'z')); }, false},
+        {"long padding", [&] { return RawContainer(Bytes{'a', 0, 157} + Bytes(157, 0xFF)); }, false},
+        {"zero bytes appended to a saved file", [&] { return current + Bytes(64 * 16, 0); }, false},
     };
     const std::string fellBack =
         "CryptFile::Load read the backup " + m_bak + " because " + m_path + " is not a valid encrypted file\n";
@@ -579,6 +585,116 @@ TEST_F(CryptFileTest, LoadReportsWhichFileItReadAndWhatLayUnderTheName)
     EXPECT_EQ(out, "unchanged");
     EXPECT_EQ(report.reason, m_path + " cannot be deciphered with the configured pass phrase, or is damaged; " +
                                  m_bak + " does not exist");
+}
+
+// A file is checked by its size and header before it is read, and a padded one is refused: nothing of
+// either is held, kept as the backup, or loaded. Sparse files keep the large cases cheap.
+TEST_F(CryptFileTest, OversizedAndPaddedFilesAreRefusedAndNeverBecomeTheBackup)
+{
+    const Bytes good = Container("backup text");
+    const Bytes current = Container(Text(300));
+    const auto grow = [&](const Bytes& start, off_t size) {
+        WriteBytes(m_path, start);
+        ASSERT_EQ(::truncate(m_path.c_str(), size), 0);
+    };
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        uint64_t limit;
+        std::string reason;  // after the file's name
+    } cases[] = {
+        {"a valid file padded with zeros to 1 GiB", [&] { grow(current, off_t{1} << 30); },
+         CryptFile::kDefaultMaxFileSize,
+         " is 1073741824 bytes, more than the 536870912 bytes a container file may have"},
+        {"a file of zeros, 1 GiB", [&] { grow(Bytes(), off_t{1} << 30); }, CryptFile::kDefaultMaxFileSize,
+         " is 1073741824 bytes, more than the 536870912 bytes a container file may have"},
+        {"a valid file padded with zeros to 64 MiB", [&] { grow(current, off_t{64} << 20); },
+         CryptFile::kDefaultMaxFileSize,
+         " holds 67108416 bytes after the block that ends its text, where a container has at most its padding"},
+        {"a valid file over a lower limit", [&] { WriteBytes(m_path, current); }, 447,
+         " is 448 bytes, more than the 447 bytes a container file may have"},
+    };
+    for (const auto& c : cases) {
+        c.make();
+        WriteBytes(m_bak, good);
+        CInlineString out("unchanged");
+        CryptLoadReport report;
+        ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report, nullptr, c.limit), 0) << c.what;
+        EXPECT_EQ(out, "backup text") << c.what;
+        EXPECT_TRUE(report.fromBackup) << c.what;
+        EXPECT_EQ(report.reason, m_path + c.reason) << c.what;
+        EXPECT_FALSE(report.stamp.valid) << c.what;
+
+        // Saving over it, guarded by that load or not, keeps the good backup.
+        for (const bool guarded : {true, false}) {
+            if (!guarded)
+                c.make();
+            CryptSaveGuard guard;
+            guard.expected = &report.stamp;
+            ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new"), nullptr, guarded ? &guard : nullptr,
+                                      c.limit),
+                      0)
+                << c.what << guard.reason;
+            EXPECT_EQ(ReadBytes(m_bak), good) << c.what;
+            ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, nullptr, nullptr, c.limit), 0) << c.what;
+            EXPECT_EQ(out, "new") << c.what;
+        }
+    }
+}
+
+TEST_F(CryptFileTest, SaveWritesNoTextThatWouldNotReadBackWhole)
+{
+    WriteBytes(m_path, Container("old"));
+    CryptSaveGuard guard;
+    const std::string withNul = Text(20) + std::string(1, '\0') + Text(10);
+    CInlineString text;
+    char* buffer = text.PrepareBuffer(static_cast<uint32_t>(withNul.size()));
+    std::memcpy(buffer, withNul.data(), withNul.size());
+    text.SetLength(static_cast<uint32_t>(withNul.size()));
+    EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), text, nullptr, &guard), -1);
+    EXPECT_EQ(guard.reason, m_path + ": the text holds a NUL character at offset 20, where it would be read to end");
+
+    // The limit counts the whole file: header, text, NUL and padding.
+    EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString(Text(300).c_str()), nullptr, &guard, 447), -1);
+    EXPECT_EQ(guard.reason, m_path + ": the text is too long: its file would be 448 bytes, more than the 447 bytes a "
+                                     "container file may have");
+    EXPECT_EQ(FolderEntries(), std::set<std::string>{"stddef.dat"});
+    EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString(Text(300).c_str()), nullptr, &guard, 448), 0);
+}
+
+// A caller's check of the text (that it parses) counts like damage: the backup is read instead, and the
+// refused file is known not valid, so the next save does not make it the backup.
+TEST_F(CryptFileTest, ATextTheCallerRefusesFallsBackToTheBackupWhichTheNextSaveKeeps)
+{
+    const Bytes good = Container("<good/>");
+    const Bytes damaged = Container("<damaged");
+    WriteBytes(m_path, damaged);
+    WriteBytes(m_bak, good);
+    const CryptFile::TextCheck parses = [](const CInlineString& text, std::string& why) {
+        why = "its text is not a well-formed XML document";
+        return text.View().ends_with("/>");
+    };
+    CInlineString out("unchanged");
+    CryptLoadReport report;
+    ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report, parses), 0);
+    EXPECT_EQ(out, "<good/>");
+    EXPECT_TRUE(report.fromBackup);
+    EXPECT_EQ(report.reason, m_path + ": its text is not a well-formed XML document");
+    EXPECT_TRUE(report.stamp.read && !report.stamp.valid);
+
+    CryptSaveGuard guard;
+    guard.expected = &report.stamp;
+    ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("<new/>"), nullptr, &guard), 0) << guard.reason;
+    EXPECT_EQ(ReadBytes(m_bak), good);
+
+    // Both refused: nothing is read.
+    WriteBytes(m_path, damaged);
+    WriteBytes(m_bak, damaged);
+    EXPECT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report, parses), -1);
+    EXPECT_EQ(out, "<good/>");
+    EXPECT_EQ(report.reason, m_path + ": its text is not a well-formed XML document; " + m_bak +
+                                 ": its text is not a well-formed XML document");
 }
 
 TEST_F(CryptFileTest, AGuardedSaveWritesNothingOverAFileChangedSinceItWasRead)

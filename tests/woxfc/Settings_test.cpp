@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +119,23 @@ TEST_F(ConfigFile, EverySettingIsRead)
     EXPECT_STREQ(settings::GetHelpViewer().GetText(), "/usr/bin/viewer");
     EXPECT_STREQ(settings::GetWindowsVersion().GetText(), "4.10.2222");
     EXPECT_STREQ(settings::GetWindowsDirectory().GetText(), "D:\\WIN");
+}
+
+TEST_F(ConfigFile, TheContainerSizeLimitIsANumberOfMiB)
+{
+    const struct
+    {
+        const char* value;
+        std::optional<uint64_t> limit;
+    } cases[] = {
+        {nullptr, std::nullopt}, {"1", uint64_t{1} << 20}, {"4095", uint64_t{4095} << 20},
+        {"0", std::nullopt},     {"4096", std::nullopt},   {"-1", std::nullopt},
+        {"1.5", std::nullopt},   {"99999999999999999999", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Use(c.value != nullptr ? std::string("[Container]\nMaxFileMiB=") + c.value + "\n" : "[Container]\n");
+        EXPECT_EQ(settings::GetContainerMaxFileSize(), c.limit) << (c.value != nullptr ? c.value : "absent");
+    }
 }
 
 TEST_F(ConfigFile, MalformedDefaultKeyIsNotSet)

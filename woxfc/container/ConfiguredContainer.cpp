@@ -10,20 +10,23 @@ int ReadKeys(Keys& keys, std::string& reason)
     if (settings::GetContainerPassPhrase(keys.passPhrase, &reason) != 0)
         return -1;
     keys.haveDefaultKey = settings::GetContainerDefaultKey(keys.defaultKey.bytes) == 0;
+    keys.maxFileSize = settings::GetContainerMaxFileSize().value_or(CryptFile::kDefaultMaxFileSize);
     return 0;
 }
 
-int Load(const Keys& keys, const char* path, CInlineString& out, CryptLoadReport* report)
+int Load(const Keys& keys, const char* path, CInlineString& out, CryptLoadReport* report,
+         const CryptFile::TextCheck& accept)
 {
-    return CryptFile::Load(keys.passPhrase.GetText(), path, out, keys.DefaultKey(), report);
+    return CryptFile::Load(keys.passPhrase.GetText(), path, out, keys.DefaultKey(), report, accept,
+                           keys.maxFileSize);
 }
 
 int Save(const Keys& keys, const char* path, const CInlineString& text, CryptSaveGuard* guard)
 {
-    return CryptFile::Save(keys.passPhrase.GetText(), path, text, keys.DefaultKey(), guard);
+    return CryptFile::Save(keys.passPhrase.GetText(), path, text, keys.DefaultKey(), guard, keys.maxFileSize);
 }
 
-int Load(const char* path, CInlineString& out, CryptLoadReport* report)
+int Load(const char* path, CInlineString& out, CryptLoadReport* report, const CryptFile::TextCheck& accept)
 {
     Keys keys;
     std::string reason;
@@ -32,7 +35,7 @@ int Load(const char* path, CInlineString& out, CryptLoadReport* report)
             report->reason = reason;
         return -1;
     }
-    return Load(keys, path, out, report);
+    return Load(keys, path, out, report, accept);
 }
 
 int Save(const char* path, const CInlineString& text, CryptSaveGuard* guard)

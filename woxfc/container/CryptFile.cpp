@@ -62,45 +62,77 @@ public:
     FdGuard(const FdGuard&) = delete;
     FdGuard& operator=(const FdGuard&) = delete;
     int Get() const { return m_fd; }
+    void Reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
 
 private:
     int m_fd;
 };
 
-// Reads the regular file open on fd whole; false with the reason.
-bool ReadOpenFile(int fd, const std::string& path, FileBytes& file, std::string& reason)
+// Reads size bytes at offset of the file open on fd; false at an error or a file that ends sooner.
+bool ReadAt(int fd, uint64_t offset, void* out, size_t size)
 {
-    if (::fstat(fd, &file.info) != 0) {
+    for (size_t done = 0; done < size;) {
+        const ssize_t n = ::pread(fd, static_cast<uint8_t*>(out) + done, size - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = 0;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string CannotReadWhole(const std::string& path)
+{
+    return path + " cannot be read whole" + (errno != 0 ? std::string(": ") + std::strerror(errno) : std::string());
+}
+
+// What the status of the file open on fd tells before anything is read: false with the reason for
+// anything but a regular file of 1 to limit bytes.
+bool CheckOpenFile(int fd, const std::string& path, uint64_t limit, struct stat& info, std::string& reason)
+{
+    if (::fstat(fd, &info) != 0) {
         reason = path + " cannot be examined: " + std::strerror(errno);
         return false;
     }
-    if (!S_ISREG(file.info.st_mode)) {
+    if (!S_ISREG(info.st_mode)) {
         reason = path + " is not a regular file";
         return false;
     }
-    if (file.info.st_size <= 0) {
+    if (info.st_size <= 0) {
         reason = path + " is empty";
         return false;
     }
-    if (static_cast<uint64_t>(file.info.st_size) > kMaxFileSize) {
-        reason = path + " is too large to be a profile";
+    if (static_cast<uint64_t>(info.st_size) > std::min(limit, kMaxFileSize)) {
+        reason = path + " is " + std::to_string(info.st_size) + " bytes, more than the " +
+                 std::to_string(std::min(limit, kMaxFileSize)) + " bytes a container file may have";
         return false;
     }
+    return true;
+}
+
+// Reads the regular file open on fd whole; false with the reason.
+bool ReadOpenFile(int fd, const std::string& path, uint64_t limit, FileBytes& file, std::string& reason)
+{
+    if (!CheckOpenFile(fd, path, limit, file.info, reason))
+        return false;
     file.size = static_cast<size_t>(file.info.st_size);
     file.data.reset(new (std::nothrow) uint8_t[file.size]);
     if (file.data == nullptr) {
         reason = path + " does not fit in memory";
         return false;
     }
-    for (size_t done = 0; done < file.size;) {
-        const ssize_t n = ::pread(fd, file.data.get() + done, file.size - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            reason = path + " cannot be read whole" + (n < 0 ? std::string(": ") + std::strerror(errno) : std::string());
-            return false;
-        }
-        done += static_cast<size_t>(n);
+    if (!ReadAt(fd, 0, file.data.get(), file.size)) {
+        reason = CannotReadWhole(path);
+        return false;
     }
     return true;
 }
@@ -111,29 +143,33 @@ int OpenForReading(const std::string& path, int extraFlags = 0)
     return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags);
 }
 
-// Reads the file a path names, through only the links the kernel's protected-links rule lets the user
-// at work follow: another user's link in a shared folder such as /tmp could otherwise lead a privileged
-// reader to any file.
-bool ReadWholeFile(const std::string& path, FileBytes& file, std::string& reason)
+std::string CannotOpen(const std::string& path)
+{
+    return errno == ENOENT ? path + " does not exist" : path + " cannot be opened: " + std::strerror(errno);
+}
+
+// Opens the file a path names for reading, through only the links the kernel's protected-links rule
+// lets the user at work follow: another user's link in a shared folder such as /tmp could otherwise
+// lead a privileged reader to any file. -1 with the reason.
+int OpenFollowingLinks(const std::string& path, std::string& reason)
 {
     std::string refusal;
     const std::string resolved = FollowLinks(path, &refusal);
     if (resolved.empty()) {
         reason = path + " is not read: " + refusal;
-        return false;
+        return -1;
     }
-    const FdGuard fd(OpenForReading(resolved, O_NOFOLLOW));
-    if (fd.Get() < 0) {
-        reason = errno == ENOENT ? path + " does not exist" : path + " cannot be opened: " + std::strerror(errno);
-        return false;
-    }
-    return ReadOpenFile(fd.Get(), path, file, reason);
+    const int fd = OpenForReading(resolved, O_NOFOLLOW);
+    if (fd < 0)
+        reason = CannotOpen(path);
+    return fd;
 }
 
-bool ReadWholeFile(const std::string& path, FileBytes& file)
+bool ReadWholeFile(const std::string& path, uint64_t limit, FileBytes& file)
 {
+    const FdGuard fd(OpenForReading(path));
     std::string reason;
-    return ReadWholeFile(path, file, reason);
+    return fd.Get() >= 0 && ReadOpenFile(fd.Get(), path, limit, file, reason);
 }
 
 void StampIdentity(const struct stat& info, CryptFileStamp& stamp)
@@ -188,161 +224,111 @@ bool KeyFromHeader(CTwofishCipher& cipher, const uint8_t* data, size_t size, con
     return cipher.SetKey("", defaultKey) == 0;
 }
 
-// The deciphered body of a container, handed out a few blocks at a time from wherever it is kept, so
-// that one check serves the reader, the quick test before a backup, and the writer.
-class PlainBody
+// Follows a deciphered body from its start and decides whether it holds a container's text: the text
+// begins with seven-bit characters (a wrong key shows there) and ends at the body's first NUL, which
+// lies in the last block, or ends the block before a last block of padding. A writer of the format
+// puts nothing more in a file; whatever lies further (a file padded out, or damaged) is refused, so
+// that such a file is never read, held in memory or kept as a backup. Filler of any value is accepted.
+class TextScan
 {
 public:
-    explicit PlainBody(size_t size) : m_size(size) {}
-    virtual ~PlainBody() = default;
-    size_t Size() const { return m_size; }
-    // The bytes [offset, offset + size) of the body into out; both are whole blocks within it.
-    virtual bool Get(size_t offset, uint8_t* out, size_t size) const = 0;
+    enum Verdict { kPending, kText, kNotText, kNoEnd, kTrailing };
+
+    explicit TextScan(size_t bodySize) : m_size(bodySize) {}
+
+    // Takes the next deciphered bytes of the body, in order; true while more are needed.
+    bool Feed(const uint8_t* plain, size_t n)
+    {
+        if (m_verdict != kPending)
+            return false;
+        const auto* nul = static_cast<const uint8_t*>(std::memchr(plain, 0, n));
+        const size_t text = nul != nullptr ? static_cast<size_t>(nul - plain) : n;
+        if (m_seen < kSevenBitSpan && !CryptFile::IsSevenBitText(plain, std::min(text, kSevenBitSpan - m_seen))) {
+            m_verdict = kNotText;
+        } else if (nul != nullptr) {
+            m_length = m_seen + text;
+            m_verdict = m_size - m_length - 1 <= kBlock ? kText : kTrailing;
+        } else if ((m_seen += n) >= m_size) {
+            m_verdict = kNoEnd;
+        }
+        return m_verdict == kPending;
+    }
+    // The body could not be deciphered.
+    void Refuse() { m_verdict = kNotText; }
+
+    bool IsText() const { return m_verdict == kText; }
+    // The text's length, once IsText.
+    size_t Length() const { return m_length; }
+    // Why the body holds no text (after the file's name).
+    std::string Reason() const
+    {
+        switch (m_verdict) {
+        case kTrailing:
+            return "holds " + std::to_string(m_size - WholeBlocks(m_length + 1)) +
+                   " bytes after the block that ends its text, where a container has at most its padding";
+        case kNoEnd:
+            return "is cut short or damaged: its text has no end";
+        default:
+            return "cannot be deciphered with the configured pass phrase, or is damaged";
+        }
+    }
 
 private:
     size_t m_size;
+    size_t m_seen = 0;  // bytes taken before the NUL
+    size_t m_length = 0;
+    Verdict m_verdict = kPending;
 };
 
-// A body already deciphered.
-class DecipheredBody final : public PlainBody
+// The verdict on a body deciphered a few blocks at a time, as far as it takes to tell.
+TextScan ScanEnciphered(const CTwofishCipher& cipher, const uint8_t* body, size_t size)
 {
-public:
-    DecipheredBody(const uint8_t* plain, size_t size) : PlainBody(size), m_plain(plain) {}
-    bool Get(size_t offset, uint8_t* out, size_t size) const override
-    {
-        std::memcpy(out, m_plain + offset, size);
-        return true;
-    }
-
-private:
-    const uint8_t* m_plain;
-};
-
-// A body deciphered on demand.
-class EncipheredBody final : public PlainBody
-{
-public:
-    EncipheredBody(const CTwofishCipher& cipher, const uint8_t* body, size_t size)
-        : PlainBody(size), m_cipher(cipher), m_body(body)
-    {
-    }
-    bool Get(size_t offset, uint8_t* out, size_t size) const override
-    {
-        return m_cipher.DecryptBlocks(m_body + offset, size, out) == 0;
-    }
-
-private:
-    const CTwofishCipher& m_cipher;
-    const uint8_t* m_body;
-};
-
-// The body Save enciphers: the text, its NUL, the pad-count byte and 0xFF filler.
-class PaddedTextBody final : public PlainBody
-{
-public:
-    explicit PaddedTextBody(std::string_view text)
-        : PlainBody((text.size() + 1) / kBlock * kBlock + kBlock), m_text(text)
-    {
-    }
-    bool Get(size_t offset, uint8_t* out, size_t size) const override
-    {
-        const size_t nul = m_text.size();
-        const uint8_t padCount = static_cast<uint8_t>(Size() - nul - 2);
-        for (size_t i = 0; i < size; ++i) {
-            const size_t at = offset + i;
-            out[i] = at < nul ? static_cast<uint8_t>(m_text[at]) : at == nul ? 0 : at == nul + 1 ? padCount : 0xFF;
-        }
-        return true;
-    }
-
-private:
-    std::string_view m_text;
-};
-
-// The length of the text a body holds: up to its padding (a pad-count byte followed by that many 0xFF
-// bytes at the very end), or the whole body without one. Nothing when the body holds no container
-// text: that begins with seven-bit characters (a wrong key shows there) and holds its terminating NUL
-// (a cut-off file shows there). Reads only the blocks it needs.
-std::optional<size_t> TextLength(const PlainBody& body)
-{
-    const size_t size = body.Size();
-    if (size == 0 || size % kBlock != 0)
-        return std::nullopt;
-    uint8_t block[kBlock];
-    size_t length = size;
-    size_t filler = 0;
-    // No pad-count byte matches a run of more than 255 filler bytes, so at most 17 blocks are read.
-    for (size_t end = size; end != 0 && filler <= 255; end -= kBlock) {
-        if (!body.Get(end - kBlock, block, kBlock))
-            return std::nullopt;
-        size_t i = kBlock;
-        while (i != 0 && block[i - 1] == 0xFF) {
-            --i;
-            ++filler;
-        }
-        if (i != 0) {
-            if (block[i - 1] == filler)
-                length = end - kBlock + i - 1;
+    TextScan scan(size);
+    uint8_t chunk[256 * kBlock];
+    for (size_t offset = 0; offset < size; offset += sizeof chunk) {
+        const size_t n = std::min(sizeof chunk, size - offset);
+        if (cipher.DecryptBlocks(body + offset, n, chunk) != 0) {
+            scan.Refuse();
             break;
         }
+        if (!scan.Feed(chunk, n))
+            break;
     }
-    if (length == 0)
-        return std::nullopt;
-
-    uint8_t head[kSevenBitSpan];
-    const size_t span = std::min(length, kSevenBitSpan);
-    if (!body.Get(0, head, WholeBlocks(span)) || !CryptFile::IsSevenBitText(head, span))
-        return std::nullopt;
-
-    // A saved text has its NUL right before the padding; other files may have it anywhere before.
-    const size_t last = (length - 1) / kBlock * kBlock;
-    if (!body.Get(last, block, kBlock))
-        return std::nullopt;
-    if (std::memchr(block, 0, length - last) != nullptr)
-        return length;
-    uint8_t chunk[256 * kBlock];
-    for (size_t offset = 0; offset < last; offset += sizeof chunk) {
-        const size_t n = std::min(sizeof chunk, last - offset);
-        if (!body.Get(offset, chunk, n))
-            return std::nullopt;
-        if (std::memchr(chunk, 0, n) != nullptr)
-            return length;
-    }
-    return std::nullopt;
+    return scan;
 }
 
-constexpr const char* kNotDeciphered = "cannot be deciphered with the configured pass phrase, or is damaged";
-
-// One reading of a whole container: deciphers the body in place and returns its text (up to the
-// first NUL), or NULL with the reason.
+// One reading of a whole container: deciphers the body in place and returns its text (up to its NUL),
+// or NULL with the reason.
 const char* DecipherInPlace(const char* passPhrase, const CryptDefaultKey* defaultKey, uint8_t* data, size_t size,
-                            const char** reason)
+                            std::string& reason)
 {
     CTwofishCipher cipher;
-    if (!KeyFromHeader(cipher, data, size, passPhrase, defaultKey, reason))
+    const char* why = nullptr;
+    if (!KeyFromHeader(cipher, data, size, passPhrase, defaultKey, &why)) {
+        reason = why;
         return nullptr;
+    }
     uint8_t* body = data + CryptFile::kHeaderSize;
     const size_t bodySize = size - CryptFile::kHeaderSize;
-    if (cipher.DecryptBlocks(body, bodySize, body) != 0 || !TextLength(DecipheredBody(body, bodySize))) {
-        *reason = kNotDeciphered;
+    TextScan scan(bodySize);
+    if (cipher.DecryptBlocks(body, bodySize, body) != 0)
+        scan.Refuse();
+    else
+        scan.Feed(body, bodySize);
+    if (!scan.IsText()) {
+        reason = scan.Reason();
         return nullptr;
     }
     return reinterpret_cast<const char*>(body);
 }
 
-// The same verdict as DecipherInPlace for a cipher keyed from the header, deciphering only the blocks
-// the check needs.
-bool IsContainer(const CTwofishCipher& cipher, const uint8_t* data, size_t size)
-{
-    const size_t bodySize = size - CryptFile::kHeaderSize;
-    return TextLength(EncipheredBody(cipher, data + CryptFile::kHeaderSize, bodySize)).has_value();
-}
-
+// The same verdict as DecipherInPlace, deciphering a few blocks at a time into a scratch buffer.
 bool IsContainer(const char* passPhrase, const CryptDefaultKey* defaultKey, const uint8_t* data, size_t size)
 {
     CTwofishCipher cipher;
     const char* reason = nullptr;
-    return KeyFromHeader(cipher, data, size, passPhrase, defaultKey, &reason) && IsContainer(cipher, data, size);
+    return KeyFromHeader(cipher, data, size, passPhrase, defaultKey, &reason) &&
+           ScanEnciphered(cipher, data + CryptFile::kHeaderSize, size - CryptFile::kHeaderSize).IsText();
 }
 
 }  // namespace
@@ -388,8 +374,8 @@ int Decode(const char* passPhrase, const void* data, size_t size, CInlineString&
     if (copy == nullptr && size != 0)
         return -1;
     std::memcpy(copy.get(), data, size);
-    const char* reason = nullptr;
-    const char* text = DecipherInPlace(passPhrase, defaultKey, copy.get(), size, &reason);
+    std::string reason;
+    const char* text = DecipherInPlace(passPhrase, defaultKey, copy.get(), size, reason);
     if (text == nullptr)
         return -1;
     try {
@@ -410,60 +396,149 @@ int IsValidContainer(const char* passPhrase, const void* data, size_t size, cons
 
 namespace {
 
+// A file open for one attempt of Load, and how far its bytes went into its fingerprint.
+struct LoadedFile
+{
+    FdGuard fd;
+    struct stat info {};
+    bool examined = false;  // a regular file within the limit: its bytes may be read
+    CFingerprint fingerprint;
+    uint64_t fingerprinted = 0;
+
+    void Take(const void* data, size_t size)
+    {
+        fingerprint.Update(data, size);
+        fingerprinted += size;
+    }
+    // Feeds what is left of the file to the fingerprint, a piece at a time: true once all of it is in.
+    bool FinishFingerprint()
+    {
+        const uint64_t size = static_cast<uint64_t>(info.st_size);
+        std::unique_ptr<uint8_t[]> chunk;
+        while (examined && fingerprinted < size) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(size - fingerprinted, kPieceSize));
+            if (chunk == nullptr)
+                chunk.reset(new uint8_t[kPieceSize]);
+            if (!ReadAt(fd.Get(), fingerprinted, chunk.get(), n))
+                return false;
+            Take(chunk.get(), n);
+        }
+        return examined;
+    }
+};
+
+// One attempt of Load: the header first, then the body read and deciphered a piece at a time straight
+// into text, until it is clear whether the body holds a text; so a file refused is never held whole.
+// False with the reason.
+bool LoadAttempt(const std::string& path, const char* passPhrase, const CryptDefaultKey* defaultKey,
+                 uint64_t limit, const CryptFile::TextCheck& accept, LoadedFile& file, CInlineString& text,
+                 std::string& reason)
+{
+    file.fd.Reset(OpenFollowingLinks(path, reason));
+    if (file.fd.Get() < 0)
+        return false;
+    if (!CheckOpenFile(file.fd.Get(), path, limit, file.info, reason))
+        return false;
+    file.examined = true;
+    const size_t size = static_cast<size_t>(file.info.st_size);
+    uint8_t header[CryptFile::kHeaderSize] = {};
+    if (size > CryptFile::kHeaderSize) {
+        if (!ReadAt(file.fd.Get(), 0, header, sizeof header)) {
+            reason = CannotReadWhole(path);
+            return false;
+        }
+        file.Take(header, sizeof header);
+    }
+    CTwofishCipher cipher;
+    const char* why = nullptr;
+    if (!KeyFromHeader(cipher, header, size, passPhrase, defaultKey, &why)) {
+        reason = path + " " + why;
+        return false;
+    }
+    const size_t bodySize = size - CryptFile::kHeaderSize;
+    uint8_t* plain = nullptr;
+    try {
+        plain = reinterpret_cast<uint8_t*>(text.PrepareBuffer(static_cast<uint32_t>(bodySize)));
+    } catch (const std::bad_alloc&) {
+        reason = path + " does not fit in memory";
+        return false;
+    }
+    TextScan scan(bodySize);
+    for (size_t offset = 0, piece = 0; offset < bodySize; offset += piece) {
+        piece = std::min(kPieceSize, bodySize - offset);
+        uint8_t* at = plain + offset;
+        if (!ReadAt(file.fd.Get(), CryptFile::kHeaderSize + offset, at, piece)) {
+            reason = CannotReadWhole(path);
+            return false;
+        }
+        file.Take(at, piece);
+        if (cipher.DecryptBlocks(at, piece, at) != 0) {
+            scan.Refuse();
+            break;
+        }
+        if (!scan.Feed(at, piece))
+            break;
+    }
+    if (!scan.IsText()) {
+        text.Empty();
+        reason = path + " " + scan.Reason();
+        return false;
+    }
+    text.SetLength(static_cast<uint32_t>(scan.Length()));
+    std::string refusal;
+    if (accept && !accept(text, refusal)) {
+        text.Empty();
+        reason = path + ": " + refusal;
+        return false;
+    }
+    return true;
+}
+
 int LoadFile(const char* passPhrase, const char* fileName, CInlineString& out, const CryptDefaultKey* defaultKey,
-             CryptLoadReport* report)
+             CryptLoadReport* report, const CryptFile::TextCheck& accept, uint64_t limit)
 {
     const std::string name(fileName);
     const std::string paths[] = {name, name + kBackupSuffix};
+    LoadedFile named;
     std::string reasons;
+    const std::string* read = nullptr;
+    CInlineString text;
     for (const std::string& path : paths) {
-        const bool named = &path == &paths[0];
-        FileBytes file;
+        LoadedFile backup;
         std::string reason;
-        const bool read = ReadWholeFile(path, file, reason);
-        // The fingerprint is taken before the bytes are deciphered in place.
-        if (named && report != nullptr)
-            report->stamp = StampOf(path, read ? &file : nullptr);
-        // Checked first on the few blocks that tell, then deciphered whole straight into out: the text
-        // is never copied once more.
-        CTwofishCipher cipher;
-        if (read) {
-            const char* why = nullptr;
-            if (!KeyFromHeader(cipher, file.data.get(), file.size, passPhrase, defaultKey, &why))
-                reason = path + " " + why;
-            else if (!IsContainer(cipher, file.data.get(), file.size))
-                reason = path + " " + kNotDeciphered;
-            else
-                reason.clear();
+        if (LoadAttempt(path, passPhrase, defaultKey, limit, accept, &path == &paths[0] ? named : backup, text,
+                        reason)) {
+            read = &path;
+            break;
         }
-        if (!reason.empty()) {
-            reasons += (reasons.empty() ? "" : "; ") + reason;
-            continue;
-        }
-        const size_t bodySize = file.size - kHeaderSize;
-        char* plain = out.PrepareBuffer(static_cast<uint32_t>(bodySize));
-        if (cipher.DecryptBlocks(file.data.get() + kHeaderSize, bodySize, reinterpret_cast<uint8_t*>(plain)) != 0) {
-            out.Empty();
-            return -1;
-        }
-        out.SetLength(static_cast<uint32_t>(::strnlen(plain, bodySize)));
-        if (!named)
-            TraceMessage(s_empty + "CryptFile::Load read the backup " + path.c_str() + " because " + fileName +
-                         " is not a valid encrypted file");
-        if (report != nullptr) {
-            report->stamp.valid = named;
-            report->readPath = path;
-            report->fromBackup = !named;
-            report->reason = reasons;
-        }
-        return 0;
+        reasons += (reasons.empty() ? "" : "; ") + reason;
     }
     if (report != nullptr) {
-        report->readPath.clear();
-        report->fromBackup = false;
+        // What lay under the name, for a later save to tell whether it is still there: its bytes are
+        // taken into the fingerprint only when the load succeeds, and a file too large is not read.
+        CryptFileStamp& stamp = report->stamp;
+        stamp = CryptFileStamp{};
+        if (named.fd.Get() >= 0 && named.examined) {
+            StampIdentity(named.info, stamp);
+            if (read != nullptr && named.FinishFingerprint()) {
+                stamp.read = true;
+                stamp.fingerprint = named.fingerprint.Final();
+            }
+        } else {
+            stamp = StampOf(name, nullptr);
+        }
+        stamp.valid = read == &paths[0];
+        report->readPath = read != nullptr ? *read : std::string();
+        report->fromBackup = read == &paths[1];
         report->reason = reasons;
     }
-    return -1;
+    if (read == nullptr)
+        return -1;
+    if (read == &paths[1])
+        TraceMessage(s_empty + "CryptFile::Load read the backup " + read->c_str() + " because " + fileName +
+                     " is not a valid encrypted file");
+    out.Swap(text);
+    return 0;
 }
 
 // Whether what lies under the name now is what the load found there; else why not.
@@ -512,7 +587,7 @@ int OpenLocked(const std::string& target)
 }
 
 int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& text, const CryptDefaultKey* defaultKey,
-             CryptSaveGuard* guard)
+             CryptSaveGuard* guard, uint64_t limit)
 {
     const auto fail = [&](const std::string& reason, int result = -1) {
         if (guard != nullptr)
@@ -527,10 +602,14 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     if (cipher.SetKey(passPhrase) != 0)
         return fail("the pass phrase does not key the cipher");
     // A text that Load would refuse is not written: the file and its backup stay as they are.
-    const PaddedTextBody plain(text.View());
-    if (CryptFile::kHeaderSize + plain.Size() > kMaxFileSize)
-        return refuse("the text is too long to be read back");
-    if (!TextLength(plain))
+    const std::string_view plain = text.View();
+    const uint64_t fileSize = CryptFile::kHeaderSize + WholeBlocks(plain.size() + 2);
+    if (fileSize > std::min(limit, kMaxFileSize))
+        return refuse("the text is too long: its file would be " + std::to_string(fileSize) + " bytes, more than the " +
+                      std::to_string(std::min(limit, kMaxFileSize)) + " bytes a container file may have");
+    if (const size_t nul = plain.find('\0'); nul != std::string_view::npos)
+        return refuse("the text holds a NUL character at offset " + std::to_string(nul) + ", where it would be read to end");
+    if (!IsSevenBitText(plain.data(), plain.size()))
         return refuse("the text does not begin with seven-bit characters and could not be read back");
 
     // Through symbolic links the file they lead to is replaced and the links stay, but only links the
@@ -557,9 +636,9 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
                         " (the save waited " + std::to_string(GetFileLockWait().count()) + " ms)");
         }
         std::string ignored;
-        haveOld = held.Get() >= 0 && ReadOpenFile(held.Get(), target, old, ignored);
+        haveOld = held.Get() >= 0 && ReadOpenFile(held.Get(), target, limit, old, ignored);
     } else {
-        haveOld = ReadWholeFile(target, old);
+        haveOld = ReadWholeFile(target, limit, old);
     }
     if (expected != nullptr) {
         const CryptFileStamp now = StampOf(target, haveOld ? &old : nullptr);
@@ -574,11 +653,13 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     // previous version writes nothing. It is a copy of exactly the bytes found valid, with their
     // permission bits only: the copy belongs to the saver, who must not gain another user's set-user-id
     // or set-group-id file. Bytes a guarded save found unchanged are those the load read and found
-    // valid: they need no second deciphering.
-    const bool vouched = haveOld && expected != nullptr && expected->valid;
+    // valid: they need no second deciphering; bytes the load read and refused (a text that did not
+    // parse, say) never become the backup.
+    const bool known = haveOld && expected != nullptr && expected->read;
+    const bool vouched = known && expected->valid;
     const std::string backupPath = beside + kBackupSuffix;
     std::unique_ptr<CAtomicFile> backup;
-    if (haveOld && (vouched || IsContainer(passPhrase, defaultKey, old.data.get(), old.size))) {
+    if (haveOld && (vouched || (!known && IsContainer(passPhrase, defaultKey, old.data.get(), old.size)))) {
         backup = std::make_unique<CAtomicFile>(backupPath, static_cast<int>(old.info.st_mode & 0777));
         if (backup->Write(old.data.get(), old.size) != CAtomicFile::kOk) {
             const int error = errno;
@@ -673,25 +754,25 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
 }  // namespace
 
 int Load(const char* passPhrase, const char* fileName, CInlineString& out, const CryptDefaultKey* defaultKey,
-         CryptLoadReport* report)
+         CryptLoadReport* report, const TextCheck& accept, uint64_t maxFileSize)
 {
     // An empty pass phrase would key the cipher with the built-in key while the header says otherwise.
     if (fileName == nullptr || fileName[0] == '\0' || passPhrase == nullptr || passPhrase[0] == '\0')
         return -1;
     try {
-        return LoadFile(passPhrase, fileName, out, defaultKey, report);
+        return LoadFile(passPhrase, fileName, out, defaultKey, report, accept, maxFileSize);
     } catch (const std::bad_alloc&) {
         return -1;
     }
 }
 
 int Save(const char* passPhrase, const char* fileName, const CInlineString& text, const CryptDefaultKey* defaultKey,
-         CryptSaveGuard* guard)
+         CryptSaveGuard* guard, uint64_t maxFileSize)
 {
     if (fileName == nullptr || fileName[0] == '\0' || passPhrase == nullptr || passPhrase[0] == '\0')
         return -1;
     try {
-        return SaveFile(passPhrase, fileName, text, defaultKey, guard);
+        return SaveFile(passPhrase, fileName, text, defaultKey, guard, maxFileSize);
     } catch (const std::bad_alloc&) {
         return -1;
     }

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct CryptFileHeader
@@ -64,6 +65,13 @@ constexpr int kChangedSinceLoad = -2;
 // Save's result when the file was replaced (and the guard's written stamp is the new file's) but its
 // folder could not be flushed to disk: the change may not survive a crash.
 constexpr int kNotDurable = -3;
+// The largest container file Load reads (a larger one is refused before anything of it is read) and
+// Save writes, unless the caller sets another limit. Profiles of 100,000 rules take about 120 MB.
+constexpr uint64_t kDefaultMaxFileSize = uint64_t{512} << 20;
+
+// Whether a deciphered text is of use to the caller (for example, whether it parses): false with the
+// reason. Load counts a text refused so as damage, and tries the backup.
+using TextCheck = std::function<bool(const CInlineString& text, std::string& why)>;
 
 // Fills the header of key variant 0 (built-in default key) or 1 (pass phrase); NULL does nothing.
 void MakeHeader(CryptFileHeader* header, uint32_t keyVariant);
@@ -73,16 +81,21 @@ int IsHeader(const void* buffer, size_t length, uint32_t keyVariant);
 int IsSevenBitText(const void* buffer, size_t length);
 
 // Reads the container file, or when that fails the same name with ".bak" appended, into out. The pass
-// phrase keys files of variant 1, the default key (when given) files of variant 0. 0, or -1 with out
+// phrase keys files of variant 1, the default key (when given) files of variant 0. A file is read only
+// when it is at most maxFileSize bytes, its header is one, and its body holds exactly a text, its NUL
+// and the padding of its last block; the text must also pass accept, when given. 0, or -1 with out
 // unchanged. The report, when given, tells which file was read and what lay under the name.
 int Load(const char* passPhrase, const char* fileName, CInlineString& out,
-         const CryptDefaultKey* defaultKey = nullptr, CryptLoadReport* report = nullptr);
+         const CryptDefaultKey* defaultKey = nullptr, CryptLoadReport* report = nullptr,
+         const TextCheck& accept = nullptr, uint64_t maxFileSize = kDefaultMaxFileSize);
 // Writes the text as a container of variant 1, replacing the file atomically; a valid old container is
 // first kept as the ".bak" copy, and when that copy cannot be made nothing is written. 0, -1,
 // kNotDurable, or with a guard kChangedSinceLoad. On failure the file is as it was, and so is its
-// ".bak", unless the file could not be replaced once the copy of it was in place.
+// ".bak", unless the file could not be replaced once the copy of it was in place. A text whose
+// container would pass maxFileSize is not written.
 int Save(const char* passPhrase, const char* fileName, const CInlineString& text,
-         const CryptDefaultKey* defaultKey = nullptr, CryptSaveGuard* guard = nullptr);
+         const CryptDefaultKey* defaultKey = nullptr, CryptSaveGuard* guard = nullptr,
+         uint64_t maxFileSize = kDefaultMaxFileSize);
 
 // The reading path of one Load attempt on bytes in memory: 0 with the text in out, else -1.
 int Decode(const char* passPhrase, const void* data, size_t size, CInlineString& out,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 CInlineString::CInlineString() : m_text(m_inline), m_capacity(kInlineSize), m_length(0)
 {
@@ -79,6 +80,21 @@ char* CInlineString::PrepareBuffer(uint32_t n)
     }
     m_text[0] = '\0';
     return m_text;
+}
+
+void CInlineString::Swap(CInlineString& other) noexcept
+{
+    const bool inlineHere = m_text == m_inline;
+    const bool inlineThere = other.m_text == other.m_inline;
+    char here[kInlineSize];
+    std::memcpy(here, m_inline, kInlineSize);
+    std::memcpy(m_inline, other.m_inline, kInlineSize);
+    std::memcpy(other.m_inline, here, kInlineSize);
+    char* const text = m_text;
+    m_text = inlineThere ? m_inline : other.m_text;
+    other.m_text = inlineHere ? other.m_inline : text;
+    std::swap(m_capacity, other.m_capacity);
+    std::swap(m_length, other.m_length);
 }
 
 void CInlineString::SetLength(uint32_t n)

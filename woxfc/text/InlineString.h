@@ -29,6 +29,8 @@ public:
     // least n + 1 bytes. SetLength then ends the text after its first n characters (no NUL among them).
     char* PrepareBuffer(uint32_t n);
     void SetLength(uint32_t n);
+    // Exchanges the texts, moving no heap block: a text built aside replaces this one at no cost.
+    void Swap(CInlineString& other) noexcept;
 
     const char* GetText() const { return m_text; }
     uint32_t GetLength() const { return m_length; }

@@ -84,5 +84,7 @@ namespace rbadapt {
 // out only when every one was read. Throws the rule-file messages; reason, when given, receives why in
 // words a user can act on.
 void ReadRuleDocument(IDataMan* dm, const CInlineString& text, AdvRuleRecords& out, std::string* reason = nullptr);
+// The same for a document dm already holds.
+void ReadRuleRecords(IDataMan* dm, AdvRuleRecords& out, std::string* reason = nullptr);
 
 }  // namespace rbadapt

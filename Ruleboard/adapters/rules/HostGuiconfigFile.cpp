@@ -23,7 +23,8 @@ const char* const kRuleElement = "AdvancedRule";
 const char* const kSourceName = "AdvanedRules.XML";
 
 // The keys are read first, with the program's rights; only the file itself is reached as the user.
-int32_t LoadRuleFile(const CInlineString& path, CInlineString& text, AdvRuleFileAccess& access)
+int32_t LoadRuleFile(const CInlineString& path, CInlineString& text, AdvRuleFileAccess& access,
+                     const CryptFile::TextCheck& accept)
 {
     container::Keys keys;
     if (container::ReadKeys(keys, access.reason) != 0)
@@ -31,7 +32,7 @@ int32_t LoadRuleFile(const CInlineString& path, CInlineString& text, AdvRuleFile
     LogonUserImpersonator user;
     if (access.asInteractiveUser)
         user.Impersonate();
-    const int32_t result = container::Load(keys, path.GetText(), text, &access.load);
+    const int32_t result = container::Load(keys, path.GetText(), text, &access.load, accept);
     user.Revert();
     if (result != 0)
         access.reason = access.load.reason;
@@ -136,10 +137,15 @@ int32_t CHostGuiConfig::ImportFromFile(AdvRuleRecords& out, const CInlineString&
     }
     try
     {
+        // A text that does not parse is damage like any other: the backup is tried.
+        const CryptFile::TextCheck parse = [&dm](const CInlineString& text, std::string& why) {
+            why = "its text is not a well-formed XML document";
+            return dm->ImportFromStream(text.GetText(), text.GetLength(), kSourceName) == DM_OK;
+        };
         CInlineString text;
-        if (LoadRuleFile(path, text, access) != 0)
+        if (LoadRuleFile(path, text, access, parse) != 0)
             rbkit::Fail("Decryption/Import from Stream of Advaned rules faied", HostGuiconfigSite());
-        rbadapt::ReadRuleDocument(dm.get(), text, out, &access.reason);
+        rbadapt::ReadRuleRecords(dm.get(), out, &access.reason);
     }
     catch (CWoxException* exception)
     {
@@ -160,6 +166,11 @@ void ReadRuleDocument(IDataMan* dm, const CInlineString& text, AdvRuleRecords& o
         SetReason(reason, "its text is not a well-formed XML document");
         rbkit::Fail("Decryption/Import from Stream of Advaned rules faied", HostGuiconfigSite());
     }
+    ReadRuleRecords(dm, out, reason);
+}
+
+void ReadRuleRecords(IDataMan* dm, AdvRuleRecords& out, std::string* reason)
+{
     const int32_t rootHandle = dm->OpenElement(kRootElement);
     if (rootHandle <= 0)
     {

@@ -27,14 +27,13 @@ CContainerProfileDocument::~CContainerProfileDocument()
 
 int CContainerProfileDocument::Open(const char* path, CryptLoadReport& report)
 {
+    // A text that does not parse is damage like any other: the backup is tried.
+    const CryptFile::TextCheck parse = [this](const CInlineString& text, std::string& why) {
+        why = "its text is not a well-formed XML document";
+        return m_dm->ImportFromStream(text.GetText(), text.GetLength(), kSourceName) == DM_OK;
+    };
     CInlineString text;
-    if (container::Load(path, text, &report) != 0)
-        return -1;
-    if (m_dm->ImportFromStream(text.GetText(), static_cast<uint32_t>(text.GetLength()), kSourceName) != 0) {
-        report.reason = "the text of " + report.readPath + " is not a well-formed XML document";
-        return -1;
-    }
-    return 0;
+    return container::Load(path, text, &report, parse) == 0 ? 0 : -1;
 }
 
 int CContainerProfileDocument::Save(const char* path, CryptSaveGuard& guard)

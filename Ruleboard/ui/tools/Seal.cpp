@@ -1,10 +1,50 @@
 // ruleboard-seal CONF PLAIN OUT: enciphers the text of PLAIN into the container OUT with the pass
-// phrase of the settings file CONF. Used to stage the demo profile.
+// phrase of the settings file CONF, as the editor writes a profile. Used to stage the demo profile and
+// to seal a profile an administrator wrote. A text the editor could not read back whole is refused with
+// its cause and nothing is written: an empty one, one holding a NUL, one that does not begin with
+// seven-bit characters, one that is not a well-formed XML document, or one whose container would pass
+// the size limit of CONF.
+#include "ConfiguredContainer.h"
 #include "CryptFile.h"
+#include "DmParse.h"
 #include "Settings.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+namespace {
+
+int Refuse(const std::string& why)
+{
+    std::fprintf(stderr, "ruleboard-seal: %s\n", why.c_str());
+    return 1;
+}
+
+// Why the text cannot be sealed as it stands, or nothing.
+std::string TextRefusal(const std::string& plain, const std::string& text)
+{
+    if (text.empty())
+        return plain + " is empty";
+    if (const size_t nul = text.find('\0'); nul != std::string::npos)
+        return plain + " holds a NUL byte at offset " + std::to_string(nul) + ": a profile text holds none";
+    if (text.starts_with("\xEF\xBB\xBF"))
+        return plain + " begins with a UTF-8 byte-order mark: a container's text begins with seven-bit characters";
+    for (size_t i = 0; i < text.size() && i < 128; ++i) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80)
+            return plain + " has a character that is not seven-bit at offset " + std::to_string(i) +
+                   ": the first 128 bytes of a container's text must be seven-bit";
+    }
+    dataman::Document document;
+    dataman::ParseReport report;
+    if (dataman::ParseDocument(text.data(), text.size(), plain.c_str(), document, &report) == nullptr)
+        return plain + " is not a well-formed XML document (line " + std::to_string(report.line) + ", column " +
+               std::to_string(report.column) + ": " + report.message + ")";
+    return std::string();
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -12,22 +52,28 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: ruleboard-seal CONF PLAIN OUT\n");
         return 2;
     }
+    const std::string plain = argv[2];
     settings::SetConfigFile(argv[1]);
     CInlineString passPhrase;
-    if (settings::GetContainerPassPhrase(passPhrase) != 0) {
-        std::fprintf(stderr, "ruleboard-seal: %s holds no usable [Container] PassPhrase\n", argv[1]);
-        return 1;
-    }
+    std::string reason;
+    if (settings::GetContainerPassPhrase(passPhrase, &reason) != 0)
+        return Refuse(reason);
+
+    const uint64_t limit = settings::GetContainerMaxFileSize().value_or(CryptFile::kDefaultMaxFileSize);
     std::string text;
-    if (settings::ReadTextFile(argv[2], text) != 0) {
-        std::fprintf(stderr, "ruleboard-seal: cannot read %s\n", argv[2]);
-        return 1;
+    if (const int rc = settings::ReadTextFile(plain.c_str(), text, limit); rc != 0) {
+        if (rc == EFBIG)
+            return Refuse(plain + " is larger than the " + std::to_string(limit) +
+                          " bytes a container file may have ([Container] MaxFileMiB of " + argv[1] + ")");
+        return Refuse("cannot read " + plain + ": " + (rc == EINVAL ? "it is not a regular file" : std::strerror(rc)));
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    if (CryptFile::Save(passPhrase.GetText(), argv[3], CInlineString(text.c_str())) != 0) {
-        std::fprintf(stderr, "ruleboard-seal: cannot write %s\n", argv[3]);
-        return 1;
-    }
+    if (reason = TextRefusal(plain, text); !reason.empty())
+        return Refuse(reason);
+
+    CryptSaveGuard guard;
+    if (container::Save(argv[3], CInlineString(text.c_str()), &guard) != 0)
+        return Refuse(guard.reason.empty() ? std::string("cannot write ") + argv[3] : guard.reason);
     return 0;
 }

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <functional>
+
 namespace {
 
 struct Events
@@ -447,23 +449,31 @@ TEST_F(ContainerProfile, AReaderHoldingALockMakesTheSaveFailAndWritesNothing)
 
 TEST_F(ContainerProfile, ADamagedFileOpensItsBackupAndTheNextSaveKeepsThatBackup)
 {
-    for (const bool present : {true, false}) {
-        const std::string damaged = m_sample.substr(0, m_sample.size() - 5);
+    std::string notXml = SampleText();
+    notXml.resize(notXml.size() / 2);  // a whole container around half a document
+    const struct
+    {
+        const char* what;
+        std::function<void()> damage;
+        std::string reason;
+    } cases[] = {
+        {"cut short", [&] { m_dir.Write("profile.dat", m_sample.substr(0, m_sample.size() - 5)); },
+         m_profile + " is cut short: its body is not whole 16-byte blocks"},
+        {"missing", [&] { std::filesystem::remove(m_profile); }, m_profile + " does not exist"},
+        {"not XML", [&] { Seal("profile.dat", notXml); }, m_profile + ": its text is not a well-formed XML document"},
+    };
+    for (const auto& c : cases) {
         m_dir.Write("profile.dat.bak", m_sample);
-        if (present)
-            m_dir.Write("profile.dat", damaged);
-        else
-            std::filesystem::remove(m_profile);
+        c.damage();
         CContainerProfileBackend backend;
         CProfileSession session(backend, m_dir.Path());
-        ASSERT_EQ(session.Load(), 0);
+        ASSERT_EQ(session.Load(), 0) << c.what;
         const CryptLoadReport& load = session.GetLastLoad();
-        EXPECT_TRUE(load.fromBackup);
-        EXPECT_EQ(load.readPath, m_profile + ".bak");
-        EXPECT_EQ(load.reason, present ? m_profile + " is cut short: its body is not whole 16-byte blocks"
-                                       : m_profile + " does not exist");
+        EXPECT_TRUE(load.fromBackup) << c.what;
+        EXPECT_EQ(load.readPath, m_profile + ".bak") << c.what;
+        EXPECT_EQ(load.reason, c.reason) << c.what;
         // The damaged file is replaced; the good backup is not replaced by it.
-        ASSERT_EQ(session.Save(), 0);
+        ASSERT_EQ(session.Save(), 0) << c.what << session.GetFailure();
         EXPECT_EQ(ReadWholeFile(m_profile), m_sample);
         EXPECT_EQ(ReadWholeFile(m_profile + ".bak"), m_sample);
         EXPECT_FALSE(session.GetLastLoad().reason.empty());
@@ -488,7 +498,8 @@ TEST_F(ContainerProfile, AFailedLoadNamesTheFileAndTheReason)
         {"not a container", m_dir.Write("garbage.dat", "garbage"),
          m_dir.File("garbage.dat") + " is too short to be an encrypted file"},
         {"not XML", Seal("text.dat", "not xml at all"),
-         "the text of " + m_dir.File("text.dat") + " is not a well-formed XML document"},
+         m_dir.File("text.dat") + ": its text is not a well-formed XML document; " + m_dir.File("text.dat.bak") +
+             " does not exist"},
         {"refused by the model", Seal("refused.dat", refused), "the profile was refused: "},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# seal_test.sh SEAL PROFILE_XML: the sealing tool seals what the editor can read back and refuses, with
+# its cause and a non-zero exit, every input it could not, writing nothing for it.
+set -euo pipefail
+seal=$1
+profile=$2
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+conf=$scratch/ruleboard.conf
+printf '[Container]\nPassPhrase=seal test phrase\n' >"$conf"
+chmod 0600 "$conf"
+
+# The sample profile, its length, and a copy with a NUL byte at offset 1000 (of a longer text).
+cp "$profile" "$scratch/good.xml"
+head -c 1000 "$profile" >"$scratch/nul.xml"
+printf '\0' >>"$scratch/nul.xml"
+tail -c +1001 "$profile" >>"$scratch/nul.xml"
+: >"$scratch/empty.xml"
+printf 'not XML at all\n' >"$scratch/text.xml"
+printf '<Profile><Open></Profile>\n' >"$scratch/unclosed.xml"
+{ printf '\xEF\xBB\xBF'; cat "$profile"; } >"$scratch/bom.xml"
+# Longer than 1 MiB, and well within the default limit.
+{ printf '<Profile>'; head -c $((3 << 19)) /dev/zero | tr '\0' ' '; printf '</Profile>\n'; } >"$scratch/large.xml"
+# Just under the lower limit set below, with a container just over it.
+{ printf '<Profile>'; head -c $(((1 << 20) - 100)) /dev/zero | tr '\0' ' '; printf '</Profile>\n'; } >"$scratch/edge.xml"
+# Larger than the lower limit set below; sparse, as its size is refused before it is read.
+truncate -s $((2 << 20)) "$scratch/huge.xml"
+
+# expect NAME EXIT MESSAGE [CONF]: seals NAME.xml into NAME.dat, with that exit and a message holding
+# MESSAGE; a refused input leaves no NAME.dat.
+expect() {
+  local name=$1 code=$2 message=$3 settings=${4:-$conf} rc=0
+  "$seal" "$settings" "$scratch/$name.xml" "$scratch/$name.dat" 2>"$scratch/err" || rc=$?
+  [ "$rc" = "$code" ] || fail "$name: exit $rc, expected $code ($(cat "$scratch/err"))"
+  [ -z "$message" ] || grep -qF -- "$message" "$scratch/err" || fail "$name: message '$(cat "$scratch/err")' does not say '$message'"
+  if [ "$code" = 0 ]; then
+    [ -s "$scratch/$name.dat" ] || fail "$name: nothing was written"
+  elif [ -e "$scratch/$name.dat" ]; then
+    fail "$name: a refused input was written"
+  fi
+}
+
+expect good 0 ""
+expect large 0 ""
+expect nul 1 "nul.xml holds a NUL byte at offset 1000"
+expect empty 1 "empty.xml is empty"
+expect text 1 "text.xml is not a well-formed XML document"
+expect unclosed 1 "unclosed.xml is not a well-formed XML document (line 1"
+expect bom 1 "bom.xml begins with a UTF-8 byte-order mark"
+
+low=$scratch/low.conf
+printf '[Container]\nPassPhrase=seal test phrase\nMaxFileMiB=1\n' >"$low"
+chmod 0600 "$low"
+expect huge 1 "huge.xml is larger than the 1048576 bytes a container file may have" "$low"
+expect edge 1 "the text is too long: its file would be" "$low"
+
+chmod 0644 "$conf"
+rm -f "$scratch/good.dat"
+expect good 1 "other users can read the file (mode 0644); it needs mode 0600"
+
+# The sealed file is the text, its NUL and the padding of its last block behind the 144-byte header.
+length=$(wc -c <"$scratch/good.xml")
+while [ "$(tail -c 1 "$scratch/good.xml" | od -An -c | tr -d ' ')" = '\n' ]; do
+  length=$((length - 1)); truncate -s "$length" "$scratch/good.xml"
+done
+chmod 0600 "$conf"
+expect good 0 ""
+size=$(stat -c %s "$scratch/good.dat")
+[ "$size" = $((144 + (length + 1) / 16 * 16 + 16)) ] || fail "the sealed file has $size bytes for a text of $length"
+
+if [ "$failures" != 0 ]; then
+  echo "$failures failed"
+  exit 1
+fi
+echo "sealing tool refuses what the editor could not read back"
