@@ -235,6 +235,19 @@ Node* CDataMan::FirstChildElement(Node* parent, std::string_view name)
     return nullptr;
 }
 
+bool CDataMan::IsCheckedName(std::string_view name)
+{
+    // The model names the same few elements and attributes over and over.
+    const char* stored = m_doc.Interned(name);
+    if (stored != nullptr && Document::NameChecked(stored))
+        return true;
+    if (!IsXmlName(std::string(name).c_str()))
+        return false;
+    if (stored != nullptr)
+        Document::MarkNameChecked(stored);
+    return true;
+}
+
 CDataMan::Found CDataMan::Lookup(Node* start, const char* path)
 {
     if (path == nullptr || *path == '\0')
@@ -574,11 +587,10 @@ int32_t CDataMan::CreateElement(uint32_t parent, const char* path, int32_t* newH
     Node* current = Entry(parent);
     if (current == nullptr)
         return DM_INVALID_HANDLE;
-    const std::vector<std::string_view> steps = PathSteps(path);
-    std::vector<std::string> names(steps.begin(), steps.end());
+    const std::vector<std::string_view> names = PathSteps(path);
     // Checked first, so that a refused path leaves nothing half-built.
-    for (const std::string& name : names)
-        if (!IsXmlName(name.c_str()))
+    for (const std::string_view name : names)
+        if (!IsCheckedName(name))
             return DM_ERROR;
     // No deeper than a parse accepts, so that what is exported imports again.
     if (Depth(current) + names.size() > kMaxDepth) {
@@ -777,7 +789,7 @@ int32_t CDataMan::setAttributeValue(uint32_t h, const char* path, const char* at
         return DM_INVALID_PATH;
     }
     std::string text;
-    if (!IsXmlName(attributeName) || !ValueText(type, length, value, false, text))
+    if (attributeName == nullptr || !IsCheckedName(attributeName) || !ValueText(type, length, value, false, text))
         return DM_ERROR;
     try {
         if (Attribute* attribute = FindAttribute(m_doc, found.node, attributeName)) {

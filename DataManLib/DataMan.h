@@ -88,6 +88,8 @@ private:
 
     Found Lookup(Node* start, const char* path);
     Node* FirstChildElement(Node* parent, std::string_view name);
+    // IsXmlName, remembered for a name the document stores.
+    bool IsCheckedName(std::string_view name);
     // Names are stored once per document: two are the same name when they are the same pointer.
     bool NameIs(const Node* node, const char* name)
     {

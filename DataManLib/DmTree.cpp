@@ -75,7 +75,11 @@ const char* Document::Intern(std::string_view name)
 {
     if (auto found = m_names.find(name); found != m_names.end())
         return found->second;
-    const char* copy = m_arena.Copy(name);
+    char* room = static_cast<char*>(m_arena.Allocate(name.size() + 2, 1));
+    room[0] = 0;  // not checked yet
+    char* copy = room + 1;
+    std::memcpy(copy, name.data(), name.size());
+    copy[name.size()] = '\0';
     m_names.emplace(std::string_view(copy, name.size()), copy);
     return copy;
 }

@@ -132,6 +132,10 @@ public:
     const char* Intern(std::string_view name);
     // The stored copy, or NULL when no element or attribute of the document was ever given that name.
     const char* Interned(std::string_view name) const;
+    // Whether a stored name passed the check of element and attribute names, so that the check is made
+    // once per name rather than once per use; the mark is a byte kept before the stored copy.
+    static bool NameChecked(const char* stored) { return stored[-1] != 0; }
+    static void MarkNameChecked(const char* stored) { const_cast<char*>(stored)[-1] = 1; }
 
     template <class T>
     T* Make()

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -468,6 +470,59 @@ TEST_F(AdvancedRules, ASaveThatRunsOutOfMemoryChangesNothing)
     }
     EXPECT_GT(failures, 10);
     EXPECT_EQ(Read(profile->Get()).size(), records.size());
+}
+
+}  // namespace
+
+namespace {
+
+std::string FixtureText(const std::string& name)
+{
+    std::ifstream in(std::string(RULEBOARD_FIXTURES "/adapters/") + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A save writes the same profile text as the editor always wrote: the records read back unchanged, after
+// edits (a rule gone, one changed, one added), and over a profile whose other links and groups stand
+// after the advanced rules. The fixtures hold what the earlier writer made of each.
+TEST_F(AdvancedRules, ASaveWritesTheSameTextAsBefore)
+{
+    const std::string saved = SavedText(SampleRecords());
+    const std::string behind = Edited(
+        saved, {{"//SecuritySetting[@Name='Office Setting']", Kind::kAppendChild, "",
+                 "<SecurityRuleGroupOnNI Enable=\"1\"><SecurityRuleGroupLink>VPN rules</SecurityRuleGroupLink>"
+                 "</SecurityRuleGroupOnNI>"},
+                {"//HostGroupZone", Kind::kAppendChild, "", "<HostGroup Name=\"After\"><IpAddress>10.9.9.9</IpAddress></HostGroup>"},
+                {"//ActionGroupZone", Kind::kAppendChild, "", "<ActionGroup Name=\"After\"><Action PacketProcess=\"PASS\"/></ActionGroup>"}});
+    struct Case
+    {
+        const char* fixture;
+        const std::string* profile;
+        bool edit;
+    } const cases[] = {
+        {"saved-unedited.xml", &saved, false},
+        {"saved-edited.xml", &saved, true},
+        {"saved-behind-others.xml", &behind, false},
+    };
+    for (const Case& c : cases)
+    {
+        auto profile = LoadedProfile::Load(*c.profile);
+        AdvRuleRecords records = Read(profile->Get());
+        ASSERT_EQ(records.size(), SampleRecords().size());
+        if (c.edit)
+        {
+            records.erase(records.begin());
+            records[1]->SetDescription("changed");
+            int32_t off = 0;
+            records[0]->SetRuleEnabled(&off);
+            records.push_back(RecordOf(SampleRuleElements()[0]));
+        }
+        ASSERT_EQ(Set(records, profile->Get()), std::nullopt);
+        EXPECT_EQ(profile->Text(), FixtureText(c.fixture)) << c.fixture;
+        // A second save of the same records changes nothing.
+        ASSERT_EQ(Set(records, profile->Get()), std::nullopt);
+        EXPECT_EQ(profile->Text(), FixtureText(c.fixture)) << c.fixture << ", saved again";
+    }
 }
 
 }  // namespace

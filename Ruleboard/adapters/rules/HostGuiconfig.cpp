@@ -25,6 +25,7 @@
 #include "TriggerCondition.h"
 
 #include <algorithm>
+#include <malloc.h>
 #include <optional>
 #include <vector>
 
@@ -463,6 +464,14 @@ void MakeMarker(ITimeItem& marker, int32_t enableTimeGroup)
     marker.SetEnable(enableTimeGroup == 0 ? 1 : 0);
 }
 
+// The zone's copy of group, added at its end.
+template <class Zone, class Group>
+auto Appended(Zone& zone, const Group* group) -> decltype(zone.GetAt(0))
+{
+    zone.Add(group);
+    return zone.GetAt(zone.GetCount() - 1);
+}
+
 class AdvancedRuleWriter
 {
 public:
@@ -485,7 +494,9 @@ public:
             MakeTemplate<IApplicationGroup>(loader, "System error!!! fail to create a ApplicationGroup");
     }
 
-    // Every object is added as a copy, so the templates serve the next record.
+    // Every object is added as a copy, so the templates serve the next record. The parts that hold the
+    // record's own groups and services are set on the copies the profile keeps, once each, rather than
+    // on the templates that each level of the rule would copy again.
     void Write(const CAdvHostGuiConfigRecord& record, const RuleNames& names)
     {
         IHostGroup* hostGroup = record.GetHostGroup();
@@ -501,31 +512,19 @@ public:
             m_hostLink->SetRemote(&names.hostGroup);
             hostGroup->SetName(names.hostGroup.GetText());
         }
-        m_service->Reset();
-        if (services != nullptr)
-            m_service->ImportFromConfig(services);
-        m_timeGroup->Reset();
         if (timeGroup != nullptr)
         {
             MakeMarker(*m_timeItem, enableTimeGroup);
-            m_timeGroup->ImportFromConfig(timeGroup);
-            m_timeGroup->SetName(names.timeGroup.GetText());
-            m_timeGroup->Add(m_timeItem.Get());
-            m_zones.timeGroups->Add(m_timeGroup.Get());
+            ITimeGroup* stored = Appended(*m_zones.timeGroups, timeGroup);
+            stored->SetName(names.timeGroup.GetText());
+            stored->Add(m_timeItem.Get());
         }
-        m_applicationGroup->Reset();
         if (applications != nullptr)
-        {
-            m_applicationGroup->ImportFromConfig(applications);
-            m_applicationGroup->SetName(names.applicationGroup.GetText());
-            m_zones.applicationGroups->Add(m_applicationGroup.Get());
-        }
+            Appended(*m_zones.applicationGroups, applications)->SetName(names.applicationGroup.GetText());
 
         m_traffic->Reset();
         if (hostGroup != nullptr)
             m_traffic->SetHosts(m_hostLink.Get());
-        if (services != nullptr)
-            m_traffic->SetServices(m_service.Get());
         m_trigger->Reset();
         int32_t screenSaver = 0;
         if (record.GetScreenSaver(&screenSaver) == 0)
@@ -549,12 +548,19 @@ public:
         m_rule->SetEnable(&enabled);
         m_rule->SetPriority(10);
         m_rule->SetSeverity(3);
-        m_rule->SetTriggerCondition(m_trigger.Get());
+        m_rule->SetTriggerCondition(nullptr);
         m_ruleGroup->Reset();
         m_ruleGroup->SetName(&names.ruleGroup);
         m_ruleGroup->SetDescription(hasDescription ? &description : nullptr);
         m_ruleGroup->Add(m_rule.Get());
-        m_zones.securityRuleGroups->Add(m_ruleGroup.Get());
+        ISecurityRule* rule = Appended(*m_zones.securityRuleGroups, m_ruleGroup.Get())->GetAt(0);
+        rule->SetTriggerCondition(m_trigger.Get());
+        if (services != nullptr)
+        {
+            ITrafficCondition* traffic = nullptr;
+            rule->GetTriggerCondition()->GetTrafficCondition(&traffic);
+            traffic->SetServices(services);
+        }
 
         CInlineString npNicName;
         rbadapt::MakeRuleGroupLink(*m_link, *m_ni, names.ruleGroup.GetText(),
@@ -576,7 +582,8 @@ private:
     LoaderObject<ISecurityRule> m_rule;
     LoaderObject<ITrafficCondition> m_traffic;
     LoaderObject<ITriggerCondition> m_trigger;
-    LoaderObject<ISrService> m_service;
+    LoaderObject<ISrService> m_service;  // this and the two group templates are made, as every save
+                                         // made them, though the groups are now copied from the record
     LoaderObject<IHostLink> m_hostLink;
     LoaderObject<INetworkInterface> m_ni;
     LoaderObject<ISecurityRuleGroupOnNI> m_link;
@@ -669,6 +676,9 @@ int32_t CHostGuiConfig::SetHostGuiConfig(AdvRuleView records, const CInlineStrin
         appended.Keep();
     }
     purge.Apply();
+    // The replaced rules leave free memory amid the heap, as large as the rules: give its pages back, or
+    // the export of the profile that follows a save stacks on top of it.
+    ::malloc_trim(0);
     return 0;
 }
 
