@@ -87,6 +87,7 @@ int CConfigAdvanceRule::Load()
         return 0;
     }
     m_model->RemoveAll();
+    m_loadFailure.clear();
     int result = 1;
     try {
         // The list shows none of them until they are all read.
@@ -94,7 +95,15 @@ int CConfigAdvanceRule::Load()
     } catch (CWoxException* e) {
         CWoxExceptionGuard guard(e);
         m_rules.clear();
-        Message("Initialization of Advanced Rules failed", MsgIcon::kNone, GetAppTitle());
+        // The rules are those of one location: the detail names it and what the profile holds.
+        m_loadFailure = std::string("it reads the rules of the location \"") + rulepane::kLocation + "\": " +
+                        e->GetMessage().GetText();
+        const std::string locations = m_services.store->LocationNames(profile);
+        if (!locations.empty())
+            m_loadFailure += "\nLocations in the profile: " + locations;
+        if (m_services.messages != nullptr)
+            m_services.messages->MessageBoxWithDetail("Initialization of Advanced Rules failed", m_loadFailure,
+                                                      GetAppTitle(), MsgButtons::kOk, MsgIcon::kNone);
         result = 0;
     }
     Refill();
