@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QPalette>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -62,6 +64,20 @@ inline QRect DialogRect(const QWidget* dialog, int x, int y, int cx, int cy)
 inline QRect DialogRect(int x, int y, int cx, int cy)
 {
     return ToQRect(DialogUnitsToPixels(x, y, cx, cy, BaseUnitsOf(QApplication::font())));
+}
+
+// A list or text box framed by one plain line of the style's frame colour. The style's own frame
+// loses its left and bottom lines at fractional scales such as 125% (120 dpi), where a plain line,
+// drawn in whole device pixels, stays.
+template <typename W>
+W* SteadyFrame(W* frame)
+{
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Window).darker(140).lighter(108));
+    frame->setPalette(palette);
+    return frame;
 }
 
 // The main window's first size in the application's font.
