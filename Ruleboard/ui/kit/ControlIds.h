@@ -66,9 +66,12 @@ inline QRect DialogRect(int x, int y, int cx, int cy)
     return ToQRect(DialogUnitsToPixels(x, y, cx, cy, BaseUnitsOf(QApplication::font())));
 }
 
-// A list or text box framed by one plain line of the style's frame colour. The style's own frame
-// loses its left and bottom lines at fractional scales such as 125% (120 dpi), where a plain line,
-// drawn in whole device pixels, stays.
+// Draws the frame's line again above its children (FrameEdges.cpp).
+void KeepFrameEdges(QFrame* frame);
+
+// A list or text box framed by one plain line of the style's frame colour, on all four sides at any
+// scale. The style's own frame, and a plain line drawn under the viewport, lose a side at fractional
+// scales such as 125% (120 dpi) and 150% (144 dpi).
 template <typename W>
 W* SteadyFrame(W* frame)
 {
@@ -77,6 +80,7 @@ W* SteadyFrame(W* frame)
     QPalette palette = frame->palette();
     palette.setColor(QPalette::WindowText, palette.color(QPalette::Window).darker(140).lighter(108));
     frame->setPalette(palette);
+    KeepFrameEdges(frame);
     return frame;
 }
 

@@ -43,8 +43,9 @@ void ExpectLaidOut(QWidget* dialog, const char* name, bool placed)
         const auto* label = qobject_cast<QLabel*>(widget);
         const auto* button = qobject_cast<QAbstractButton*>(widget);
         if ((label != nullptr && !label->wordWrap() && !label->text().isEmpty()) ||
-            (button != nullptr && !button->text().isEmpty()))
+            (button != nullptr && !button->text().isEmpty())) {
             EXPECT_LE(widget->sizeHint().width(), widget->width()) << name << ": " << NameOf(widget);
+        }
         if (widget->parentWidget() == dialog && qobject_cast<QGroupBox*>(widget) == nullptr)
             shown.push_back(widget);
     }
@@ -56,7 +57,7 @@ void ExpectLaidOut(QWidget* dialog, const char* name, bool placed)
                 << name << ": " << NameOf(shown[i]) << " / " << NameOf(shown[j]);
 }
 
-// Every list and text box shows its frame's left, right and bottom lines as the window draws it: a line
+// Every list and text box shows its frame's four lines as the window draws it: a line
 // darker than the window's and the boxes' own backgrounds; run with QT_FONT_DPI=120 it checks them at a
 // scale of 125%.
 void ExpectFramed(QWidget* window, const char* name)
@@ -77,6 +78,7 @@ void ExpectFramed(QWidget* window, const char* name)
         const QRect r(area->mapTo(window, QPoint(0, 0)), area->size());
         const int midX = r.center().x();
         const int midY = r.center().y();
+        EXPECT_TRUE(dark(midX, midX, r.top(), r.top() + 1)) << name << ": " << NameOf(area) << " top";
         EXPECT_TRUE(dark(r.left(), r.left() + 1, midY, midY)) << name << ": " << NameOf(area) << " left";
         EXPECT_TRUE(dark(r.right(), r.right() + 1, midY, midY)) << name << ": " << NameOf(area) << " right";
         EXPECT_TRUE(dark(midX, midX, r.bottom(), r.bottom() + 1)) << name << ": " << NameOf(area) << " bottom";
@@ -125,8 +127,9 @@ TEST(Layout, EveryPaneAtTheStartingSize)
         ExpectLaidOut(pane, kShots[index], index >= panes::kGeneral);
         // What a pane shows ends inside it.
         for (QWidget* child : pane->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (child->isVisibleTo(pane))
+            if (child->isVisibleTo(pane)) {
                 EXPECT_LE(child->geometry().right(), pane->width()) << kShots[index] << ": " << NameOf(child);
+            }
         ExpectFramed(&dlg, kShots[index]);
     }
 
@@ -141,7 +144,6 @@ TEST(Layout, EveryPaneAtTheStartingSize)
     const int last = header->logicalIndexAt(shown - 1);
     ASSERT_GE(last, 0);
     EXPECT_LE(header->sectionViewportPosition(last) + header->sectionSize(last), shown) << last;
-
 
     // The rule editor fits on the window it is opened from.
     CMemoryRuleRecord record;
