@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -165,14 +167,17 @@ TEST(Layout, EveryPaneAtTheStartingSize)
         dlg.SelectPane(index);
         QCoreApplication::processEvents();
         ExpectInside(dlg, dlg.Pane(index), index);
+        const std::string shot = "least-" + std::string(kShots[index]).substr(6);
+        Screenshot(&dlg, shot.c_str());
+        ExpectFramed(&dlg, shot.c_str());
     }
-    Screenshot(&dlg, "least-security");
 }
 
 TEST(Layout, EveryDialog)
 {
     CPasswordPromptDlg prompt(nullptr);
     prompt.show();
+    Screenshot(&prompt, "start-password-prompt");
     ExpectLaidOut(&prompt, "password-prompt", true);
 
     ScriptedMessages messages;
@@ -181,6 +186,7 @@ TEST(Layout, EveryDialog)
     CEditorPasswordTarget target(store, copy, 10);
     CSetPasswordDlg password(nullptr, PasswordMode::kEditor, target, messages);
     password.show();
+    Screenshot(&password, "start-set-password");
     ExpectLaidOut(&password, "set-password", true);
 
     CMemoryRuleRecord record;
@@ -198,6 +204,17 @@ TEST(Layout, EveryDialog)
         ExpectLaidOut(sheet.Page(page), kPages[page], false);
         ExpectFramed(&sheet, kPages[page]);
     }
+    // The ICMP types list shows on the ports page once ICMP is chosen.
+    ASSERT_TRUE(sheet.SetActivePage(2));
+    auto* protocol = FindControl<QComboBox>(&sheet, rulectl::kProtocol);
+    ASSERT_NE(protocol, nullptr);
+    protocol->setCurrentIndex(2);
+    emit protocol->activated(2);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(FindControl<QWidget>(&sheet, rulectl::kIcmpTypes)->isVisible());
+    Screenshot(&sheet, "start-rule-icmp");
+    ExpectLaidOut(sheet.Page(2), "start-rule-icmp", false);
+    ExpectFramed(&sheet, "start-rule-icmp");
 
     CAddApplicationDlg add(&sheet, &messages);
     add.show();
