@@ -143,6 +143,21 @@ size_t Occurrences(const std::string& text, const std::string& what)
     return n;
 }
 
+// The sample with what the editor's panes read: the location "Normal", its default, with the tagged
+// groups and setting of the demo profile, so that a written profile opens in the editor.
+std::string EditorReady(std::string text)
+{
+    const std::string demo = ReadText(RULEBOARD_FIXTURES "/ui/demo-profile.xml");
+    for (const std::string zone : {"ActionGroupZone", "SecurityRuleGroupZone", "SecuritySettingZone", "Locations"}) {
+        const std::string open = "<" + zone + ">";
+        const std::string close = "</" + zone + ">";
+        const std::string whole = ElementAt(demo, open, close);
+        text.insert(text.find(close), whole, open.size(), whole.size() - open.size() - close.size());
+    }
+    const std::string office = "<DefaultLocation>Office</DefaultLocation>";
+    return text.replace(text.find(office), office.size(), "<DefaultLocation>Normal</DefaultLocation>");
+}
+
 // The sample with its first rule group repeated until the groups hold about `rules` rules, and a
 // location for every fourth copy.
 std::string SampleShape(const std::string& sample, size_t rules)
@@ -157,23 +172,24 @@ std::string SampleShape(const std::string& sample, size_t rules)
         if (i % 4 == 0)
             locations += Renamed(location, "Office", i);
     }
-    std::string text = sample;
+    std::string text = EditorReady(sample);
     text.insert(text.find("</SecurityRuleGroupZone>"), groups);
     text.insert(text.find("</Locations>"), locations);
     return text;
 }
 
-// The sample profile with `rules` advanced rules of the Office location, as the editor saves them.
+// The sample profile with `rules` advanced rules of the location "Normal", as the editor saves them.
 std::string AdvancedShape(const std::string& sample, const AdvRuleRecords& records)
 {
     DataManPtr in(CreateDataMan());
     ConfigPtr config(CreateHalberdConfig());
-    if (in->ImportFromStream(sample.c_str(), static_cast<uint32_t>(sample.size()), "sample.xml") != DM_OK)
+    const std::string base = EditorReady(sample);
+    if (in->ImportFromStream(base.c_str(), static_cast<uint32_t>(base.size()), "sample.xml") != DM_OK)
         Die("the sample profile does not load");
     config->ImportFromDm(in.get(), DM_ROOT_HANDLE);
-    const CInlineString office("Office");
+    const CInlineString normal("Normal");
     CHostGuiConfig adapter;
-    adapter.SetHostGuiConfig(RecordRefs(records), &office, config->GetProfile());
+    adapter.SetHostGuiConfig(RecordRefs(records), &normal, config->GetProfile());
     DataManPtr out(CreateDataMan());
     config->ExportToDm(out.get(), DM_NEW_DOCUMENT);
     CInlineString text;

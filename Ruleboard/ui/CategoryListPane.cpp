@@ -10,7 +10,7 @@
 CCategoryListPane::CCategoryListPane(QWidget* parent) : CConfigPane(parent)
 {
     KeepEscape(true);
-    m_list = WithId(new QListWidget(this), ctrl::kCategoryList);
+    m_list = SteadyFrame(WithId(new QListWidget(this), ctrl::kCategoryList));
     m_list->setGeometry(DialogRect(this, 6, 6, 259, 196));
     // Small icons flowing left to right, one selection, labels on one line.
     m_list->setViewMode(QListView::ListMode);

@@ -33,7 +33,7 @@ CConfigAdvanceRule::CConfigAdvanceRule(QWidget* parent, RulePaneServices service
 {
     KeepEscape(true);
     setGeometry(DialogRect(0, 0, 288, 241));
-    m_listRules = WithId(new QTreeView(this), rulepane::kRuleList);
+    m_listRules = SteadyFrame(WithId(new QTreeView(this), rulepane::kRuleList));
     m_listRules->setGeometry(DialogRect(5, 9, 276, 192));
     m_listRules->setRootIsDecorated(false);
     m_listRules->setUniformRowHeights(true);
@@ -45,8 +45,9 @@ CConfigAdvanceRule::CConfigAdvanceRule(QWidget* parent, RulePaneServices service
     m_model->onRuleSwitched = [this](int) { SetModified(1); };
     m_listRules->setModel(m_model);
     m_listRules->header()->setSectionsMovable(true);
+    // A header never reads cut short: a column is as wide as its header's text needs.
     for (int i = 0; i < ruletext::kColumnCount; ++i)
-        m_listRules->header()->resizeSection(i, kColumnWidths[i]);
+        m_listRules->header()->resizeSection(i, std::max(kColumnWidths[i], m_listRules->header()->sectionSizeHint(i)));
     m_listRules->setContextMenuPolicy(Qt::CustomContextMenu);
     m_listRules->installEventFilter(this);
     connect(m_listRules, &QTreeView::doubleClicked, this, [this] { OnEditRule(); });
@@ -87,6 +88,7 @@ int CConfigAdvanceRule::Load()
         return 0;
     }
     m_model->RemoveAll();
+    m_loadFailure.clear();
     int result = 1;
     try {
         // The list shows none of them until they are all read.
@@ -94,7 +96,15 @@ int CConfigAdvanceRule::Load()
     } catch (CWoxException* e) {
         CWoxExceptionGuard guard(e);
         m_rules.clear();
-        Message("Initialization of Advanced Rules failed", MsgIcon::kNone, GetAppTitle());
+        // The rules are those of one location: the detail names it and what the profile holds.
+        m_loadFailure = std::string("it reads the rules of the location \"") + rulepane::kLocation + "\": " +
+                        e->GetMessage().GetText();
+        const std::string locations = m_services.store->LocationNames(profile);
+        if (!locations.empty())
+            m_loadFailure += "\nLocations in the profile: " + locations;
+        if (m_services.messages != nullptr)
+            m_services.messages->MessageBoxWithDetail("Initialization of Advanced Rules failed", m_loadFailure,
+                                                      GetAppTitle(), MsgButtons::kOk, MsgIcon::kNone);
         result = 0;
     }
     Refill();
@@ -475,6 +485,17 @@ int CConfigAdvanceRule::SelectionMark() const
     const QModelIndex current = m_listRules->selectionModel()->currentIndex();
     const int row = current.isValid() ? current.row() : -1;
     return row >= 0 && static_cast<size_t>(row) < m_rules.size() ? row : -1;
+}
+
+int CConfigAdvanceRule::ColumnShortfall() const
+{
+    // The list's width as the layout below gives it, also before a pending resize has reached it.
+    const int shown = width() - 10 - 2 * m_listRules->frameWidth();
+    const QHeaderView* header = m_listRules->header();
+    const int last = header->logicalIndexAt(shown - 1);
+    if (last < 0)
+        return 0;
+    return std::max(0, header->sectionViewportPosition(last) + header->sectionSize(last) - shown);
 }
 
 void CConfigAdvanceRule::resizeEvent(QResizeEvent* event)

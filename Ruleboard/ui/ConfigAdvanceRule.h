@@ -67,6 +67,8 @@ public:
     int WritePolicyRefNum();
 
     QTreeView* List() { return m_listRules; }
+    // How much wider the pane must be for the last column in view to show whole.
+    int ColumnShortfall() const;
     CRuleListModel* ListModel() { return m_model; }
     const RuleRecords& Rules() const { return m_rules; }
     uint32_t PolicyRefNum() const { return m_nPolicyRefNum; }

@@ -40,6 +40,7 @@ IHalberdProfile* CSettingsPane::Profile() const
 
 IHalberdProfile* CSettingsPane::ProfileToLoad()
 {
+    m_loadFailure.clear();
     IHalberdProfile* profile = Profile();
     if (profile == nullptr)
         hide();

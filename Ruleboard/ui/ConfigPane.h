@@ -54,6 +54,7 @@ public:
     using CConfigPane::CConfigPane;
     int IsModified() override { return m_bModified; }
     void SetModified(int modified) override;
+    std::string LoadFailure() const override { return m_loadFailure; }
 
 protected:
     // The loaded profile, or nullptr.
@@ -62,4 +63,6 @@ protected:
     IHalberdProfile* ProfileToLoad();
 
     int m_bModified = 0;
+    // The reason of the last failed Load, set where it failed.
+    std::string m_loadFailure;
 };

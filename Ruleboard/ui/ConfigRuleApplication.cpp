@@ -27,7 +27,7 @@ CConfigRuleApplication::CConfigRuleApplication(CConfigRuleSheet& sheet) : CConfi
     auto* layout = new QVBoxLayout(this);
     auto* listLabel = new QLabel("Applications :", this);
     layout->addWidget(listLabel);
-    m_list = WithId(new QTreeWidget(this), rulectl::kAppList);
+    m_list = SteadyFrame(WithId(new QTreeWidget(this), rulectl::kAppList));
     listLabel->setBuddy(m_list);
     m_list->setColumnCount(1);
     m_list->setHeaderLabels({"FileName"});

@@ -112,9 +112,13 @@ void CConfigRuleHostPage::FieldsFromControls()
     for (size_t i = 0; i < 6; ++i)
         m_fields.macBytes[i] = m_macBytes[i]->text().toStdString();
     m_fields.ipList = m_ipList->text().toStdString();
-    m_fields.subnetAddress =
-        m_subnetAddress->IsBlank() ? std::nullopt : std::optional<uint32_t>(m_subnetAddress->GetAddress());
-    m_fields.subnetMask = m_subnetMask->IsBlank() ? std::nullopt : std::optional<uint32_t>(m_subnetMask->GetAddress());
+    // A field left blank would be stored as 0, a number the control does not show: such an address
+    // counts as not given, and leaving the page asks for it.
+    const auto read = [](const CIpAddressCtrl* control) {
+        return control->IsComplete() ? std::optional<uint32_t>(control->GetAddress()) : std::nullopt;
+    };
+    m_fields.subnetAddress = read(m_subnetAddress);
+    m_fields.subnetMask = read(m_subnetMask);
 }
 
 void CConfigRuleHostPage::UpdateControls()
@@ -131,8 +135,10 @@ void CConfigRuleHostPage::UpdateControls()
     if (m_ipList->text().toStdString() != m_fields.ipList)
         m_ipList->setText(QString::fromStdString(m_fields.ipList));
     const auto show = [](CIpAddressCtrl* control, const std::optional<uint32_t>& value) {
-        if (!value)
-            control->ClearAddress();
+        if (!value) {
+            if (control->IsComplete())
+                control->ClearAddress();  // what the user began stays until it is whole
+        }
         else if (control->IsBlank() || control->GetAddress() != *value)
             control->SetAddress(*value);
     };
@@ -213,7 +219,7 @@ void CConfigRuleHostPage::OnFieldchangedSubnet()
     if (Filling())
         return;
     Touch();
-    if (m_subnetAddress->IsBlank() || m_subnetMask->IsBlank())
+    if (!m_subnetAddress->IsComplete() || !m_subnetMask->IsComplete())
         return;
     FieldsFromControls();
     RefreshSummary();
@@ -250,7 +256,7 @@ bool CConfigRuleHostPage::OnKillActive()
             ShowMessage(failure->message, MsgIcon::kWarning, GetAppTitle());
             if (QWidget* control = FindControl(this, failure->focus)) {
                 auto* address = dynamic_cast<CIpAddressCtrl*>(control);
-                (address != nullptr ? address->Field(0) : control)->setFocus();
+                (address != nullptr ? address->Field(address->FirstBlankField()) : control)->setFocus();
             }
             return false;
         }

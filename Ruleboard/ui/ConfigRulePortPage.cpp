@@ -84,7 +84,7 @@ CConfigRulePortPage::CConfigRulePortPage(CConfigRuleSheet& sheet) : CConfigRuleP
     grid->addWidget(m_portsHint, 3, 0, 1, 2);
     grid->addWidget(m_ipTypeHint, 3, 0, 1, 2);
 
-    m_icmp = WithId(new QListWidget(group), rulectl::kIcmpTypes);
+    m_icmp = SteadyFrame(WithId(new QListWidget(group), rulectl::kIcmpTypes));
     grid->addWidget(m_icmp, 4, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
     m_selectAll = WithId(new QPushButton("&Select All", group), rulectl::kSelectAll);

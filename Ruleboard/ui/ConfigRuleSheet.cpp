@@ -46,7 +46,7 @@ IRuleRecord* CConfigRulePage::Record()
 
 QPlainTextEdit* CConfigRulePage::AddSummaryBox(int id)
 {
-    m_summaryBox = WithId(new QPlainTextEdit(this), id);
+    m_summaryBox = SteadyFrame(WithId(new QPlainTextEdit(this), id));
     m_summaryBox->setMinimumHeight(90);
     m_summaryBox->setReadOnly(true);
     m_summaryBox->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

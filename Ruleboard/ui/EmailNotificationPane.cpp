@@ -166,7 +166,7 @@ int CEmailNotificationPane::Load()
             result = 0;
         }
     } catch (CWoxException* error) {
-        ShowProfileError(Host()->Messages(), error);
+        m_loadFailure = ShowProfileError(Host()->Messages(), error);
         result = 0;
     }
     DoDataExchange(false);

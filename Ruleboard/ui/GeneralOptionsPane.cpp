@@ -86,14 +86,18 @@ int CGeneralOptionsPane::Load()
         return 0;
     int result = 1;
     try {
-        if (!LoadGeneralOptions(*profile, m_members))
+        if (!LoadGeneralOptions(*profile, m_members)) {
+            m_loadFailure = std::string("the security setting of the default location \"") +
+                            (profile->GetDefaultLocation() != nullptr ? profile->GetDefaultLocation() : "") +
+                            "\" has no UserNotification or no AppAuthenticationProtection";
             return 0;
+        }
         ShowPasswordStatus(*profile);
         int32_t state = 0;
         if (m_ssaverConfig.GetSSaverConfig(profile, &state, CInlineString(profile->GetDefaultLocation())) == 0)
             m_members.m_bBlockNetNeighborhood = state != 0 ? 1 : 0;
     } catch (CWoxException* error) {
-        ShowProfileError(Host()->Messages(), error);
+        m_loadFailure = ShowProfileError(Host()->Messages(), error);
         result = 0;
     }
     EnableNotificationDetails();

@@ -142,7 +142,7 @@ int CLogSettingsPane::Load()
         int32_t full = 0;
         m_members.m_bFullPacketLogging = m_logConfig.GetLog(profile, &full) == 0 && full != 0 ? 1 : 0;
     } catch (CWoxException* error) {
-        ShowProfileError(Host()->Messages(), error);
+        m_loadFailure = ShowProfileError(Host()->Messages(), error);
         result = 0;
     }
     EnableLimits();

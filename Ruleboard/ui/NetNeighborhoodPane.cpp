@@ -65,7 +65,7 @@ int CNetNeighborhoodPane::Load()
             result = 0;
         }
     } catch (CWoxException* error) {
-        ShowProfileError(Host()->Messages(), error);
+        m_loadFailure = ShowProfileError(Host()->Messages(), error);
         result = 0;
     }
     m_bBrowse = m_record.AllowBrowse != 0 ? 1 : 0;

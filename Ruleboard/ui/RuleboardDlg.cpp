@@ -106,7 +106,7 @@ void CRuleboardDlg::BuildWindow()
 
 void CRuleboardDlg::BuildPageTree()
 {
-    m_treePanes = WithId(new QTreeWidget(m_client), ctrl::kPageTree);
+    m_treePanes = SteadyFrame(WithId(new QTreeWidget(m_client), ctrl::kPageTree));
     m_treePanes->setGeometry(DialogRect(6, 2, 104, 285));
     m_treePanes->setHeaderHidden(true);
     m_treePanes->setRootIsDecorated(true);
@@ -198,7 +198,29 @@ void CRuleboardDlg::PlaceWindow()
     OnSize();
     // The page tree's names show whole; the window grows by as much, so the panes keep their room.
     resize(width() + m_splitter.WidenLeftView(m_treePanes), height());
+    OnSize();
+    // The rule list's last column in view shows whole, header and all.
+    if (const auto* rules = dynamic_cast<const CConfigAdvanceRule*>(m_apPanes[panes::kAdvancedRules])) {
+        resize(width() + rules->ColumnShortfall(), height());
+        OnSize();
+    }
+    SetLeastSize();
     update();
+}
+
+void CRuleboardDlg::SetLeastSize()
+{
+    // The option panes' controls stand where their templates put them; the two lists take the room
+    // there is. A pane shows from the placeholder's top left to the client's bottom and the window's
+    // right less 5 pixels (OnSize).
+    QRect need;
+    for (int i = panes::kGeneral; i < panes::kCount; ++i)
+        if (m_apPanes[static_cast<size_t>(i)] != nullptr)
+            need |= m_apPanes[static_cast<size_t>(i)]->childrenRect();
+    constexpr int kMargin = 5;
+    const QPoint corner = m_placeholder->geometry().topLeft();
+    setMinimumSize(corner.x() + need.right() + 1 + kMargin + 5,
+                   m_client->y() + corner.y() + need.bottom() + 1 + kMargin);
 }
 
 void CRuleboardDlg::resizeEvent(QResizeEvent* event)

@@ -90,6 +90,8 @@ private:
     void CreateToolBar();
     void CreatePanes();
     void OnSize();
+    // The least window size at which every pane shows whole.
+    void SetLeastSize();
     void OnSplitterMoved();
     void OnSelchangedPageTree(QTreeWidgetItem* item);
 

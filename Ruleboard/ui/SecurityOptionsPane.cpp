@@ -144,7 +144,7 @@ int CSecurityOptionsPane::Load()
             result = 0;
         }
     } catch (CWoxException* error) {
-        ShowProfileError(Host()->Messages(), error);
+        m_loadFailure = ShowProfileError(Host()->Messages(), error);
         result = 0;
     }
     // Whatever the record holds now, also after a failure.

@@ -1,5 +1,8 @@
 #include "HostGuiRuleStore.h"
 
+#include "HalberdLocation.h"
+#include "HalberdLocationZone.h"
+#include "HalberdProfile.h"
 #include "WoxException.h"
 
 namespace {
@@ -49,6 +52,18 @@ void CHostGuiRuleStore::Read(IHalberdProfile* profile, const char* location, Rul
     if (m_config.GetHostGuiConfig(profile, &name, &read) != 0)
         ThrowWoxException(CInlineString("Error!!! Call GetHostGuiConfig with NULL point"));
     AppendWrapped(read, out);
+}
+
+std::string CHostGuiRuleStore::LocationNames(IHalberdProfile* profile)
+{
+    const IHalberdLocationZone* zone = profile != nullptr ? profile->GetLocationZone() : nullptr;
+    std::string names;
+    for (uint32_t i = 0; zone != nullptr && i < zone->GetCount(); ++i) {
+        const IHalberdLocation* location = zone->GetAt(i);
+        const char* name = location != nullptr ? location->GetName() : nullptr;
+        names += (names.empty() ? "\"" : ", \"") + std::string(name != nullptr ? name : "") + "\"";
+    }
+    return names;
 }
 
 void CHostGuiRuleStore::Write(const std::vector<const IRuleRecord*>& records, const char* location,

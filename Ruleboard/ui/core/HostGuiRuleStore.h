@@ -52,6 +52,7 @@ class CHostGuiRuleStore final : public IRuleStore
 public:
     std::unique_ptr<IRuleRecord> NewRecord() override;
     void Read(IHalberdProfile* profile, const char* location, RuleRecords& out) override;
+    std::string LocationNames(IHalberdProfile* profile) override;
     void Write(const std::vector<const IRuleRecord*>& records, const char* location, IHalberdProfile* profile) override;
     int32_t ExportToFile(const std::vector<const IRuleRecord*>& records, const std::string& path,
                          RuleFileAccess* access = nullptr) override;

@@ -77,7 +77,9 @@ int CMainWindowLogic::LoadProfile()
             continue;
         pane->HidePane();
         if (pane->Load() == 0) {
-            // The panes would show a profile they could not read: hold none.
+            // The panes would show a profile they could not read: hold none. The pane and its reason
+            // tell the user what the profile lacks.
+            const std::string why = pane->LoadFailure();
             m_session.Drop();
             for (IConfigPane* each : m_panes) {
                 if (each == nullptr)
@@ -87,7 +89,8 @@ int CMainWindowLogic::LoadProfile()
             }
             m_commands.EnableButton(cmd::kSavePolicy, false);
             m_commands.SetButtonIndeterminate(cmd::kSavePolicy, true);
-            m_session.SetFailure("the profile holds values a pane cannot show");
+            m_session.SetFailure(std::string("the ") + uitext::PaneName(i) + " pane cannot show the profile" +
+                                 (why.empty() ? std::string() : ": " + why));
             return -1;
         }
         pane->SetModified(0);

@@ -23,6 +23,8 @@ public:
     // Stores the pane's values into the profile objects: 0 when the pane refuses, else 1.
     virtual int Save() = 0;
     virtual void HidePane() = 0;
+    // Why the last Load gave 0, for the message that the profile was not opened; empty when unknown.
+    virtual std::string LoadFailure() const { return {}; }
 };
 
 class IMainWindowView

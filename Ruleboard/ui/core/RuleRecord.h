@@ -71,6 +71,9 @@ public:
     virtual std::unique_ptr<IRuleRecord> NewRecord() = 0;
     // Appends the location's rules to out, in their order. Throws CWoxException pointers (out then empty).
     virtual void Read(IHalberdProfile* profile, const char* location, RuleRecords& out) = 0;
+    // The names of the profile's locations, quoted and joined by ", ", for a message that tells why a
+    // location was not found; empty when the store cannot tell.
+    virtual std::string LocationNames(IHalberdProfile* /*profile*/) { return {}; }
     // Replaces the location's rules by records, in their order; all or nothing. Throws CWoxException pointers.
     virtual void Write(const std::vector<const IRuleRecord*>& records, const char* location,
                        IHalberdProfile* profile) = 0;

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QFrame>
+#include <QPalette>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -62,6 +64,24 @@ inline QRect DialogRect(const QWidget* dialog, int x, int y, int cx, int cy)
 inline QRect DialogRect(int x, int y, int cx, int cy)
 {
     return ToQRect(DialogUnitsToPixels(x, y, cx, cy, BaseUnitsOf(QApplication::font())));
+}
+
+// Draws the frame's line again above its children (FrameEdges.cpp).
+void KeepFrameEdges(QFrame* frame);
+
+// A list or text box framed by one plain line of the style's frame colour, on all four sides at any
+// scale. The style's own frame, and a plain line drawn under the viewport, lose a side at fractional
+// scales such as 125% (120 dpi) and 150% (144 dpi).
+template <typename W>
+W* SteadyFrame(W* frame)
+{
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Window).darker(140).lighter(108));
+    frame->setPalette(palette);
+    KeepFrameEdges(frame);
+    return frame;
 }
 
 // The main window's first size in the application's font.

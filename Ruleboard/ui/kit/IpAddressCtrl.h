@@ -1,7 +1,9 @@
 // An IPv4 address control: four fields of 0 to 255 separated by dots, as the dialogs' address
-// controls are. Blank fields read as 0; the control is blank when all four are. A field never holds a
-// number above 255: one typed is corrected to 255 at once, and the user is told why. A dot moves on
-// to the next field, Backspace in an empty field back to the one before.
+// controls are. Blank fields read as 0; the control is blank when all four are, complete when none is.
+// A field never holds a number above 255: one typed is corrected to 255 at once, and the user is told
+// why. A dot moves on to the next field, Backspace in an empty field back to the one before. Dotted
+// text pasted into a field fills the fields from that one on, or the whole control when it is a whole
+// address.
 #pragma once
 
 #include <QWidget>
@@ -19,6 +21,9 @@ public:
     explicit CIpAddressCtrl(QWidget* parent);
 
     bool IsBlank() const;
+    bool IsComplete() const;
+    // The first blank field, or 0 when none is.
+    int FirstBlankField() const;
     // Packed with the first field in the lowest byte.
     uint32_t GetAddress() const;
     void SetAddress(uint32_t packed);
@@ -37,6 +42,10 @@ protected:
 
 private:
     void OnFieldEdited(size_t index, const QString& text);
+    // Spreads dotted text that landed in one field over the fields.
+    void Spread(size_t index, const QString& text);
+    // Corrects a number above 255 in a field, with the message; true when it did.
+    bool CorrectRange(QLineEdit* field, const QString& text);
 
     std::array<QLineEdit*, 4> m_fields {};
     std::function<void()> m_onChanged;

@@ -127,12 +127,13 @@ void ShowRefusal(IMessageService& messages, QWidget* pane, const PaneRefusal& re
         edit->selectAll();  // the caret goes to the end, in view
 }
 
-void ShowProfileError(IMessageService& messages, CWoxException* error)
+std::string ShowProfileError(IMessageService& messages, CWoxException* error)
 {
     const CInlineString text = error->Format(false);
     TraceMessage(text);
     messages.MessageBox(text.GetText(), GetAppTitle(), MsgButtons::kOk, MsgIcon::kNone);
     CWoxException::Delete(error);
+    return text.GetText();
 }
 
 void ShowString(IMessageService& messages, uint32_t stringId, MsgIcon icon)

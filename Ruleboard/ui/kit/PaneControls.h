@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <string>
 
 class CWoxException;
 class IMessageService;
@@ -40,7 +41,7 @@ void ExchangeCheck(QCheckBox* box, int& member, bool save);
 // The message of a refusal with the application title, then the focus on its control; selectAll
 // also selects the control's text.
 void ShowRefusal(IMessageService& messages, QWidget* pane, const PaneRefusal& refusal, bool selectAll = false);
-// A caught profile error: its text to the trace hook and in a message box, then deleted.
-void ShowProfileError(IMessageService& messages, CWoxException* error);
+// A caught profile error: its text to the trace hook and in a message box, then deleted. Gives the text.
+std::string ShowProfileError(IMessageService& messages, CWoxException* error);
 // A string-table message with the application title.
 void ShowString(IMessageService& messages, uint32_t stringId, MsgIcon icon);

@@ -76,6 +76,38 @@ TEST_F(MainWindowTest, OpensTheSampleProfileWithTheRulesOnShow)
     Screenshot(&dlg, "main-window-log");
 }
 
+// A profile the panes cannot show is refused with the pane, what it looked for and what it found.
+TEST_F(MainWindowTest, AProfileThePanesCannotShowSaysWhy)
+{
+    const auto open = [&](const std::string& text) {
+        CryptFile::Save("demo-pass-0001", program.profile.c_str(), CInlineString(text.c_str()));
+        world.messages.shown.clear();
+        CRuleboardDlg dlg(world.Services(program.dir.Path()));
+        EXPECT_TRUE(dlg.Initialize());
+        EXPECT_EQ(dlg.GetProfile(), nullptr);
+    };
+    // The sample profile has the locations Office and Home, none named "Normal".
+    open(ReadWholeFile(RULEBOARD_FIXTURES "/profile/sample-profile.xml"));
+    ASSERT_EQ(world.messages.Texts(),
+              (std::vector<std::string>{"Initialization of Advanced Rules failed", "Error reading input profile"}));
+    const std::string why = "it reads the rules of the location \"Normal\": Profile error!!! I can't find the "
+                            "location Normal in the profile.\nLocations in the profile: \"Office\", \"Home\"";
+    EXPECT_EQ(world.messages.shown[0].detail, why);
+    EXPECT_EQ(world.messages.shown[1].detail,
+              "File: " + program.profile + "\nReason: the Advanced Rules pane cannot show the profile: " + why);
+
+    // An option pane names its own reason.
+    std::string demo = ReadWholeFile(RULEBOARD_FIXTURES "/ui/demo-profile.xml");
+    const size_t at = demo.find("<UserNotification ");
+    demo.erase(at, demo.find("/>", at) + 2 - at);
+    open(demo);
+    ASSERT_EQ(world.messages.Texts(), std::vector<std::string>{"Error reading input profile"});
+    EXPECT_EQ(world.messages.shown[0].detail,
+              "File: " + program.profile +
+                  "\nReason: the General pane cannot show the profile: the security setting of the default location "
+                  "\"Normal\" has no UserNotification or no AppAuthenticationProtection");
+}
+
 TEST_F(MainWindowTest, SavePolicyWritesTheProfileWithABackup)
 {
     CRuleboardDlg dlg(world.Services(program.dir.Path()));

@@ -2,6 +2,8 @@
 #include "RuleTestKit.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -249,6 +251,81 @@ TEST(HostsPage, AnAddressIsTypedAsItIsWritten)
     typeFrom(address->Field(3), "\b.\b\b7");
     EXPECT_EQ(fields(address), "10|1|7|");
     EXPECT_TRUE(f.messages.shown.empty());
+}
+
+TEST(HostsPage, APastedAddressFillsTheFields)
+{
+    const auto fields = [](CIpAddressCtrl* address) {
+        QStringList texts;
+        for (int i = 0; i < 4; ++i)
+            texts << address->Field(i)->text();
+        return texts.join(QLatin1Char('|')).toStdString();
+    };
+    struct Case
+    {
+        const char* before;  // the fields' texts
+        int field;
+        const char* clip;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"|||", 0, "192.168.5.0", "192|168|5|0"},
+        {"10|1||", 2, " 172.16.0.9 ", "172|16|0|9"},  // a whole address fills the whole control
+        {"10|1||", 2, "5.0", "10|1|5|0"},               // part of one fills from that field on
+        {"10|1||", 3, "5.0", "10|1||"},                 // more parts than fields: refused
+        {"10|1||", 2, "5.x", "10|1||"},
+        {"|||", 0, "1234.1.1.1", "|||"},
+    };
+    for (const Case& c : cases) {
+        SheetFixture f;
+        f.Open(1);
+        f.Control<QRadioButton>(kSubnet)->click();
+        auto* address = f.Control<CIpAddressCtrl>(kSubnetAddress);
+        const QStringList before = QString(c.before).split(QLatin1Char('|'));
+        for (int i = 0; i < 4; ++i)
+            address->Field(i)->setText(before[i]);
+        QGuiApplication::clipboard()->setText(c.clip);
+        address->Field(c.field)->setFocus();
+        QTest::keyClick(address->Field(c.field), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(fields(address), c.after) << c.clip;
+        EXPECT_TRUE(f.messages.shown.empty()) << c.clip;
+    }
+
+    // The context menu's Paste takes the same way; a number above 255 is corrected as when typed.
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open(1);
+    f.Control<QRadioButton>(kSubnet)->click();
+    auto* mask = f.Control<CIpAddressCtrl>(kSubnetMask);
+    QGuiApplication::clipboard()->setText("255.255.300.0");
+    mask->Field(0)->paste();
+    EXPECT_EQ(fields(mask), "255|255|255|0");
+    EXPECT_EQ(f.messages.Texts(), std::vector<std::string>{"300 is not a valid entry. Please specify a value between 0 and 255."});
+    QGuiApplication::clipboard()->setText("10.20.30.0");
+    f.Control<CIpAddressCtrl>(kSubnetAddress)->Field(0)->paste();
+    ASSERT_TRUE(sheet.OnOK());
+    EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[1], "Subnet IP address 10.20.30.0 Mask 255.255.255.0");
+}
+
+TEST(HostsPage, AnAddressWithABlankFieldIsNotSavedAsZero)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open(1);
+    f.Control<QRadioButton>(kSubnet)->click();
+    auto* address = f.Control<CIpAddressCtrl>(kSubnetAddress);
+    auto* mask = f.Control<CIpAddressCtrl>(kSubnetMask);
+    Type(address->Field(0), "192");
+    mask->SetAddress(RuleParts::Ip("255.255.255.0"));
+    EXPECT_EQ(sheet.Page(1)->SummaryText(), "");
+    EXPECT_FALSE(sheet.OnOK());
+    EXPECT_EQ(f.messages.Texts().back(), "Please enter a subnet address in the 'Net Address:' field.");
+    EXPECT_TRUE(address->Field(1)->hasFocus());
+    EXPECT_EQ(f.record.GetHostGroup(), nullptr);
+    // What was typed stays to be finished.
+    EXPECT_EQ(address->Field(0)->text(), "192");
+    for (int i = 1; i < 4; ++i)
+        Type(address->Field(i), "0");
+    ASSERT_TRUE(sheet.OnOK());
+    EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[1], "Subnet IP address 192.0.0.0 Mask 255.255.255.0");
 }
 
 TEST(HostsPage, GroupsThePageCannotShowAreKept)

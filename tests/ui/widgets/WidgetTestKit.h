@@ -41,7 +41,9 @@ inline void UseTestRegistryFile()
 inline void Screenshot(QWidget* widget, const char* name)
 {
     QCoreApplication::processEvents();  // pending layouts first
-    widget->grab().save(QString(RULEBOARD_SCREENSHOTS "/") + name + ".png");
+    // Runs at another font resolution keep their own shots.
+    const QString dpi = qEnvironmentVariable("QT_FONT_DPI");
+    widget->grab().save(QString(RULEBOARD_SCREENSHOTS "/") + name + (dpi.isEmpty() ? "" : "-" + dpi + "dpi") + ".png");
 }
 
 // Every one-line label shows its whole text.
