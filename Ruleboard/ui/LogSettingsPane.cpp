@@ -137,8 +137,11 @@ int CLogSettingsPane::Load()
         return 0;
     int result = 1;
     try {
-        if (!LoadLogValues(*profile, m_members))
+        if (!LoadLogValues(*profile, m_members)) {
+            m_loadFailure = "its Log element lacks one of the three event switches or a limit of the security, "
+                            "system or traffic log";
             result = 0;
+        }
         int32_t full = 0;
         m_members.m_bFullPacketLogging = m_logConfig.GetLog(profile, &full) == 0 && full != 0 ? 1 : 0;
     } catch (CWoxException* error) {

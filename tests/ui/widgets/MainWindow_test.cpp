@@ -106,6 +106,17 @@ TEST_F(MainWindowTest, AProfileThePanesCannotShowSaysWhy)
               "File: " + program.profile +
                   "\nReason: the General pane cannot show the profile: the security setting of the default location "
                   "\"Normal\" has no UserNotification or no AppAuthenticationProtection");
+
+    // The Log pane shows no message of its own: the reason is the only word of it.
+    std::string noSwitch = ReadWholeFile(RULEBOARD_FIXTURES "/ui/demo-profile.xml");
+    const std::string attribute = "EnableAddNewSystemEvent=\"1\" ";
+    noSwitch.erase(noSwitch.find(attribute), attribute.size());
+    open(noSwitch);
+    ASSERT_EQ(world.messages.Texts(), std::vector<std::string>{"Error reading input profile"});
+    EXPECT_EQ(world.messages.shown[0].detail,
+              "File: " + program.profile +
+                  "\nReason: the Log pane cannot show the profile: its Log element lacks one of the three event "
+                  "switches or a limit of the security, system or traffic log");
 }
 
 TEST_F(MainWindowTest, SavePolicyWritesTheProfileWithABackup)
