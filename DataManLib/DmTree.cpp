@@ -73,8 +73,9 @@ void Arena::Clear()
 
 const char* Document::Intern(std::string_view name)
 {
-    if (auto found = m_names.find(name); found != m_names.end())
-        return found->second;
+    // The names an export writes are nearly all stored already, and asked for from the same places.
+    if (const char* stored = Interned(name))
+        return stored;
     char* room = static_cast<char*>(m_arena.Allocate(name.size() + 2, 1));
     room[0] = 0;  // not checked yet
     char* copy = room + 1;

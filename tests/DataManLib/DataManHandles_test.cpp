@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <atomic>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -371,6 +373,49 @@ TEST(DataManLock, ScopedLockUnlocksExactlyOnce)
         CScopedLock again(&lock);
     }
     lock.Unlock();
+}
+
+// Taken twice by one thread, the lock keeps another thread out until it is released as often.
+TEST(DataManLock, NestedHoldKeepsOtherThreadsOutUntilTheLastRelease)
+{
+    CCriticalSectionLock lock;
+    std::atomic<int> stage{0};
+    lock.Lock();
+    lock.Lock();
+    std::thread other([&] {
+        stage = 1;
+        CScopedLock held(&lock);
+        stage = 2;
+    });
+    while (stage.load() == 0)
+        std::this_thread::yield();
+    for (int i = 0; i < 1000; ++i)
+        std::this_thread::yield();
+    lock.Unlock();
+    for (int i = 0; i < 1000; ++i)
+        std::this_thread::yield();
+    EXPECT_EQ(stage.load(), 1);
+    lock.Unlock();
+    other.join();
+    EXPECT_EQ(stage.load(), 2);
+    {
+        CScopedLock again(&lock);  // free again, for this thread too
+    }
+
+    // Threads that contend, each taking it nested, never lose an update.
+    long counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                CScopedLock outer(&lock);
+                CScopedLock inner(&lock);
+                counter = counter + 1;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(counter, 4 * 20000);
 }
 
 }  // namespace

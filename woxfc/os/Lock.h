@@ -2,8 +2,9 @@
 // and bounded waits for file locks.
 #pragma once
 
+#include <atomic>
 #include <chrono>
-#include <mutex>
+#include <thread>
 
 class ILock
 {
@@ -25,7 +26,12 @@ public:
     void Unlock() override;
 
 private:
-    std::recursive_mutex m_mutex;
+    // The data manager and the model take it on every call, nearly always uncontended: a free lock is
+    // taken by one exchange and the owner takes it again by a count alone, where a recursive mutex
+    // costs several times that. 0 free, 1 held, 2 held with threads waiting.
+    std::atomic<int> m_state{0};
+    std::atomic<std::thread::id> m_owner{};
+    unsigned m_depth = 0;  // written by the owner only
 };
 
 // Takes the lock at construction and releases it exactly once: at Unlock or when the scope is left,
@@ -33,12 +39,22 @@ private:
 class CScopedLock
 {
 public:
-    explicit CScopedLock(ILock* lock);
+    explicit CScopedLock(ILock* lock) : m_lock(lock)
+    {
+        if (m_lock != nullptr)
+            m_lock->Lock();
+    }
     CScopedLock(const CScopedLock&) = delete;
     CScopedLock& operator=(const CScopedLock&) = delete;
-    ~CScopedLock();
+    ~CScopedLock() { Unlock(); }
 
-    void Unlock();
+    void Unlock()
+    {
+        ILock* lock = m_lock;
+        m_lock = nullptr;
+        if (lock != nullptr)
+            lock->Unlock();
+    }
 
 private:
     ILock* m_lock;
