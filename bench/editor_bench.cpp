@@ -38,6 +38,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -182,9 +183,13 @@ enum class Mode
     kSave,   // then File > Save Policy
 };
 
-// Prints a save's seconds and peak resident growth in kilobytes, from a trimmed heap.
-void MeasureSave(const std::function<bool()>& save)
+// Prints a save's seconds and peak resident growth in kilobytes, from a trimmed heap. A save that
+// reports success but left the profile in place (same file, same time) fails the child.
+void MeasureSave(const std::string& profile, const std::function<bool()>& save)
 {
+    struct stat old {};
+    if (::stat(profile.c_str(), &old) != 0)
+        Fail("no profile to save over");
     ::malloc_trim(0);
     bench::ResetPeak();
     const long before = bench::StatusKilobytes("VmRSS");
@@ -192,8 +197,12 @@ void MeasureSave(const std::function<bool()>& save)
     const bool saved = save();
     const double seconds = Now() - start;
     const long peak = bench::StatusKilobytes("VmHWM") - before;
-    if (!saved)
+    struct stat now {};
+    if (!saved || ::stat(profile.c_str(), &now) != 0)
         Fail("the save did not write the profile");
+    if (now.st_ino == old.st_ino && now.st_mtim.tv_sec == old.st_mtim.tv_sec &&
+        now.st_mtim.tv_nsec == old.st_mtim.tv_nsec)
+        Fail("the save reported success but left the profile as it was");
     std::printf("%.9f %ld\n", seconds, peak);
 }
 
@@ -234,7 +243,7 @@ int EditorChild(const char* folder, Mode mode)
     if (mode == Mode::kSave) {
         // What the user's File > Save Policy runs: every pane stores its values, then the profile is
         // written; a message on the way (a refusal or a failed write) ends the child.
-        MeasureSave([&] {
+        MeasureSave(base + "/profile.dat", [&] {
             dlg->OnCommand(cmd::kSavePolicy);
             return !dlg->Logic().HasUnsavedEdits();
         });
@@ -266,7 +275,7 @@ int SessionSaveChild(const char* folder)
     session->SetProfilePath(base + "/profile.dat");
     if (session->Load() != 0)
         Fail("the session cannot open the profile");
-    MeasureSave([&] { return session->Save() == 0; });
+    MeasureSave(base + "/profile.dat", [&] { return session->Save() == 0; });
     Answered();
 }
 
