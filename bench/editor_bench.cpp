@@ -1,8 +1,8 @@
 // The editor on profiles of advanced rules in the form the editor itself saves (about 36 MB at 25,000
 // rules), each figure against its floor (bench/Floors.h) as the median of the ratios of interleaved rounds:
 //   start   from process start to the main window painted with the rule list, in a fresh process each
-//           round, against the editor-start floor: a fresh process of this program that reads the file
-//           with read(2), deciphers it and parses it with libxml2; limit 1.5 times the floor at 25,000
+//           round, against the editor-start floor: a fresh process of start_floor (beside this program)
+//           that reads the file with read(2), deciphers it and parses it with libxml2; limit 1.5 times the floor at 25,000
 //           rules, and growth beyond the floor's at most 1.05 from 1,000 rules to 25,000 (100,000 with
 //           --large);
 //   save    File > Save Policy through the main window and its panes, against the profile session's
@@ -36,7 +36,9 @@
 #include <QItemSelectionModel>
 #include <QTreeView>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,13 +144,13 @@ Stage MakeStage(size_t rules)
 
 // ---- the children
 
-// The editor-start floor: a fresh process that opens the profile as the open floor does.
-int FloorChild(const char* path)
+// Ends a child once it has answered: its output closed first, which stops the parent's clock, so that
+// tearing down the process is no part of what was measured.
+[[noreturn]] void Answered()
 {
-    const bench::FloorTree tree = bench::OpenFloor(path, kPhrase);
-    std::printf("ok\n");
     std::fflush(stdout);
-    ::_exit(0);  // the clock stopped; tearing down is no part of an open
+    ::close(STDOUT_FILENO);
+    ::_exit(0);
 }
 
 struct BenchMessages : IMessageService
@@ -181,9 +183,13 @@ enum class Mode
     kSave,   // then File > Save Policy
 };
 
-// Prints a save's seconds and peak resident growth in kilobytes, from a trimmed heap.
-void MeasureSave(const std::function<bool()>& save)
+// Prints a save's seconds and peak resident growth in kilobytes, from a trimmed heap. A save that
+// reports success but left the profile in place (same file, same time) fails the child.
+void MeasureSave(const std::string& profile, const std::function<bool()>& save)
 {
+    struct stat old {};
+    if (::stat(profile.c_str(), &old) != 0)
+        Fail("no profile to save over");
     ::malloc_trim(0);
     bench::ResetPeak();
     const long before = bench::StatusKilobytes("VmRSS");
@@ -191,8 +197,12 @@ void MeasureSave(const std::function<bool()>& save)
     const bool saved = save();
     const double seconds = Now() - start;
     const long peak = bench::StatusKilobytes("VmHWM") - before;
-    if (!saved)
+    struct stat now {};
+    if (!saved || ::stat(profile.c_str(), &now) != 0)
         Fail("the save did not write the profile");
+    if (now.st_ino == old.st_ino && now.st_mtim.tv_sec == old.st_mtim.tv_sec &&
+        now.st_mtim.tv_nsec == old.st_mtim.tv_nsec)
+        Fail("the save reported success but left the profile as it was");
     std::printf("%.9f %ld\n", seconds, peak);
 }
 
@@ -228,18 +238,16 @@ int EditorChild(const char* folder, Mode mode)
     const int rows = pane->List()->model()->rowCount();
     if (mode == Mode::kStart) {
         std::printf("ok %d\n", rows);
-        std::fflush(stdout);
-        ::_exit(0);
+        Answered();
     }
     if (mode == Mode::kSave) {
         // What the user's File > Save Policy runs: every pane stores its values, then the profile is
         // written; a message on the way (a refusal or a failed write) ends the child.
-        MeasureSave([&] {
+        MeasureSave(base + "/profile.dat", [&] {
             dlg->OnCommand(cmd::kSavePolicy);
             return !dlg->Logic().HasUnsavedEdits();
         });
-        std::fflush(stdout);
-        ::_exit(0);
+        Answered();
     }
     QTreeView* list = pane->List();
     const QModelIndex middle = list->model()->index(rows / 2, 0);
@@ -253,8 +261,7 @@ int EditorChild(const char* folder, Mode mode)
         QApplication::processEvents();
         std::printf("%.3f\n", (Now() - start) * 1e3);
     }
-    std::fflush(stdout);
-    ::_exit(0);
+    Answered();
 }
 
 // The profile session alone opening the staged profile and saving over it, as the editor's session does.
@@ -268,19 +275,33 @@ int SessionSaveChild(const char* folder)
     session->SetProfilePath(base + "/profile.dat");
     if (session->Load() != 0)
         Fail("the session cannot open the profile");
-    MeasureSave([&] { return session->Save() == 0; });
-    std::fflush(stdout);
-    ::_exit(0);
+    MeasureSave(base + "/profile.dat", [&] { return session->Save() == 0; });
+    Answered();
 }
 
 // ---- the parent
 
-// Runs this program again with the arguments; its whole output and the seconds until it closed its
-// output (the children close it when their clock stops).
-std::string RunChild(const std::vector<std::string>& args, double* seconds)
+// This program's own path, to run it again.
+const std::string& SelfPath()
+{
+    static const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    return self;
+}
+
+// The editor-start floor, a program built beside this one.
+const std::string& FloorPath()
+{
+    static const std::string floor = (std::filesystem::path(SelfPath()).parent_path() / "start_floor").string();
+    return floor;
+}
+
+// Runs program with the arguments; its whole output and the seconds from the fork until it closed its
+// output, which every child does right after its answer, before tearing anything down. The pipe's own
+// ends close on exec, so the child's output is its only way into the pipe.
+std::string RunChild(const std::string& program, const std::vector<std::string>& args, double* seconds)
 {
     int ends[2];
-    if (::pipe(ends) != 0)
+    if (::pipe2(ends, O_CLOEXEC) != 0)
         Fail("no pipe");
     const double start = Now();
     const pid_t child = ::fork();
@@ -293,7 +314,7 @@ std::string RunChild(const std::vector<std::string>& args, double* seconds)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        ::execv("/proc/self/exe", argv.data());
+        ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(ends[1]);
@@ -307,7 +328,7 @@ std::string RunChild(const std::vector<std::string>& args, double* seconds)
     int status = 0;
     ::waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        Fail(("child " + args[1] + " failed").c_str());
+        Fail(("child " + args[0] + " " + args[1] + " failed").c_str());
     return output;
 }
 
@@ -357,9 +378,10 @@ StartFigures MeasureStart(const Stage& stage, size_t rules)
     std::vector<double> floors, starts;
     for (int round = 0; round < kRounds; ++round) {
         double seconds = 0;
-        RunChild({"editor_bench", "--floor-child", stage.profile}, &seconds);
+        if (RunChild(FloorPath(), {"start_floor", stage.profile, kPhrase}, &seconds) != "ok\n")
+            Fail("the start floor did not answer");
         floors.push_back(seconds);
-        const std::string answer = RunChild({"editor_bench", "--editor-child", stage.folder}, &seconds);
+        const std::string answer = RunChild(SelfPath(), {"editor_bench", "--editor-child", stage.folder}, &seconds);
         if (answer != "ok " + std::to_string(rules) + "\n")
             Fail(("the list did not show every rule: " + answer).c_str());
         starts.push_back(seconds);
@@ -379,7 +401,7 @@ SaveRun RunSave(const Stage& stage, const std::string& pristine, const char* whi
 {
     for (const std::string& to : {stage.profile, stage.profile + ".bak"})
         std::filesystem::copy_file(pristine, to, std::filesystem::copy_options::overwrite_existing);
-    const std::string answer = RunChild({"editor_bench", which, stage.folder}, nullptr);
+    const std::string answer = RunChild(SelfPath(), {"editor_bench", which, stage.folder}, nullptr);
     SaveRun run;
     if (std::sscanf(answer.c_str(), "%lf %lf", &run.seconds, &run.peakKilobytes) != 2)
         Fail(("a save child answered " + answer).c_str());
@@ -412,7 +434,7 @@ int Run(bool large)
             peaks.push_back(editor.peakKilobytes);
         }
         std::vector<double> moves;
-        const std::string times = RunChild({"editor_bench", "--move-child", stage.folder}, nullptr);
+        const std::string times = RunChild(SelfPath(), {"editor_bench", "--move-child", stage.folder}, nullptr);
         for (size_t at = 0; at < times.size();) {
             const size_t end = times.find('\n', at);
             moves.push_back(std::atof(times.substr(at, end - at).c_str()));
@@ -454,8 +476,6 @@ int Run(bool large)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--floor-child") == 0)
-        return FloorChild(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--editor-child") == 0)
         return EditorChild(argv[2], Mode::kStart);
     if (argc == 3 && std::strcmp(argv[1], "--move-child") == 0)
