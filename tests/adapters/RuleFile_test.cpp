@@ -2,11 +2,14 @@
 
 #include "AdapterTestKit.h"
 #include "TestKit.h"
+#include "AtomicFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <vector>
@@ -187,6 +190,30 @@ TEST_F(RuleFile, AnExportThatCannotBeWrittenReportsTheContainersCode)
     EXPECT_LT(Export(SampleRecords(), "no-such-folder/rules.qrl"), 0);
     ASSERT_FALSE(trace.Lines().empty());
     EXPECT_EQ(trace.Lines().back().rfind("fail to save Advance Rules, err code = ", 0), 0u);
+}
+
+// The file was replaced; only its folder could not be flushed: the export is done, with a warning.
+TEST_F(RuleFile, AnExportWhoseFolderCannotBeFlushedIsWrittenWithAWarning)
+{
+    TraceCapture trace;
+    SetAtomicFileSyncFunction([](int fd) {
+        struct stat info;
+        if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fsync(fd);
+    });
+    const int32_t result = Export(SampleRecords(), "rules.qrl");
+    SetAtomicFileSyncFunction(nullptr);
+    EXPECT_EQ(result, 0);
+    bool warned = false;
+    for (const std::string& line : trace.Lines())
+        warned = warned || line.find("its folder could not be flushed to disk") != std::string::npos;
+    EXPECT_TRUE(warned);
+    AdvRuleRecords list;
+    ASSERT_EQ(Import(list, "rules.qrl"), 0);
+    EXPECT_EQ(list.size(), SampleRecords().size());
 }
 
 TEST_F(RuleFile, DumpRecordsJoinsTheRecordsDumps)

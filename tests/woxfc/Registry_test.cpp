@@ -187,32 +187,38 @@ TEST_F(RegistryStore, AStoreIsUsedOnlyWhenItIsTrustedAndWhole)
         std::string text;  // the store's text; empty with a link: nothing at the link's end
         mode_t mode;
         uid_t owner;       // used only when running as root
-        bool link;         // the store's name is a link to the file
+        int link;          // 1: the store's name is a link to the file; 2: its folder is a link to nothing
         const char* reason;  // nullptr: used
     } cases[] = {
-        {"a store of root's", good, 0600, 0, false, nullptr},
-        {"others may read it", good, 0644, 0, false, nullptr},
-        {"set-user-id bit", good, 04600, 0, false, nullptr},
-        {"a link to a good store", good, 0600, 0, true, nullptr},
-        {"another user's store", good, 0600, 65534, false, "it belongs to user id 65534"},
-        {"others may write it", good, 0666, 0, false, "(mode 0666;"},
-        {"its group may write it", good, 0620, 0, false, "(mode 0620;"},
-        {"a link to nothing", "", 0600, 0, true, "it is a link to a file that does not exist"},
-        {"an empty file", "", 0600, 0, false, "it is empty"},
-        {"comments only", "; Ruleboard registry store\n\n", 0600, 0, false, "it holds no key"},
+        {"a store of root's", good, 0600, 0, 0, nullptr},
+        {"others may read it", good, 0644, 0, 0, nullptr},
+        {"set-user-id bit", good, 04600, 0, 0, nullptr},
+        {"a link to a good store", good, 0600, 0, 1, nullptr},
+        {"another user's store", good, 0600, 65534, 0, "it belongs to user id 65534"},
+        {"others may write it", good, 0666, 0, 0, "(mode 0666;"},
+        {"its group may write it", good, 0620, 0, 0, "(mode 0620;"},
+        {"a link to nothing", "", 0600, 0, 1, "it is a link to a file that does not exist"},
+        {"a folder that links to nothing", "", 0600, 0, 2, "is a link to something that does not exist"},
+        {"an empty file", "", 0600, 0, 0, "it is empty"},
+        {"comments only", "; Ruleboard registry store\n\n", 0600, 0, 0, "it holds no key"},
     };
     for (const auto& c : cases) {
         if (c.owner != 0 && !root)
             continue;
         std::filesystem::remove_all(folder);
         std::filesystem::remove_all(elsewhere);
-        std::filesystem::create_directories(folder);
         std::filesystem::create_directories(elsewhere);
-        const std::string file = c.link ? elsewhere + "/registry" : m_path;
-        if (c.link) {
+        if (c.link == 2) {
+            // As a folder on a disk that is not mounted.
+            ASSERT_EQ(::symlink((elsewhere + "/gone").c_str(), folder.c_str()), 0);
+        } else {
+            std::filesystem::create_directories(folder);
+        }
+        const std::string file = c.link == 1 ? elsewhere + "/registry" : m_path;
+        if (c.link == 1) {
             ASSERT_EQ(::symlink(file.c_str(), m_path.c_str()), 0);
         }
-        if (!c.link || !c.text.empty()) {
+        if (c.link == 0 || !c.text.empty()) {
             WriteFile(file, c.text);
             ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
             if (root) {

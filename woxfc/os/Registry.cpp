@@ -690,6 +690,7 @@ struct Store
     bool loaded = false;
     bool broken = false;   // the file could not be read, trusted or parsed: neither used nor overwritten
     std::string failure;   // why it is broken, naming the file
+    std::string changeFailure;  // why the last change did not reach the file; empty after one that did
     FileIdentity read;     // the file the cache holds
     Tree tree;
 };
@@ -751,36 +752,40 @@ int Change(Fn&& fn)
 {
     Store& store = TheStore();
     const std::lock_guard<std::mutex> guard(store.lock);
-    if (!store.loaded && !EnsureCurrent(store))
+    store.changeFailure.clear();
+    const auto refuse = [&store](std::string why) {
+        TraceMessage(s_empty + "Registry: " + why.c_str());
+        store.changeFailure = std::move(why);
         return -1;
+    };
+    if (!store.loaded && !EnsureCurrent(store)) {
+        store.changeFailure = store.failure;
+        return -1;
+    }
     const WriteLock writing(store.path);
     if (writing.Error() != 0) {
         const std::string why = writing.Error() == EWOULDBLOCK ? store.path + ".lock is held by another process"
                                                                : std::strerror(writing.Error());
-        TraceMessage(s_empty + "Registry: cannot write " + store.path.c_str() + ": " + why.c_str());
-        return -1;
+        return refuse("cannot write " + store.path + ": " + why);
     }
     // Under the lock the file is read again whatever its identity says: an inode number can be reused
     // and file times can be coarser than two quick writes of another process, so a cache that only
     // looks current could overwrite them.
     store.loaded = false;
-    if (!EnsureCurrent(store))
+    if (!EnsureCurrent(store)) {
+        store.changeFailure = store.failure;
         return -1;
+    }
     Tree copy = store.tree;
     const int rc = fn(copy);
     if (rc < 0)
         return -1;
     if (rc == 0) {
         const std::string text = FormatStoreText(copy);
-        if (text.size() > kStoreLimit) {
-            TraceMessage(s_empty + "Registry: the change would make " + store.path.c_str() +
-                         " larger than a store can be read; not written");
-            return -1;
-        }
-        if (const int err = WriteStoreFile(store.path, text); err != 0) {
-            TraceMessage(s_empty + "Registry: cannot write " + store.path.c_str() + ": " + std::strerror(err));
-            return -1;
-        }
+        if (text.size() > kStoreLimit)
+            return refuse("the change would make " + store.path + " larger than a store can be read; not written");
+        if (const int err = WriteStoreFile(store.path, text); err != 0)
+            return refuse("cannot write " + store.path + ": " + std::strerror(err));
         store.tree = std::move(copy);
         store.read = IdentityOf(store.path);
     }
@@ -1067,6 +1072,13 @@ int RegistryStoreReadable(std::string* reason)
     if (reason != nullptr)
         *reason = store.failure;
     return -1;
+}
+
+std::string RegistryLastChangeFailure()
+{
+    Store& store = TheStore();
+    const std::lock_guard<std::mutex> guard(store.lock);
+    return store.changeFailure;
 }
 
 int RegistryKeyExists(RegistryRoot root, const char* subKey, uint32_t access)

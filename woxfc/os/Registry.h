@@ -75,6 +75,9 @@ int RegistryStoreReadable();
 // The same, with why the store is not used in *reason: it cannot be read, it belongs to another user
 // or others may write it, it does not parse, or it is empty or cut short.
 int RegistryStoreReadable(std::string* reason);
+// Why the last write or delete of this process did not reach the store (its lock is held by another
+// process, the file cannot be written or trusted); empty after one that did or when nothing is known.
+std::string RegistryLastChangeFailure();
 
 namespace registry {
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -108,12 +109,23 @@ int ReadTrustedFile(const char* path, std::string& out, size_t limit, struct sta
     struct stat st {};
     std::string text;
     int rc = ReadRegularFile(path, text, limit, &st);
-    if (rc == ENOENT) {
-        // A link whose file is gone is not "no file": whoever made the link meant something to be there.
-        struct stat link {};
-        if (path != nullptr && ::lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) {
-            rc = ENOLINK;
-            why = "it is a link to a file that does not exist";
+    if (rc == ENOENT && path != nullptr) {
+        // A link whose end is gone is not "no file": whoever made the link meant something to be there
+        // (a folder on a disk that is not mounted, say). Every step of the path is looked at.
+        const std::string full(path);
+        for (size_t end = full.find('/', 1); rc == ENOENT; end = full.find('/', end + 1)) {
+            const std::string step = full.substr(0, end);
+            struct stat link {};
+            struct stat target {};
+            if (::lstat(step.c_str(), &link) != 0)
+                break;  // the path ends here: nothing was made yet
+            if (S_ISLNK(link.st_mode) && ::stat(step.c_str(), &target) != 0 && errno == ENOENT) {
+                rc = ENOLINK;
+                why = end == std::string::npos ? "it is a link to a file that does not exist"
+                                               : "the folder " + step + " on its path is a link to something that does not exist";
+            }
+            if (end == std::string::npos)
+                break;
         }
     }
     if (rc != 0) {

@@ -50,6 +50,11 @@ int32_t SaveRuleFile(const CInlineString& path, const CInlineString& text, AdvRu
         user.Impersonate();
     const int32_t result = container::Save(keys, path.GetText(), text, &guard);
     user.Revert();
+    if (result == CryptFile::kNotDurable) {
+        // The file holds the rules; only a crash before the disk catches up could still undo that.
+        TraceMessage(CInlineString("Export Advanced Rule: ") + guard.reason.c_str());
+        return 0;
+    }
     if (result != 0)
         access.reason = guard.reason;
     return result;

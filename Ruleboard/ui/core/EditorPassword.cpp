@@ -292,6 +292,11 @@ int CRegistryEditorPasswordStore::Write(const std::string& hashText)
     return WriteRegistryString(HKEY_CLASSES_ROOT, kPasswordKey, kPasswordValue, hashText.c_str()) == 0 ? 0 : -1;
 }
 
+std::string CRegistryEditorPasswordStore::ChangeFailure()
+{
+    return RegistryLastChangeFailure();
+}
+
 int CRegistryEditorPasswordStore::Remove()
 {
     CEditorSecret current;

@@ -71,6 +71,8 @@ public:
     virtual int Write(const std::string& hashText) = 0;
     // Removes the value; 0 also when there was none, -1 when the store was not changed.
     virtual int Remove() = 0;
+    // Why the last Write or Remove that returned -1 changed nothing; empty when not known.
+    virtual std::string ChangeFailure() { return {}; }
 };
 
 class CRegistryEditorPasswordStore : public IEditorPasswordStore
@@ -79,4 +81,5 @@ public:
     int Read(CEditorSecret& secret, std::string& reason) override;
     int Write(const std::string& hashText) override;
     int Remove() override;
+    std::string ChangeFailure() override;
 };

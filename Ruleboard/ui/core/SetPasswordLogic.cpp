@@ -55,9 +55,9 @@ void CProfilePasswordTarget::SetDigest(const uint8_t digest[16])
 
 namespace {
 
-SetPasswordOutcome StayOpen(IMessageService& messages, const char* text, MsgIcon icon)
+SetPasswordOutcome StayOpen(IMessageService& messages, const char* text, MsgIcon icon, const std::string& detail = {})
 {
-    messages.MessageBox(text, GetAppTitle(), MsgButtons::kOk, icon);
+    messages.MessageBoxWithDetail(text, detail, GetAppTitle(), MsgButtons::kOk, icon);
     SetPasswordOutcome outcome;
     outcome.focusConfirm = true;
     return outcome;
@@ -93,7 +93,7 @@ SetPasswordOutcome SetPasswordOnOk(PasswordMode mode, IPasswordTarget& target, I
     SetPasswordOutcome outcome{SetPasswordOutcome::Close::kOk, true, false};
     try {
         if (target.Store(clear ? nullptr : &newPassword) != 0)
-            return StayOpen(messages, uitext::kPasswordNotStored, MsgIcon::kError);
+            return StayOpen(messages, uitext::kPasswordNotStored, MsgIcon::kError, target.StoreFailure());
     } catch (CWoxException* e) {
         messages.MessageBox(e->Format(false).GetText(), GetAppTitle(), MsgButtons::kOk, MsgIcon::kNone);
         CWoxException::Delete(e);

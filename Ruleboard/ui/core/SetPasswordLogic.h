@@ -24,6 +24,8 @@ public:
     // Stores the new password, or clears it when newPassword is nullptr: 0, or -1 when nothing was
     // stored. May throw a CWoxException pointer.
     virtual int Store(const std::string* newPassword) = 0;
+    // Why the last Store that returned -1 stored nothing, for the message's detail; empty when not known.
+    virtual std::string StoreFailure() { return {}; }
 };
 
 // The editor password in the registry store, with the main window's copy kept in line.
@@ -39,6 +41,7 @@ public:
     bool IsSet() override { return m_copy.IsSet(); }
     bool Matches(const std::string& password) override { return m_copy.Verify(password); }
     int Store(const std::string* newPassword) override;
+    std::string StoreFailure() override { return m_store.ChangeFailure(); }
 
 private:
     IEditorPasswordStore& m_store;

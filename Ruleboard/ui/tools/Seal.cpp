@@ -73,7 +73,13 @@ int main(int argc, char** argv)
         return Refuse(reason);
 
     CryptSaveGuard guard;
-    if (container::Save(argv[3], CInlineString(text.c_str()), &guard) != 0)
+    const int rc = container::Save(argv[3], CInlineString(text.c_str()), &guard);
+    if (rc == CryptFile::kNotDurable) {
+        // The file is written; only a crash before the disk catches up could still undo it.
+        std::fprintf(stderr, "ruleboard-seal: warning: %s\n", guard.reason.c_str());
+        return 0;
+    }
+    if (rc != 0)
         return Refuse(guard.reason.empty() ? std::string("cannot write ") + argv[3] : guard.reason);
     return 0;
 }

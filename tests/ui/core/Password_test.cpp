@@ -1,4 +1,5 @@
 #include "EditorPassword.h"
+#include "Lock.h"
 #include "Fakes.h"
 #include "Md5.h"
 #include "Registry.h"
@@ -10,7 +11,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -294,6 +299,28 @@ TEST(SetPassword, FailedStoreWriteKeepsTheDialogOpen)
     EXPECT_EQ(outcome.close, SetPasswordOutcome::Close::kStayOpen);
     EXPECT_FALSE(outcome.done);
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::kPasswordNotStored});
+    EXPECT_FALSE(copy.IsSet());
+}
+
+// The store's reason reaches the message, not only the trace: a lock another process holds is shown.
+TEST_F(RegistryPassword, AStoreThatCannotBeWrittenSaysWhyInTheMessage)
+{
+    const std::string lockPath = m_dir.File("registry") + ".lock";
+    const int holder = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    SetFileLockWait(std::chrono::milliseconds(50));
+    ScriptedMessages messages;
+    CEditorSecret copy;
+    CEditorPasswordTarget target(m_store, copy, 10);
+    const SetPasswordOutcome outcome = SetPasswordOnOk(PasswordMode::kEditor, target, messages, "", "a", "a");
+    SetFileLockWait(std::chrono::milliseconds(-1));
+    ::close(holder);
+    EXPECT_EQ(outcome.close, SetPasswordOutcome::Close::kStayOpen);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, uitext::kPasswordNotStored);
+    EXPECT_NE(messages.shown[0].detail.find(lockPath + " is held by another process"), std::string::npos)
+        << messages.shown[0].detail;
     EXPECT_FALSE(copy.IsSet());
 }
 
