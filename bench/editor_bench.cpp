@@ -22,6 +22,7 @@
 #include "EditorRules.h"
 #include "Floors.h"
 #include "Memory.h"
+#include "Verdicts.h"
 #include "ProfileSession.h"
 #include "ContainerProfile.h"
 #include "HalberdConfig.h"
@@ -54,6 +55,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using bench::Goal;
+using bench::Growth;
+using bench::Median;
+using bench::Ratio;
+using bench::RatioOf;
 
 namespace {
 
@@ -332,39 +339,6 @@ std::string RunChild(const std::string& program, const std::vector<std::string>&
     return output;
 }
 
-// The median of the rounds' ratios of a path to its floor, each pair measured side by side, and the
-// lowest and highest of them.
-struct Ratio
-{
-    double median = 0, low = 0, high = 0;
-};
-
-Ratio RatioOf(const std::vector<double>& times, const std::vector<double>& floors)
-{
-    std::vector<double> ratios;
-    for (size_t i = 0; i < times.size(); ++i)
-        ratios.push_back(times[i] / floors[i]);
-    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    return {Median(ratios), *low, *high};
-}
-
-bool g_allMet = true;
-
-void Goal(const char* what, double value, double limit)
-{
-    const bool met = value <= limit;
-    g_allMet &= met;
-    std::printf("  %-52s %6.2f  (goal %.2f)%s\n", what, value, limit, met ? "" : "  MISSED");
-}
-
-void Goal(const char* what, const Ratio& ratio, double limit)
-{
-    const bool met = ratio.median <= limit;
-    g_allMet &= met;
-    std::printf("  %-52s %6.2f  (goal %.2f; rounds %.2f-%.2f)%s\n", what, ratio.median, limit, ratio.low,
-                ratio.high, met ? "" : "  MISSED");
-}
-
 struct StartFigures
 {
     size_t rules = 0;
@@ -451,7 +425,7 @@ int Run(bool large)
              kSaveMemoryLimit);
         const double move = Median(moves);
         const bool moveMet = move <= kMoveLimitMs;
-        g_allMet &= moveMet;
+        bench::Verdict(moveMet);
         std::printf("  move of one rule: %.2f ms (limit %.0f ms, %zu moves)%s\n", move, kMoveLimitMs, moves.size(),
                     moveMet ? "" : "  MISSED");
     }
@@ -462,14 +436,13 @@ int Run(bool large)
     Goal("start at 25,000 rules against its floor", starts[1].ratio, kStartLimit);
     const StartFigures& small = starts.front();
     const StartFigures& most = starts.back();
-    const double growth = std::log(most.ratio.median / small.ratio.median) /
-                              std::log(static_cast<double>(most.rules) / static_cast<double>(small.rules)) +
-                          1;
+    const double growth = Growth(small.ratio, most.ratio, static_cast<double>(small.rules),
+                                 static_cast<double>(most.rules));
     char what[64];
     std::snprintf(what, sizeof what, "growth of start beyond its floor's, to %zu", most.rules);
     Goal(what, growth, kGrowthLimit);
-    std::printf(g_allMet ? "every goal met\n" : "goals missed\n");
-    return g_allMet ? 0 : 1;
+    std::printf(bench::AllMet() ? "every goal met\n" : "goals missed\n");
+    return bench::AllMet() ? 0 : 1;
 }
 
 }  // namespace

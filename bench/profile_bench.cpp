@@ -32,6 +32,7 @@
 #include "EditorRules.h"
 #include "Floors.h"
 #include "Memory.h"
+#include "Verdicts.h"
 #include "CryptFile.h"
 #include "ContainerProfile.h"
 #include "HalberdConfig.h"
@@ -65,6 +66,12 @@
 #include <string>
 #include <vector>
 
+using bench::Goal;
+using bench::Growth;
+using bench::Median;
+using bench::Ratio;
+using bench::RatioOf;
+
 namespace {
 
 constexpr char kPhrase[] = "bench pass phrase";
@@ -96,13 +103,6 @@ double Seconds(const std::function<void()>& run)
     const auto start = std::chrono::steady_clock::now();
     run();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // ---- Profiles
@@ -317,22 +317,6 @@ ChildRun RunChild(const char* which, const std::string& path, const std::string&
 
 // ---- One shape at one size
 
-// A path's time over its floor's: the median of the rounds' ratios, each of a path and its floor measured
-// side by side, so that the two met the same load; and the lowest and highest of them.
-struct Ratio
-{
-    double median = 0, low = 0, high = 0;
-};
-
-Ratio RatioOf(const std::vector<double>& times, const std::vector<double>& floors)
-{
-    std::vector<double> ratios;
-    for (size_t i = 0; i < times.size(); ++i)
-        ratios.push_back(times[i] / floors[i]);
-    const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
-    return {Median(ratios), *low, *high};
-}
-
 struct Figures
 {
     double rules = 0, megabytes = 0;
@@ -472,30 +456,6 @@ RuleFileFigures MeasureRuleFile(size_t rules)
 
 // ---- Verdicts
 
-bool g_allMet = true;
-
-void Goal(const char* what, double value, double limit)
-{
-    const bool met = value <= limit;
-    g_allMet &= met;
-    std::printf("  %-48s %6.2f  (goal %.2f)%s\n", what, value, limit, met ? "" : "  MISSED");
-}
-
-void Goal(const char* what, const Ratio& ratio, double limit)
-{
-    const bool met = ratio.median <= limit;
-    g_allMet &= met;
-    std::printf("  %-48s %6.2f  (goal %.2f; rounds %.2f-%.2f)%s\n", what, ratio.median, limit, ratio.low,
-                ratio.high, met ? "" : "  MISSED");
-}
-
-// The growth of a path beyond its floor's own from n0 to n1 rules: the exponent of its time over the
-// floor's, plus one, which is its own exponent less the floor's plus one.
-double Growth(const Ratio& small, const Ratio& large, double n0, double n1)
-{
-    return std::log(large.median / small.median) / std::log(n1 / n0) + 1;
-}
-
 // The ratio goals at 25,000 rules (the second size), growth from the first size to the last.
 void Report(const char* shape, const std::vector<Figures>& sizes)
 {
@@ -563,8 +523,8 @@ int Run(bool large)
         e->Delete();
         return 2;
     }
-    std::printf(g_allMet ? "every goal met\n" : "goals missed\n");
-    return g_allMet ? 0 : 1;
+    std::printf(bench::AllMet() ? "every goal met\n" : "goals missed\n");
+    return bench::AllMet() ? 0 : 1;
 }
 
 }  // namespace
