@@ -25,7 +25,6 @@
 #include "TriggerCondition.h"
 
 #include <algorithm>
-#include <malloc.h>
 #include <optional>
 #include <vector>
 
@@ -664,21 +663,24 @@ int32_t CHostGuiConfig::SetHostGuiConfig(AdvRuleView records, const CInlineStrin
     for (const CAdvHostGuiConfigRecord* record : records)
         if (record == nullptr || record->GetActionGroup() == nullptr)
             Raise("Error!!! you need assign a ActionGroup for this record");
-    // All or nothing: the old rules are chosen first, the new ones appended (and taken back when one
-    // fails), and only then are the old ones removed, which cannot fail.
+    // Whatever can refuse the save is settled before anything changes: the records above, the purge's
+    // checks (its constructor decides without removing) and the templates. The old rules then go first,
+    // so the new ones reuse their memory: writing beside them would take as much again from the system,
+    // and fresh pages cost more than the write itself. What is left to fail is memory alone; the rules
+    // appended so far are then taken back, the profile holds none of this location's advanced rules, the
+    // pane keeps them and stays modified, and its next save writes them.
     AdvancedRulePurge purge(zones, *where.setting);
+    std::optional<AdvancedRuleWriter> writer;
     if (!records.empty())
+        writer.emplace(zones, *where.setting);
+    purge.Apply();
+    if (writer)
     {
         AppendedTails appended(zones, *where.setting);
-        AdvancedRuleWriter writer(zones, *where.setting);
         for (size_t k = 0; k < records.size(); ++k)
-            writer.Write(*records[k], RuleNames(*location, kFirstRuleNumber + static_cast<uint32_t>(k)));
+            writer->Write(*records[k], RuleNames(*location, kFirstRuleNumber + static_cast<uint32_t>(k)));
         appended.Keep();
     }
-    purge.Apply();
-    // The replaced rules leave free memory amid the heap, as large as the rules: give its pages back, or
-    // the export of the profile that follows a save stacks on top of it.
-    ::malloc_trim(0);
     return 0;
 }
 
