@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
+#include <span>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -50,6 +52,15 @@ Attribute* FindAttribute(const Document& doc, Node* element, const char* name)
         if (a->name == stored)
             return a;
     return nullptr;
+}
+
+// The link that holds the attribute of the stored name, or the empty link at the end of the list.
+Attribute** AttributeLink(Node* element, const char* stored)
+{
+    Attribute** link = &element->attributes;
+    while (*link != nullptr && (*link)->name != stored)
+        link = &(*link)->next;
+    return link;
 }
 
 Node* FirstChildOfKind(Node* element, NodeKind kind)
@@ -101,23 +112,28 @@ std::vector<std::string_view> PathSteps(std::string_view path)
     return steps;
 }
 
-// The document text of a value. Element texts take `length` characters of a text; attributes the
-// whole NUL-terminated text.
-bool ValueText(int32_t type, uint32_t length, const void* value, bool counted, std::string& text)
+// The document text of a value: a number or bytes written into scratch, a text viewed where it lies.
+// Element texts take `length` characters of a text; attributes the whole NUL-terminated text.
+bool ValueText(int32_t type, uint32_t length, const void* value, bool counted, std::string& scratch,
+               std::string_view& text)
 {
     if (type == DM_TYPE_UINT32) {
         if (value == nullptr)
             return false;
         uint32_t number;
         std::memcpy(&number, value, sizeof number);
-        AppendDecimal(number, text);
+        AppendDecimal(number, scratch);
+        text = scratch;
     } else if (type == DM_TYPE_BYTES) {
         if (value == nullptr && length != 0)
             return false;
-        BytesToHexText(static_cast<const uint8_t*>(value), length, text);
+        BytesToHexText(static_cast<const uint8_t*>(value), length, scratch);
+        text = scratch;
     } else if (value != nullptr) {
         const char* chars = static_cast<const char*>(value);
-        text.assign(chars, counted ? strnlen(chars, length) : std::strlen(chars));
+        text = std::string_view(chars, counted ? strnlen(chars, length) : std::strlen(chars));
+    } else {
+        text = {};
     }
     return IsXmlValue(text);
 }
@@ -227,25 +243,32 @@ Node* CDataMan::FirstChildElement(Node* parent, std::string_view name)
 {
     // A name no element of the document has matches nothing.
     const char* stored = m_doc.Interned(name);
-    if (stored == nullptr)
-        return nullptr;
+    return stored != nullptr ? FirstChildNamed(parent, stored) : nullptr;
+}
+
+Node* CDataMan::FirstChildNamed(Node* parent, const char* stored)
+{
     for (Node* child = parent->children; child != nullptr; child = child->next)
         if (child->IsElement() && NameIs(child, stored))
             return child;
     return nullptr;
 }
 
-bool CDataMan::IsCheckedName(std::string_view name)
+std::optional<StoredName> CDataMan::CheckedName(std::string_view name)
 {
-    // The model names the same few elements and attributes over and over.
+    // The model names the same few elements and attributes over and over: each is checked once.
     const char* stored = m_doc.Interned(name);
-    if (stored != nullptr && Document::NameChecked(stored))
-        return true;
-    if (!IsXmlName(std::string(name).c_str()))
-        return false;
-    if (stored != nullptr)
+    if (stored == nullptr) {
+        if (!IsXmlName(std::string(name).c_str()))
+            return std::nullopt;
+        stored = m_doc.Intern(name);
         Document::MarkNameChecked(stored);
-    return true;
+    } else if (!Document::NameChecked(stored)) {
+        if (!IsXmlName(stored))
+            return std::nullopt;
+        Document::MarkNameChecked(stored);
+    }
+    return StoredName{stored, static_cast<uint32_t>(name.size())};
 }
 
 CDataMan::Found CDataMan::Lookup(Node* start, const char* path)
@@ -372,7 +395,8 @@ int32_t CDataMan::CreateEmpty(const char* rootName)
     if (IsXmlName(rootName)) {
         try {
             m_doc.Clear();
-            root = m_doc.NewElement(rootName);
+            const std::string_view name(rootName);
+            root = m_doc.NewElement({m_doc.Intern(name), static_cast<uint32_t>(name.size())});
         } catch (const std::bad_alloc&) {
             m_doc.Clear();
         }
@@ -388,11 +412,10 @@ int32_t CDataMan::CreateEmpty(const char* rootName)
 
 int32_t CDataMan::OutputNode(CInlineString& out, const Node* element)
 {
-    std::string text;
-    text.reserve(sizeof kDeclaration + SerializedSizeHint(element));
-    text = kDeclaration;
+    TextOut text(out, sizeof kDeclaration + SerializedSizeHint(element));
+    text += kDeclaration;
     SerializeElement(element, text);
-    out.Assign(text.c_str());
+    text.Finish();
     return DM_OK;
 }
 
@@ -587,21 +610,47 @@ int32_t CDataMan::CreateElement(uint32_t parent, const char* path, int32_t* newH
     Node* current = Entry(parent);
     if (current == nullptr)
         return DM_INVALID_HANDLE;
-    const std::vector<std::string_view> names = PathSteps(path);
+    // Nearly every path is one name, which needs no list of steps.
+    const std::string_view whole(path);
+    std::string_view single[1] = {whole};
+    std::vector<std::string_view> several;
+    std::span<const std::string_view> names = single;
+    if (whole.find('/') != std::string_view::npos) {
+        several = PathSteps(whole);
+        names = several;
+    }
     // Checked first, so that a refused path leaves nothing half-built.
-    for (const std::string_view name : names)
-        if (!IsCheckedName(name))
-            return DM_ERROR;
+    std::vector<StoredName> stored;
+    StoredName one{};
+    try {
+        if (names.size() == 1) {
+            const std::optional<StoredName> name = CheckedName(names[0]);
+            if (!name)
+                return DM_ERROR;
+            one = *name;
+        } else {
+            for (const std::string_view name : names) {
+                const std::optional<StoredName> checked = CheckedName(name);
+                if (!checked)
+                    return DM_ERROR;
+                stored.push_back(*checked);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        Trace("CreateElement: element create failed");
+        return DM_ELEMENT_NOT_CREATED;
+    }
     // No deeper than a parse accepts, so that what is exported imports again.
     if (Depth(current) + names.size() > kMaxDepth) {
         Trace("CreateElement: element create failed");
         return DM_ELEMENT_NOT_CREATED;
     }
     for (size_t i = 0; i < names.size(); ++i) {
-        Node* next = i + 1 < names.size() ? FirstChildElement(current, names[i]) : nullptr;
+        const StoredName name = names.size() == 1 ? one : stored[i];
+        Node* next = i + 1 < names.size() ? FirstChildNamed(current, name.text) : nullptr;
         if (next == nullptr) {
             try {
-                next = m_doc.NewElement(names[i]);
+                next = m_doc.NewElement(name);
             } catch (const std::bad_alloc&) {
                 Trace("CreateElement: element create failed");
                 return DM_ELEMENT_NOT_CREATED;
@@ -713,8 +762,9 @@ int32_t CDataMan::WriteText(uint32_t h, const char* path, int32_t type, uint32_t
     const Found found = Lookup(element, path);
     if (!found.found)
         return DM_INVALID_PATH;
-    std::string text;
-    if (!ValueText(type, length, value, true, text))
+    std::string scratch;
+    std::string_view text;
+    if (!ValueText(type, length, value, true, scratch, text))
         return DM_ERROR;
     // A parse drops text made only of blanks, so such a text would not be there after a reload.
     if (kind == NodeKind::kText && !text.empty() && IsXmlWhitespace(text))
@@ -788,24 +838,26 @@ int32_t CDataMan::setAttributeValue(uint32_t h, const char* path, const char* at
         Trace("setAttributeValue: element path is invalid");
         return DM_INVALID_PATH;
     }
-    std::string text;
-    if (attributeName == nullptr || !IsCheckedName(attributeName) || !ValueText(type, length, value, false, text))
+    std::string scratch;
+    std::string_view text;
+    if (attributeName == nullptr || !ValueText(type, length, value, false, scratch, text))
         return DM_ERROR;
     try {
-        if (Attribute* attribute = FindAttribute(m_doc, found.node, attributeName)) {
+        const std::optional<StoredName> name = CheckedName(attributeName);
+        if (!name)
+            return DM_ERROR;
+        Attribute** link = AttributeLink(found.node, name->text);
+        if (*link != nullptr) {
             // Replaced in place, so the attribute keeps its position.
-            m_doc.SetValue(attribute, text);
+            m_doc.SetValue(*link, text);
             return DM_OK;
         }
-        Attribute** tail = &found.node->attributes;
-        while (*tail != nullptr)
-            tail = &(*tail)->next;
-        *tail = m_doc.NewAttribute(attributeName, text);
+        *link = m_doc.NewAttribute(*name, text);
         if (m_attributes.element == found.node) {
             // Appended: the positions before it stay; a walk over none now stands on it.
             ++m_attributes.count;
             if (m_attributes.attribute == nullptr)
-                m_attributes.attribute = *tail;
+                m_attributes.attribute = *link;
         }
     } catch (const std::bad_alloc&) {
         return DM_ERROR;

@@ -5,6 +5,7 @@
 #include "IDataMan.h"
 #include "Lock.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,8 +89,11 @@ private:
 
     Found Lookup(Node* start, const char* path);
     Node* FirstChildElement(Node* parent, std::string_view name);
-    // IsXmlName, remembered for a name the document stores.
-    bool IsCheckedName(std::string_view name);
+    // The first child element of the stored name.
+    Node* FirstChildNamed(Node* parent, const char* stored);
+    // The document's copy of a name that passes IsXmlName (stored now if it was not), or nothing for a
+    // name that does not; the check is made once per stored name. Throws std::bad_alloc.
+    std::optional<dataman::StoredName> CheckedName(std::string_view name);
     // Names are stored once per document: two are the same name when they are the same pointer.
     bool NameIs(const Node* node, const char* name)
     {

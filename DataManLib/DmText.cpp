@@ -4,13 +4,53 @@
 
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace dataman {
 
 namespace {
+
+// The length of the run at the start of text made of seven-bit characters from the space up, none of
+// them one of `marks` (up to four; unused places repeat one): what every text is made of nearly
+// throughout, and what needs no look at each character. Sixteen at a time where the processor allows.
+size_t PlainRun(std::string_view text, const std::array<char, 4>& marks)
+{
+    const size_t size = text.size();
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(0x20);
+    const __m128i mark0 = _mm_set1_epi8(marks[0]);
+    const __m128i mark1 = _mm_set1_epi8(marks[1]);
+    const __m128i mark2 = _mm_set1_epi8(marks[2]);
+    const __m128i mark3 = _mm_set1_epi8(marks[3]);
+    for (; i + 16 <= size; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+        // Signed, the bytes from 0x80 up are below the space too.
+        __m128i stop = _mm_cmplt_epi8(bytes, space);
+        stop = _mm_or_si128(stop, _mm_cmpeq_epi8(bytes, mark0));
+        stop = _mm_or_si128(stop, _mm_cmpeq_epi8(bytes, mark1));
+        stop = _mm_or_si128(stop, _mm_cmpeq_epi8(bytes, mark2));
+        stop = _mm_or_si128(stop, _mm_cmpeq_epi8(bytes, mark3));
+        if (const int found = _mm_movemask_epi8(stop); found != 0)
+            return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(found)));
+    }
+#endif
+    for (; i < size; ++i) {
+        const char c = text[i];
+        if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x80 || c == marks[0] ||
+            c == marks[1] || c == marks[2] || c == marks[3])
+            return i;
+    }
+    return size;
+}
 
 // Decodes one well-formed UTF-8 sequence at text[i]; returns its length (0 when malformed).
 size_t DecodeUtf8(std::string_view text, size_t i, uint32_t* codePoint)
@@ -70,16 +110,21 @@ struct EscapeTable
 };
 const EscapeTable kEscapes;
 
-void AppendEscaped(std::string_view text, const std::array<const char*, 128>& table, std::string& out)
+void AppendEscaped(std::string_view text, const std::array<const char*, 128>& table, TextOut& out)
 {
+    // Runs of characters the table leaves alone are skipped whole; the checks below still decide.
+    constexpr std::array<char, 4> kMarkup{'&', '<', '>', '"'};
     size_t plain = 0;  // start of the run not yet copied
     for (size_t i = 0; i < text.size();) {
+        i += PlainRun(text.substr(i), kMarkup);
+        if (i == text.size())
+            break;
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c < 0x80 && table[c] == nullptr) {
             ++i;
             continue;
         }
-        out.append(text, plain, i - plain);
+        out += text.substr(plain, i - plain);
         if (c < 0x80) {
             out += table[c];
             ++i;
@@ -88,18 +133,19 @@ void AppendEscaped(std::string_view text, const std::array<const char*, 128>& ta
             size_t length = DecodeUtf8(text, i, &cp);
             if (length == 0)
                 length = 1;  // the tree never holds malformed text; a stray byte is written as U+FFFD
-            out += "&#";
-            AppendDecimal(cp, out);
-            out += ';';
+            std::string reference = "&#";
+            AppendDecimal(cp, reference);
+            reference += ';';
+            out += reference;
             i += length;
         }
         plain = i;
     }
-    out.append(text, plain, text.size() - plain);
+    out += text.substr(plain);
 }
 
 
-void AppendCData(std::string_view text, std::string& out)
+void AppendCData(std::string_view text, TextOut& out)
 {
     // "]]>" cannot stand inside a section: it is split between two, which a reader joins again. A
     // carriage return inside a section would read back as a line feed: it is written as a reference
@@ -107,18 +153,18 @@ void AppendCData(std::string_view text, std::string& out)
     out += "<![CDATA[";
     for (size_t at; (at = text.find_first_of("]\r")) != std::string_view::npos;) {
         if (text[at] == '\r') {
-            out.append(text.substr(0, at));
+            out += text.substr(0, at);
             out += "]]>";
             for (; at < text.size() && text[at] == '\r'; ++at)
                 out += "&#13;";
             out += "<![CDATA[";
             text.remove_prefix(at);
         } else if (text.substr(at, 3) == "]]>") {
-            out.append(text.substr(0, at + 2));
+            out += text.substr(0, at + 2);
             out += "]]><![CDATA[";
             text.remove_prefix(at + 2);
         } else {
-            out.append(text.substr(0, at + 1));
+            out += text.substr(0, at + 1);
             text.remove_prefix(at + 1);
         }
     }
@@ -126,7 +172,7 @@ void AppendCData(std::string_view text, std::string& out)
     out += "]]>";
 }
 
-void AppendStartTag(const Node* element, std::string& out)
+void AppendStartTag(const Node* element, TextOut& out)
 {
     out += '<';
     out += element->Name();
@@ -236,7 +282,12 @@ int32_t Ucs2ToUtf8(const char16_t* text, int32_t count, char* out, uint32_t outS
 
 bool IsXmlText(std::string_view text)
 {
+    // Any printable seven-bit character is one; no mark stops the run.
+    constexpr std::array<char, 4> kNoMarks{' ', ' ', ' ', ' '};
     for (size_t i = 0; i < text.size();) {
+        i += PlainRun(text.substr(i), kNoMarks);
+        if (i == text.size())
+            break;
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c < 0x80) {
             ++i;
@@ -295,7 +346,49 @@ size_t SerializedSizeHint(const Node* element)
     return size + size / 32;
 }
 
-void SerializeElement(const Node* element, std::string& out)
+TextOut::TextOut(CInlineString& out, size_t expected) : m_out(out), m_capacity(std::max<size_t>(expected, 256))
+{
+    if (m_capacity >= UINT32_MAX)
+        throw std::bad_alloc();
+    m_data = m_out.PrepareBuffer(static_cast<uint32_t>(m_capacity));
+}
+
+TextOut& TextOut::operator+=(std::string_view text)
+{
+    if (text.size() > m_capacity - m_size)
+        Grow(m_size + text.size());
+    std::memcpy(m_data + m_size, text.data(), text.size());
+    m_size += text.size();
+    return *this;
+}
+
+TextOut& TextOut::operator+=(char c)
+{
+    if (m_size == m_capacity)
+        Grow(m_size + 1);
+    m_data[m_size++] = c;
+    return *this;
+}
+
+void TextOut::Grow(size_t needed)
+{
+    const size_t capacity = std::max(needed, 2 * m_capacity);
+    if (capacity >= UINT32_MAX)
+        throw std::bad_alloc();
+    CInlineString bigger;
+    char* data = bigger.PrepareBuffer(static_cast<uint32_t>(capacity));
+    std::memcpy(data, m_data, m_size);
+    m_out.Swap(bigger);
+    m_data = data;
+    m_capacity = capacity;
+}
+
+void TextOut::Finish()
+{
+    m_out.SetLength(static_cast<uint32_t>(m_size));
+}
+
+void SerializeElement(const Node* element, TextOut& out)
 {
     // Iterative, so that no depth of a built tree can exhaust the stack.
     const Node* node = element;

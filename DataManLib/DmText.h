@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DmTree.h"
+#include "InlineString.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -46,9 +47,30 @@ bool IsXmlName(const char* name);
 // Only blanks, tabs, line feeds and carriage returns (true for an empty text): what a parse drops.
 bool IsXmlWhitespace(std::string_view text);
 
+// Where the serialiser writes: the buffer of the string the caller keeps, filled in place and grown by
+// doubling, so that a document's text is made once where it is wanted. The string holds the text once
+// Finish ends it.
+class TextOut
+{
+public:
+    // Room for about `expected` bytes at first. Throws std::bad_alloc, as a growth may.
+    TextOut(CInlineString& out, size_t expected);
+    TextOut& operator+=(std::string_view text);
+    TextOut& operator+=(char c);
+    void Finish();
+
+private:
+    void Grow(size_t needed);
+
+    CInlineString& m_out;
+    char* m_data;
+    size_t m_size = 0;
+    size_t m_capacity;
+};
+
 // Appends the element with its subtree: no indentation, attributes in order, seven-bit text and
 // attribute values (character references), CDATA verbatim.
-void SerializeElement(const Node* element, std::string& out);
+void SerializeElement(const Node* element, TextOut& out);
 // About what SerializeElement appends (a little more, unless much of the text needs references).
 size_t SerializedSizeHint(const Node* element);
 

@@ -98,11 +98,11 @@ const char* Document::Interned(std::string_view name) const
     return found->second;
 }
 
-Node* Document::NewElement(std::string_view name)
+Node* Document::NewElement(StoredName name)
 {
     Node* node = m_arena.Make<Node>();
-    node->text = Intern(name);
-    node->length = static_cast<uint32_t>(name.size());
+    node->text = name.text;
+    node->length = name.length;
     return node;
 }
 
@@ -114,11 +114,11 @@ Node* Document::NewText(NodeKind kind, std::string_view content)
     return node;
 }
 
-Attribute* Document::NewAttribute(std::string_view name, std::string_view value)
+Attribute* Document::NewAttribute(StoredName name, std::string_view value)
 {
     Attribute* attribute = m_arena.Make<Attribute>();
-    attribute->name = Intern(name);
-    attribute->nameLength = static_cast<uint32_t>(name.size());
+    attribute->name = name.text;
+    attribute->nameLength = name.length;
     SetValue(attribute, value);
     return attribute;
 }

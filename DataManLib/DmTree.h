@@ -113,15 +113,22 @@ private:
     size_t m_bytes = 0;  // in blocks
 };
 
+// A name the document stores (from Document::Intern): its one copy and its length.
+struct StoredName
+{
+    const char* text;
+    uint32_t length;
+};
+
 class Document
 {
 public:
     Node* root = nullptr;
 
-    Node* NewElement(std::string_view name);
+    Node* NewElement(StoredName name);
     // kind kText or kCData.
     Node* NewText(NodeKind kind, std::string_view content);
-    Attribute* NewAttribute(std::string_view name, std::string_view value);
+    Attribute* NewAttribute(StoredName name, std::string_view value);
     // Stores the new text of a text node or attribute value: over the old one while it fits in the room
     // the largest text of that node or attribute took, else anew (what it replaces then stays in the
     // arena until the document goes).

@@ -80,6 +80,49 @@ TEST(DataManText, EscapingOfAttributesAndText)
     EXPECT_STREQ(text, value);
 }
 
+// Long texts are looked at many characters at a time: a character that needs a reference, or that no
+// document may hold, is found wherever it stands in such a run; and a text of references, far longer
+// written than held, is written whole.
+TEST(DataManText, EveryCharacterIsFoundWhereverItStandsInALongText)
+{
+    const std::vector<std::string> marked = {"&", "<", ">", "\"", "\t", "\n", "\r", "\x7F", "\xC3\xA9", "\xF0\x9F\x94\x92"};
+    for (size_t at = 0; at <= 40; ++at) {
+        for (const std::string& mark : marked) {
+            const std::string value = std::string(at, 'x') + mark + std::string(40 - at, 'y');
+            DataManPtr dm = NewDataMan();
+            ASSERT_EQ(dm->CreateEmpty("R"), DM_OK);
+            ASSERT_EQ(dm->setAttributeValue(100, nullptr, "v", DM_TYPE_TEXT, 0, value.c_str()), DM_OK);
+            ASSERT_EQ(dm->SetElementValue(100, nullptr, DM_TYPE_TEXT, static_cast<uint32_t>(value.size()),
+                                          value.c_str()),
+                      DM_OK);
+            const std::string exported = Export(*dm);
+            EXPECT_TRUE(SevenBit(exported)) << at;
+            DataManPtr again = Load(exported);
+            EXPECT_EQ(Attr(*again, 100, nullptr, "v"), value) << at;
+            std::vector<char> text(value.size() + 1);
+            uint32_t length = static_cast<uint32_t>(text.size());
+            ASSERT_EQ(again->GetElementValue(100, nullptr, DM_TYPE_TEXT, &length, text.data()), DM_OK);
+            EXPECT_EQ(std::string(text.data()), value) << at;
+        }
+        for (const std::string refused : {std::string("\x01"), std::string("\x1F"), std::string("\xC3"),
+                                          std::string("\xFF"), std::string("\xED\xA0\x80")}) {
+            const std::string value = std::string(at, 'x') + refused + std::string(40 - at, 'y');
+            DataManPtr dm = NewDataMan();
+            ASSERT_EQ(dm->CreateEmpty("R"), DM_OK);
+            EXPECT_EQ(dm->setAttributeValue(100, nullptr, "v", DM_TYPE_TEXT, 0, value.c_str()), DM_ERROR) << at;
+        }
+    }
+    std::string euros;
+    for (int i = 0; i < 20000; ++i)
+        euros += "\xE2\x82\xAC&";
+    DataManPtr dm = NewDataMan();
+    ASSERT_EQ(dm->CreateEmpty("R"), DM_OK);
+    ASSERT_EQ(dm->setAttributeValue(100, nullptr, "v", DM_TYPE_TEXT, 0, euros.c_str()), DM_OK);
+    const std::string exported = Export(*dm);
+    EXPECT_GT(exported.size(), 2 * euros.size());
+    EXPECT_EQ(Attr(*Load(exported), 100, nullptr, "v"), euros);
+}
+
 TEST(DataManText, ParseKeepsElementsTextsAndCData)
 {
     struct Case

@@ -426,6 +426,73 @@ TEST_F(CryptFileTest, SaveOverAValidContainerMakesACopyOfItTheBackup)
     }
 }
 
+int g_syncs = 0;
+// Fails the first flush only.
+int FailFirstSync(int fd)
+{
+    return g_syncs++ == 0 ? (errno = EIO, -1) : ::fsync(fd);
+}
+
+// A guarded save (the editor's) keeps the saver's own file with no other name as the backup by giving
+// it the backup's name: the same bytes, mode and inode, nothing copied. Whatever else would change
+// hands or touch another name, or where the old bytes cannot be flushed first, is copied as before.
+TEST_F(CryptFileTest, AGuardedSaveMakesTheSaversOwnFileTheBackupWithoutACopy)
+{
+    const std::string other = m_dir + "/other-name";
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+        bool linked;
+    } const cases[] = {
+        {"the saver's own file", [] {}, true},
+        {"a file with a second name", [&] { ASSERT_EQ(::link(m_path.c_str(), other.c_str()), 0); }, false},
+        {"another user's file",
+         [&] {
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(m_path.c_str(), 65534, 65534), 0);
+             }
+         },
+         ::geteuid() != 0},
+        {"a file whose bytes cannot be flushed", [] { SetAtomicFileSyncFunction(FailFirstSync); }, false},
+    };
+    for (const Case& c : cases) {
+        std::system(("rm -f '" + m_path + "' '" + m_bak + "' '" + other + "'").c_str());
+        const Bytes old = Container(std::string("old text of ") + c.what);
+        WriteBytes(m_path, old);
+        ::chmod(m_path.c_str(), 0640);
+        CryptLoadReport report;
+        CInlineString out;
+        ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report), 0);
+        struct stat before;
+        ASSERT_EQ(::stat(m_path.c_str(), &before), 0);
+        CryptSaveGuard guard;
+        guard.expected = &report.stamp;
+        g_syncs = 0;
+        c.make();
+        const int saved = CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text"), nullptr, &guard);
+        SetAtomicFileSyncFunction(nullptr);
+        ASSERT_EQ(saved, 0) << c.what << ": " << guard.reason;
+
+        EXPECT_EQ(ReadBytes(m_bak), old) << c.what;
+        ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out), 0);
+        EXPECT_EQ(out, "new text");
+        struct stat info;
+        ASSERT_EQ(::stat(m_bak.c_str(), &info), 0);
+        EXPECT_EQ(info.st_ino == before.st_ino, c.linked) << c.what;
+        EXPECT_EQ(info.st_nlink, 1u) << c.what;
+        EXPECT_EQ(info.st_uid, c.linked ? before.st_uid : ::geteuid()) << c.what;
+        EXPECT_EQ(info.st_mode & 07777, 0640u) << c.what;
+        if (Exists(other)) {
+            EXPECT_EQ(ReadBytes(other), old) << c.what;
+        }
+        std::set<std::string> names{"stddef.dat", "stddef.dat.bak"};
+        if (Exists(other))
+            names.insert("other-name");
+        EXPECT_EQ(FolderEntries(), names) << c.what;
+    }
+}
+
 TEST_F(CryptFileTest, SaveThroughSymbolicLinksReplacesTheFileTheyLeadTo)
 {
     ASSERT_EQ(::mkdir((m_dir + "/real").c_str(), 0700), 0);

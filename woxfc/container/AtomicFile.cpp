@@ -373,6 +373,37 @@ CAtomicFile::Result CAtomicFile::Finish()
     return kOk;
 }
 
+CAtomicFile::Result CAtomicFile::Link(int existing)
+{
+    Discard();
+    if (m_path.empty() || m_path.back() == '/' || existing < 0)
+        return kNotCreated;
+    if (Sync(existing) != 0)
+        return kNotWritten;
+    RemoveStaleTemporaries(m_path);
+    // The open file itself, whatever its name is by now.
+    const std::string source = "/proc/self/fd/" + std::to_string(existing);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = TemporaryName(m_path);
+        if (name.empty())
+            return kNotCreated;
+        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return kNotCreated;
+        }
+        m_fd = ::fcntl(existing, F_DUPFD_CLOEXEC, 0);
+        m_tempPath = std::move(name);
+        if (m_fd < 0) {
+            Discard();
+            return kNotCreated;
+        }
+        m_written = true;
+        return kOk;
+    }
+    return kNotCreated;
+}
+
 CAtomicFile::Result CAtomicFile::Write(const void* data, size_t size)
 {
     Result result = Create();

@@ -41,6 +41,12 @@ public:
     Result Create();
     Result Append(const void* data, size_t size);
     Result Finish();
+    // Makes the temporary file another name of the open file `existing`, whose bytes are flushed first,
+    // ready to commit: the target then gets those bytes without a copy. The caller holds `existing`
+    // locked until the commit, which keeps a sweeping writer from taking the name for stale.
+    // kNotCreated when no link can be made (another file system, the kernel's link rules), kNotWritten
+    // when the bytes cannot be flushed.
+    Result Link(int existing);
     // Renames the written temporary file over the target and flushes the folder, unless told that a
     // later commit in the same folder will.
     Result Commit(bool flushFolder = true);

@@ -17,12 +17,20 @@
 #include <string>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little, "the header is stored in host byte order");
 
 namespace {
+
+// The user this process makes files as (the file-system user id), who owns a copy it writes.
+uid_t FileSystemUser()
+{
+    // setfsuid with an invalid id changes nothing and answers the current one.
+    return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+}
 
 const CInlineString s_empty;
 
@@ -661,7 +669,12 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     std::unique_ptr<CAtomicFile> backup;
     if (haveOld && (vouched || (!known && IsContainer(passPhrase, defaultKey, old.data.get(), old.size)))) {
         backup = std::make_unique<CAtomicFile>(backupPath, static_cast<int>(old.info.st_mode & 0777));
-        if (backup->Write(old.data.get(), old.size) != CAtomicFile::kOk) {
+        // The saver's own file with no other name becomes the backup by a second name, as it is: no
+        // rights change hands and nothing is copied. Any other file, or where no link can be made, is
+        // copied with its permission bits only.
+        const bool linked = held.Get() >= 0 && old.info.st_nlink == 1 && old.info.st_uid == FileSystemUser() &&
+                            backup->Link(held.Get()) == CAtomicFile::kOk;
+        if (!linked && backup->Write(old.data.get(), old.size) != CAtomicFile::kOk) {
             const int error = errno;
             TraceMessage(s_empty + "backup " + fileName + " failed");
             return fail("the backup " + backupPath + " cannot be written: " + std::strerror(error));
