@@ -32,6 +32,16 @@ uid_t FileSystemUser()
     return static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
 }
 
+// Whether the file held open (and locked) for a guarded save may become the backup by a second name:
+// the load read it and found it valid, it is the saver's own and has no other name, so no rights change
+// hands. Its bytes are then only fingerprinted, never copied.
+bool MayBecomeTheBackup(int held, const CryptFileStamp* expected)
+{
+    struct stat info;
+    return expected != nullptr && expected->read && expected->valid && ::fstat(held, &info) == 0 &&
+           info.st_nlink == 1 && info.st_uid == FileSystemUser();
+}
+
 const CInlineString s_empty;
 
 constexpr uint8_t kSignature[16] = {0x2D, 0x5C, 0x3E, 0x05, 0xA8, 0x5C, 0x2C, 0x4B,
@@ -52,9 +62,10 @@ constexpr size_t WholeBlocks(size_t n)
 // A whole file in memory.
 struct FileBytes
 {
-    std::unique_ptr<uint8_t[]> data;
+    std::unique_ptr<uint8_t[]> data;  // none when only the fingerprint was taken
     size_t size = 0;
     struct stat info {};
+    uint64_t fingerprint = 0;  // when there is no data
 };
 
 // Closes a descriptor, and so drops its lock, when it goes.
@@ -145,6 +156,33 @@ bool ReadOpenFile(int fd, const std::string& path, uint64_t limit, FileBytes& fi
     return true;
 }
 
+// Reads the regular file open on fd a piece at a time for its fingerprint alone, keeping no copy; false
+// with the reason.
+bool FingerprintOpenFile(int fd, const std::string& path, uint64_t limit, FileBytes& file, std::string& reason)
+{
+    if (!CheckOpenFile(fd, path, limit, file.info, reason))
+        return false;
+    file.size = static_cast<size_t>(file.info.st_size);
+    const size_t piece = std::min(file.size, kPieceSize);
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[piece]);
+    if (buffer == nullptr) {
+        reason = path + " does not fit in memory";
+        return false;
+    }
+    CFingerprint fingerprint;
+    for (size_t done = 0; done < file.size;) {
+        const size_t n = std::min(piece, file.size - done);
+        if (!ReadAt(fd, done, buffer.get(), n)) {
+            reason = CannotReadWhole(path);
+            return false;
+        }
+        fingerprint.Update(buffer.get(), n);
+        done += n;
+    }
+    file.fingerprint = fingerprint.Final();
+    return true;
+}
+
 // Opens a file for reading. Non-blocking, so that a FIFO in place of the file cannot stall the reader.
 int OpenForReading(const std::string& path, int extraFlags = 0)
 {
@@ -197,7 +235,7 @@ CryptFileStamp StampOf(const std::string& path, const FileBytes* file)
     if (file != nullptr) {
         StampIdentity(file->info, stamp);
         stamp.read = true;
-        stamp.fingerprint = CFingerprint::Of(file->data.get(), file->size);
+        stamp.fingerprint = file->data != nullptr ? CFingerprint::Of(file->data.get(), file->size) : file->fingerprint;
         return stamp;
     }
     struct stat info;
@@ -644,7 +682,9 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
                         " (the save waited " + std::to_string(GetFileLockWait().count()) + " ms)");
         }
         std::string ignored;
-        haveOld = held.Get() >= 0 && ReadOpenFile(held.Get(), target, limit, old, ignored);
+        haveOld = held.Get() >= 0 && (MayBecomeTheBackup(held.Get(), expected)
+                                          ? FingerprintOpenFile(held.Get(), target, limit, old, ignored)
+                                          : ReadOpenFile(held.Get(), target, limit, old, ignored));
     } else {
         haveOld = ReadWholeFile(target, limit, old);
     }
@@ -669,11 +709,16 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     std::unique_ptr<CAtomicFile> backup;
     if (haveOld && (vouched || (!known && IsContainer(passPhrase, defaultKey, old.data.get(), old.size)))) {
         backup = std::make_unique<CAtomicFile>(backupPath, static_cast<int>(old.info.st_mode & 0777));
-        // The saver's own file with no other name becomes the backup by a second name, as it is: no
-        // rights change hands and nothing is copied. Any other file, or where no link can be made, is
-        // copied with its permission bits only.
-        const bool linked = held.Get() >= 0 && old.info.st_nlink == 1 && old.info.st_uid == FileSystemUser() &&
-                            backup->Link(held.Get()) == CAtomicFile::kOk;
+        const bool linked = old.data == nullptr && backup->Link(held.Get()) == CAtomicFile::kOk;
+        if (!linked && old.data == nullptr) {
+            // No second name could be made: the bytes are read after all, and must be those fingerprinted.
+            std::string reason;
+            const uint64_t fingerprint = old.fingerprint;
+            if (!ReadOpenFile(held.Get(), target, limit, old, reason))
+                return fail("the backup " + backupPath + " cannot be written: " + reason);
+            if (old.size != expected->size || CFingerprint::Of(old.data.get(), old.size) != fingerprint)
+                return fail(name + " was changed since it was read", CryptFile::kChangedSinceLoad);
+        }
         if (!linked && backup->Write(old.data.get(), old.size) != CAtomicFile::kOk) {
             const int error = errno;
             TraceMessage(s_empty + "backup " + fileName + " failed");
