@@ -282,8 +282,8 @@ int32_t Ucs2ToUtf8(const char16_t* text, int32_t count, char* out, uint32_t outS
 
 bool IsXmlText(std::string_view text)
 {
-    // Any printable seven-bit character is one; no mark stops the run.
-    constexpr std::array<char, 4> kNoMarks{' ', ' ', ' ', ' '};
+    // Any printable seven-bit character is one: the marks are NULs, which stop a run anyway.
+    constexpr std::array<char, 4> kNoMarks{'\0', '\0', '\0', '\0'};
     for (size_t i = 0; i < text.size();) {
         i += PlainRun(text.substr(i), kNoMarks);
         if (i == text.size())
@@ -346,10 +346,9 @@ size_t SerializedSizeHint(const Node* element)
     return size + size / 32;
 }
 
-TextOut::TextOut(CInlineString& out, size_t expected) : m_out(out), m_capacity(std::max<size_t>(expected, 256))
+TextOut::TextOut(CInlineString& out, size_t expected)
+    : m_out(out), m_capacity(std::min<size_t>(std::max<size_t>(expected, 256), UINT32_MAX - 1))
 {
-    if (m_capacity >= UINT32_MAX)
-        throw std::bad_alloc();
     m_data = m_out.PrepareBuffer(static_cast<uint32_t>(m_capacity));
 }
 
@@ -372,9 +371,11 @@ TextOut& TextOut::operator+=(char c)
 
 void TextOut::Grow(size_t needed)
 {
-    const size_t capacity = std::max(needed, 2 * m_capacity);
-    if (capacity >= UINT32_MAX)
+    // The string's length is 32 bits and its NUL needs a byte.
+    constexpr size_t kMost = UINT32_MAX - 1;
+    if (needed > kMost)
         throw std::bad_alloc();
+    const size_t capacity = std::min(std::max(needed, 2 * m_capacity), kMost);
     CInlineString bigger;
     char* data = bigger.PrepareBuffer(static_cast<uint32_t>(capacity));
     std::memcpy(data, m_data, m_size);

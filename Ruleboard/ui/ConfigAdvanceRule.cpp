@@ -89,6 +89,7 @@ int CConfigAdvanceRule::Load()
     }
     m_model->RemoveAll();
     m_loadFailure.clear();
+    m_saveFailed = false;  // a profile loaded anew holds what its file holds
     int result = 1;
     try {
         // The list shows none of them until they are all read.
@@ -421,11 +422,13 @@ int CConfigAdvanceRule::Save()
         m_services.store->Write(records, rulepane::kLocation, Profile());
     } catch (CWoxException* e) {
         CWoxExceptionGuard guard(e);
+        m_saveFailed = true;
         const std::string text =
             std::string("An invalid advanced rule was found!\r\n") + GetAppTitle() + " will not update your profile.";
         Message(text.c_str(), MsgIcon::kError, GetAppTitle());
         return 0;
     }
+    m_saveFailed = false;
     WritePolicyRefNum();
     SetModified(0);
     return 1;

@@ -48,6 +48,7 @@ public:
 
     int Load() override;
     int Save() override;
+    bool SaveFailed() const override { return m_saveFailed; }
     void DispatchCommand(uint32_t id) override;
 
     void OnAddRule();
@@ -106,4 +107,5 @@ private:
     RuleRecords m_rules;
     uint32_t m_nPolicyRefNum = 100;
     bool m_bKeepSelection = false;
+    bool m_saveFailed = false;  // the last Save threw: the profile may lack the rules
 };

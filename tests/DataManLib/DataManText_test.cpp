@@ -104,7 +104,7 @@ TEST(DataManText, EveryCharacterIsFoundWhereverItStandsInALongText)
             ASSERT_EQ(again->GetElementValue(100, nullptr, DM_TYPE_TEXT, &length, text.data()), DM_OK);
             EXPECT_EQ(std::string(text.data()), value) << at;
         }
-        for (const std::string refused : {std::string("\x01"), std::string("\x1F"), std::string("\xC3"),
+        for (const std::string& refused : {std::string("\x01"), std::string("\x1F"), std::string("\xC3"),
                                           std::string("\xFF"), std::string("\xED\xA0\x80")}) {
             const std::string value = std::string(at, 'x') + refused + std::string(40 - at, 'y');
             DataManPtr dm = NewDataMan();

@@ -435,7 +435,8 @@ int FailFirstSync(int fd)
 
 // A guarded save (the editor's) keeps the saver's own file with no other name as the backup by giving
 // it the backup's name: the same bytes, mode and inode, nothing copied. Whatever else would change
-// hands or touch another name, or where the old bytes cannot be flushed first, is copied as before.
+// hands, touch another name or keep a special mode bit, or where the old bytes cannot be flushed
+// first, is copied as before, with the permission bits only.
 TEST_F(CryptFileTest, AGuardedSaveMakesTheSaversOwnFileTheBackupWithoutACopy)
 {
     const std::string other = m_dir + "/other-name";
@@ -455,6 +456,7 @@ TEST_F(CryptFileTest, AGuardedSaveMakesTheSaversOwnFileTheBackupWithoutACopy)
          },
          ::geteuid() != 0},
         {"a file whose bytes cannot be flushed", [] { SetAtomicFileSyncFunction(FailFirstSync); }, false},
+        {"a set-group-id file", [&] { ASSERT_EQ(::chmod(m_path.c_str(), 02640), 0); }, false},
     };
     for (const Case& c : cases) {
         std::system(("rm -f '" + m_path + "' '" + m_bak + "' '" + other + "'").c_str());

@@ -33,13 +33,14 @@ uid_t FileSystemUser()
 }
 
 // Whether the file held open (and locked) for a guarded save may become the backup by a second name:
-// the load read it and found it valid, it is the saver's own and has no other name, so no rights change
-// hands. Its bytes are then only fingerprinted, never copied.
+// the load read it and found it valid, it is the saver's own, has no other name and no set-user-id,
+// set-group-id or sticky bit, so the backup is what a copy would be but for its group. Its bytes are
+// then only fingerprinted, never copied.
 bool MayBecomeTheBackup(int held, const CryptFileStamp* expected)
 {
     struct stat info;
     return expected != nullptr && expected->read && expected->valid && ::fstat(held, &info) == 0 &&
-           info.st_nlink == 1 && info.st_uid == FileSystemUser();
+           info.st_nlink == 1 && info.st_uid == FileSystemUser() && (info.st_mode & 07000) == 0;
 }
 
 const CInlineString s_empty;
@@ -698,9 +699,10 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     }
 
     // The backup is written now and put in place just before the new file; a save that cannot keep the
-    // previous version writes nothing. It is a copy of exactly the bytes found valid, with their
-    // permission bits only: the copy belongs to the saver, who must not gain another user's set-user-id
-    // or set-group-id file. Bytes a guarded save found unchanged are those the load read and found
+    // previous version writes nothing. It is the old file under a second name (see MayBecomeTheBackup)
+    // or a copy of exactly the bytes found valid, with their permission bits only: the copy belongs to
+    // the saver, who must not gain another user's set-user-id or set-group-id file. Bytes a guarded save
+    // found unchanged are those the load read and found
     // valid: they need no second deciphering; bytes the load read and refused (a text that did not
     // parse, say) never become the backup.
     const bool known = haveOld && expected != nullptr && expected->read;

@@ -1,5 +1,7 @@
 #include "MainWindowLogic.h"
 
+#include <algorithm>
+
 #include "CommandIds.h"
 #include "FileTexts.h"
 #include "Impersonation.h"
@@ -224,6 +226,14 @@ bool CMainWindowLogic::WriteAfterPaneSaves(bool allSaved)
 bool CMainWindowLogic::SaveAllAndWrite(std::initializer_list<int> order)
 {
     bool allSaved = true;
+    // A pane of the other group whose save failed may have left the profile without its values (the
+    // advanced rules go before the new ones are written): it stores them first, or nothing is written.
+    for (size_t index = 0; index < m_panes.size(); ++index) {
+        IConfigPane* pane = m_panes[index];
+        if (pane != nullptr && pane->SaveFailed() &&
+            std::find(order.begin(), order.end(), static_cast<int>(index)) == order.end() && pane->Save() == 0)
+            allSaved = false;
+    }
     for (const int index : order) {
         IConfigPane* pane = m_panes[static_cast<size_t>(index)];
         if (pane != nullptr && pane->Save() == 0)

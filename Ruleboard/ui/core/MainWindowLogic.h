@@ -25,6 +25,9 @@ public:
     virtual void HidePane() = 0;
     // Why the last Load gave 0, for the message that the profile was not opened; empty when unknown.
     virtual std::string LoadFailure() const { return {}; }
+    // Whether the pane's last Save failed, which may have left the profile objects without its values:
+    // the file is then written only after the pane has stored them again.
+    virtual bool SaveFailed() const { return false; }
 };
 
 class IMainWindowView

@@ -120,6 +120,7 @@ struct FakePane : IConfigPane
     int modified = 0;
     int loadResult = 1;
     int saveResult = 1;
+    bool saveFailed = false;
     bool hidden = true;
     int loads = 0;
     int saves = 0;
@@ -143,6 +144,7 @@ struct FakePane : IConfigPane
         return saveResult;
     }
     void HidePane() override { hidden = true; }
+    bool SaveFailed() const override { return saveFailed; }
 };
 
 struct FakeView : IMainWindowView

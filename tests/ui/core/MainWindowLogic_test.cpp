@@ -373,6 +373,31 @@ TEST_F(MainWindow, SaveAdvancedSavesTheGroupOnShow)
     EXPECT_EQ(backend.saved.size(), 2u);
 }
 
+// The rules pane's failed save may have left the profile without its rules: the other group's save
+// stores them first, and writes nothing while they cannot be stored.
+TEST_F(MainWindow, SavingTheOtherGroupStoresRulesWhoseSaveFailedFirst)
+{
+    Start();
+    logic.ShowPane(panes::kCategoryList);
+    panes[0]->saveFailed = true;
+    panes[0]->saveResult = 0;
+    EXPECT_FALSE(logic.OnSaveAdvanced());
+    EXPECT_EQ(log, (std::vector<std::string>{"save0", "save2", "save3", "save5", "save6", "save4"}));
+    EXPECT_TRUE(backend.saved.empty());
+
+    log.clear();
+    panes[0]->saveResult = 1;
+    EXPECT_TRUE(logic.OnSaveAdvanced());
+    EXPECT_EQ(log, (std::vector<std::string>{"save0", "save2", "save3", "save5", "save6", "save4"}));
+    EXPECT_EQ(backend.saved.size(), 1u);
+
+    // Saving the rules themselves asks them once.
+    log.clear();
+    logic.ShowPane(panes::kAdvancedRules);
+    EXPECT_TRUE(logic.OnSaveAdvanced());
+    EXPECT_EQ(log, std::vector<std::string>{"save0"});
+}
+
 TEST_F(MainWindow, ExitAsksOnlyWhenModifiedAndStaysOpenWhenTheSaveFails)
 {
     Start();

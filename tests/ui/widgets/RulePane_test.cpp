@@ -493,11 +493,13 @@ TEST(RulePane, SaveWritesTheRulesAndTheReferenceNumber)
               std::string("An invalid advanced rule was found!\r\n") + GetAppTitle() + " will not update your profile.");
     EXPECT_EQ(f.messages.shown.back().icon, MsgIcon::kError);
     EXPECT_EQ(pane.IsModified(), 1);
+    EXPECT_TRUE(pane.SaveFailed());
     EXPECT_EQ(f.RegistryRef(), 0u);
 
     f.store.failWrite = false;
     EXPECT_EQ(pane.Save(), 1);
     EXPECT_EQ(pane.IsModified(), 0);
+    EXPECT_FALSE(pane.SaveFailed());
     EXPECT_EQ(f.RegistryRef(), 103u);
     std::vector<std::string> saved;
     for (const auto& record : f.store.profile) {
