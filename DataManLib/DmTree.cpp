@@ -85,16 +85,12 @@ const char* Document::Intern(std::string_view name)
     return copy;
 }
 
-const char* Document::Interned(std::string_view name) const
+const char* Document::InternedAnew(std::string_view name) const
 {
-    Recent& recent = m_recent[(reinterpret_cast<uintptr_t>(name.data()) >> 3 ^ name.size()) % m_recent.size()];
-    if (recent.asked == name.data() && recent.length == name.size() &&
-        std::memcmp(recent.stored, name.data(), name.size()) == 0)
-        return recent.stored;
     const auto found = m_names.find(name);
     if (found == m_names.end())
         return nullptr;
-    recent = Recent{name.data(), name.size(), found->second};
+    m_recent[RecentSlot(name)] = Recent{name.data(), name.size(), found->second};
     return found->second;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -138,7 +139,15 @@ public:
     // The stored copy of a name, kept once however often it is used.
     const char* Intern(std::string_view name);
     // The stored copy, or NULL when no element or attribute of the document was ever given that name.
-    const char* Interned(std::string_view name) const;
+    const char* Interned(std::string_view name) const
+    {
+        // Asked again from the same place, as nearly every time: settled here, without a call.
+        const Recent& recent = m_recent[RecentSlot(name)];
+        if (recent.asked == name.data() && recent.length == name.size() &&
+            std::memcmp(recent.stored, name.data(), name.size()) == 0)
+            return recent.stored;
+        return InternedAnew(name);
+    }
     // Whether a stored name passed the check of element and attribute names, so that the check is made
     // once per name rather than once per use; the mark is a byte kept before the stored copy.
     static bool NameChecked(const char* stored) { return stored[-1] != 0; }
@@ -164,7 +173,17 @@ private:
 
     Arena m_arena;
     std::unordered_map<std::string_view, const char*> m_names;  // keys view the stored copies
-    mutable std::array<Recent, 64> m_recent{};
+    static constexpr unsigned kRecentBits = 10;  // room for every name a model asks for by place
+    // Fibonacci hashing of where the text lies: the places a model asks from spread over the table.
+    static size_t RecentSlot(std::string_view name)
+    {
+        const uint64_t place = (uint64_t{reinterpret_cast<uintptr_t>(name.data())} ^ name.size()) * 0x9E3779B97F4A7C15u;
+        return static_cast<size_t>(place >> (64 - kRecentBits));
+    }
+    // Interned for a name not asked from that place lately.
+    const char* InternedAnew(std::string_view name) const;
+
+    mutable std::array<Recent, size_t{1} << kRecentBits> m_recent{};
 };
 
 // Links a node as the last child.

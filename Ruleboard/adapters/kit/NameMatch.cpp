@@ -31,12 +31,42 @@ bool NameMatches(const char* name, const char* wanted, Match how)
     return false;
 }
 
+namespace {
+
+// The eight bytes with ASCII capitals made small, every other byte as it is: FoldCase eight at a time.
+uint64_t FoldedWord(uint64_t word)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    const uint64_t low = word & (0x7F * kOnes);
+    const uint64_t fromA = low + (0x80 - 'A') * kOnes;   // top bit set where the byte is 'A' or above
+    const uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;  // ... where it is above 'Z'
+    const uint64_t capital = fromA & ~pastZ & ~word & (0x80 * kOnes);  // and below 0x80
+    return word | (capital >> 2);
+}
+
+}  // namespace
+
 uint32_t NameIndex::FoldedHash(std::string_view name)
 {
-    uint32_t hash = 2166136261u;  // FNV-1a
-    for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(FoldCase(c))) * 16777619u;
-    return hash;
+    // Names here are long and alike but for their ends: they are taken eight bytes at a time and the
+    // result is mixed whole, so that the table's low bits depend on every byte.
+    constexpr uint64_t kMultiplier = 0x9E3779B97F4A7C15u;
+    uint64_t hash = name.size() * kMultiplier;
+    size_t at = 0;
+    for (; at + 8 <= name.size(); at += 8) {
+        uint64_t word;
+        std::memcpy(&word, name.data() + at, sizeof word);
+        hash = (hash ^ FoldedWord(word)) * kMultiplier;
+    }
+    if (at < name.size()) {
+        uint64_t word = 0;
+        std::memcpy(&word, name.data() + at, name.size() - at);
+        hash = (hash ^ FoldedWord(word)) * kMultiplier;
+    }
+    hash ^= hash >> 32;
+    hash *= kMultiplier;
+    hash ^= hash >> 29;
+    return static_cast<uint32_t>(hash);
 }
 
 std::string_view NameIndex::NameAt(uint32_t index) const
@@ -52,7 +82,8 @@ size_t NameIndex::Slot(std::string_view name, uint32_t hash) const
         const uint32_t first = m_slots[slot];
         if (first == kEnd)
             return slot;
-        if (m_entries[first].hash == hash && EqualsNoCase(NameAt(first), name))
+        // Names of one kind are nearly always written alike: the exact compare settles most.
+        if (m_entries[first].hash == hash && (NameAt(first) == name || EqualsNoCase(NameAt(first), name)))
             return slot;
     }
 }
