@@ -102,4 +102,33 @@ TEST(NameMatch, IndexAnswersAsTheScanWould)
     EXPECT_TRUE(index.SnagBefore(index.First("d")));
 }
 
+// The index folds and hashes many bytes at a time: every letter's case, at every place of a long name,
+// and the characters beside the letters ('@', '[', '`', '{') and eight-bit bytes, answer as the scan does.
+TEST(NameMatch, AnIndexOfLongNamesAnswersAsTheScanWould)
+{
+    const std::string base = "GUI%GUICONFIG#SRULEGROUP@ADVRULECONFIG#Normal_1";
+    std::vector<std::string> names;
+    for (size_t at = 0; at < base.size(); ++at) {
+        std::string name = base;
+        name[at] = static_cast<char>(name[at] ^ 0x20);  // the other case, or a neighbour of a non-letter
+        names.push_back(name);
+    }
+    names.push_back(base + "\xC3\x89");
+    names.push_back(base + "\xC3\xA9");
+    std::vector<const char*> texts;
+    for (const std::string& name : names)
+        texts.push_back(name.c_str());
+    CSecurityRuleGroupZone zone;
+    Fill<CSecurityRuleGroupZone, CSecurityRuleGroup>(zone, texts);
+    const NameIndex index(zone);
+    const auto noSnag = [](uint32_t, Snag) {};
+    for (const std::string& name : names) {
+        for (const std::string& asked : {name, base, base + "0", base.substr(0, 8)}) {
+            const int64_t scanned = FindFirstByName(zone, asked.c_str(), Match::kNoCase, noSnag);
+            const std::optional<uint32_t> found = index.First(asked.c_str());
+            EXPECT_EQ(found ? static_cast<int64_t>(*found) : -1, scanned) << asked;
+        }
+    }
+}
+
 }  // namespace
