@@ -1,6 +1,7 @@
 #include "AdapterTags.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace rbadapt::tag {
 
@@ -11,12 +12,17 @@ CInlineString TaggedName(const char* tag, const CInlineString& suffix)
 
 CInlineString TaggedName(const char* tag, const CInlineString& location, uint32_t number)
 {
-    // Built in one string: a save and a read make six of these for every rule.
+    // Built in place in one string: a save and a read make six of these for every rule.
     char suffix[16] = {'_'};
-    *std::to_chars(suffix + 1, suffix + sizeof suffix - 1, number).ptr = '\0';
-    CInlineString name(tag);
-    name.Append(location);
-    name.Append(suffix);
+    const size_t suffixLength = static_cast<size_t>(std::to_chars(suffix + 1, suffix + sizeof suffix, number).ptr - suffix);
+    const size_t tagLength = std::strlen(tag);
+    const auto length = static_cast<uint32_t>(tagLength + location.GetLength() + suffixLength);
+    CInlineString name;
+    char* text = name.PrepareBuffer(length);
+    std::memcpy(text, tag, tagLength);
+    std::memcpy(text + tagLength, location.GetText(), location.GetLength());
+    std::memcpy(text + tagLength + location.GetLength(), suffix, suffixLength);
+    name.SetLength(length);
     return name;
 }
 

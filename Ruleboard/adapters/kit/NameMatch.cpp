@@ -25,8 +25,12 @@ bool NameMatches(const char* name, const char* wanted, Match how)
         return EqualsNoCase(Text(name), Text(wanted));
     case Match::kExact:
         return std::strcmp(Text(name), Text(wanted)) == 0;
-    case Match::kContains:
-        return std::strstr(Text(name), Text(wanted)) != nullptr;
+    case Match::kContains: {
+        // A tagged name nearly always begins with its tag.
+        const char* text = Text(name);
+        const char* part = Text(wanted);
+        return std::strncmp(text, part, std::strlen(part)) == 0 || std::strstr(text, part) != nullptr;
+    }
     }
     return false;
 }
@@ -125,9 +129,7 @@ void NameIndex::Link(const std::vector<std::pair<size_t, size_t>>& spans)
 std::vector<uint32_t> NameIndex::All(const char* wanted) const
 {
     std::vector<uint32_t> all;
-    const std::optional<uint32_t> first = First(wanted);
-    for (uint32_t i = first.value_or(kEnd); i != kEnd; i = m_next[i])
-        all.push_back(i);
+    ForEach(wanted, [&](uint32_t i) { all.push_back(i); });
     return all;
 }
 

@@ -146,6 +146,14 @@ public:
 
     // Every index whose name matches, in list order.
     std::vector<uint32_t> All(const char* wanted) const;
+    // fn(index) for each of them, in list order, with no list made.
+    template <class Fn>
+    void ForEach(const char* wanted, Fn&& fn) const
+    {
+        const std::optional<uint32_t> first = First(wanted);
+        for (uint32_t i = first.value_or(kEnd); i != kEnd; i = m_next[i])
+            fn(i);
+    }
     // The first index whose name matches.
     std::optional<uint32_t> First(const char* wanted) const;
     // The first snag at an index below `before` (all of them when before is empty).

@@ -302,7 +302,12 @@ public:
     // Groups left once the removals decided so far are made.
     uint32_t Live() const { return m_zone.GetCount() - m_count; }
     bool IsRemoved(uint32_t index) const { return m_removed[index]; }
-    std::vector<uint32_t> Named(const char* name) const { return m_index.All(name); }
+    // fn(index) for every group of the name, in zone order.
+    template <class Fn>
+    void EachNamed(const char* name, Fn&& fn) const
+    {
+        m_index.ForEach(name, fn);
+    }
 
     void Remove(uint32_t index)
     {
@@ -320,8 +325,7 @@ public:
             return;
         if (m_index.SnagBefore(std::nullopt))
             Raise(nullMessage);
-        for (const uint32_t index : Named(name.GetText()))
-            Remove(index);
+        EachNamed(name.GetText(), [this](uint32_t index) { Remove(index); });
     }
 
     void Apply()
@@ -371,9 +375,10 @@ public:
                 TraceMessage("What!!! The number of SecurityRuleGroup is 0");
                 continue;
             }
-            for (const uint32_t j : m_ruleGroups.Named(groupName))
+            m_ruleGroups.EachNamed(groupName, [&](uint32_t j) {
                 if (!m_ruleGroups.IsRemoved(j))
                     RemoveRuleGroup(j, groupName);
+            });
             m_links.push_back(i);
         }
     }
