@@ -445,6 +445,7 @@ TEST_F(CryptFileTest, AGuardedSaveMakesTheSaversOwnFileTheBackupWithoutACopy)
         const char* what;
         std::function<void()> make;
         bool linked;
+        mode_t mode = 0640;  // of the backup
     } const cases[] = {
         {"the saver's own file", [] {}, true},
         {"a file with a second name", [&] { ASSERT_EQ(::link(m_path.c_str(), other.c_str()), 0); }, false},
@@ -457,6 +458,7 @@ TEST_F(CryptFileTest, AGuardedSaveMakesTheSaversOwnFileTheBackupWithoutACopy)
          ::geteuid() != 0},
         {"a file whose bytes cannot be flushed", [] { SetAtomicFileSyncFunction(FailFirstSync); }, false},
         {"a set-group-id file", [&] { ASSERT_EQ(::chmod(m_path.c_str(), 02640), 0); }, false},
+        {"a file its group may write", [&] { ASSERT_EQ(::chmod(m_path.c_str(), 0660), 0); }, false, 0660},
     };
     for (const Case& c : cases) {
         std::system(("rm -f '" + m_path + "' '" + m_bak + "' '" + other + "'").c_str());
@@ -484,7 +486,7 @@ TEST_F(CryptFileTest, AGuardedSaveMakesTheSaversOwnFileTheBackupWithoutACopy)
         EXPECT_EQ(info.st_ino == before.st_ino, c.linked) << c.what;
         EXPECT_EQ(info.st_nlink, 1u) << c.what;
         EXPECT_EQ(info.st_uid, c.linked ? before.st_uid : ::geteuid()) << c.what;
-        EXPECT_EQ(info.st_mode & 07777, 0640u) << c.what;
+        EXPECT_EQ(info.st_mode & 07777, c.mode) << c.what;
         if (Exists(other)) {
             EXPECT_EQ(ReadBytes(other), old) << c.what;
         }

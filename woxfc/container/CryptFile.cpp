@@ -33,14 +33,16 @@ uid_t FileSystemUser()
 }
 
 // Whether the file held open (and locked) for a guarded save may become the backup by a second name:
-// the load read it and found it valid, it is the saver's own, has no other name and no set-user-id,
-// set-group-id or sticky bit, so the backup is what a copy would be but for its group. Its bytes are
-// then only fingerprinted, never copied.
+// the load read it and found it valid, it is the saver's own, has no other name, no set-user-id,
+// set-group-id or sticky bit, and no one but its owner may write it (the group bits of a file with an
+// access list are its mask, so they show any write the list grants): the backup is then what a copy
+// would be, but for its group, times and extended attributes. Its bytes are only fingerprinted, never
+// copied.
 bool MayBecomeTheBackup(int held, const CryptFileStamp* expected)
 {
     struct stat info;
     return expected != nullptr && expected->read && expected->valid && ::fstat(held, &info) == 0 &&
-           info.st_nlink == 1 && info.st_uid == FileSystemUser() && (info.st_mode & 07000) == 0;
+           info.st_nlink == 1 && info.st_uid == FileSystemUser() && (info.st_mode & 07022) == 0;
 }
 
 const CInlineString s_empty;
