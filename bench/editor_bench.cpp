@@ -11,6 +11,8 @@
 //           resident growth within 1.2 times, at 25,000 rules;
 //   move    one Move Down or Move Up of a rule in the middle of 25,000, with the repaint that follows;
 //           limit 20 ms.
+// The two saves of a round run on one processor, the rounds taking the processors in turn
+// (ProcessorOfRound). A start and its floor are not held to one: the editor's start may use more.
 // With --check the program exits 1 when a goal is missed. It runs its rounds by starting itself again
 // with one of the child arguments below; --stage RULES only writes the program folder with its profile
 // and prints its path, to profile a child by hand (QT_QPA_PLATFORM=offscreen editor_bench --editor-child
@@ -38,6 +40,7 @@
 #include <QTreeView>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <malloc.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -305,7 +308,34 @@ const std::string& FloorPath()
 // Runs program with the arguments; its whole output and the seconds from the fork until it closed its
 // output, which every child does right after its answer, before tearing anything down. The pipe's own
 // ends close on exec, so the child's output is its only way into the pipe.
-std::string RunChild(const std::string& program, const std::vector<std::string>& args, double* seconds)
+// The processors this program may run on.
+const std::vector<int>& Processors()
+{
+    static const std::vector<int> processors = [] {
+        std::vector<int> list;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (::sched_getaffinity(0, sizeof set, &set) == 0)
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                if (CPU_ISSET(cpu, &set))
+                    list.push_back(cpu);
+        return list;
+    }();
+    return processors;
+}
+
+// The processor of a round: both saves of a round run on it, so that the two are measured alike.
+// The processors of a virtual machine can differ by a third in speed, and a child lands on any of
+// them; the rounds take the processors in turn.
+int ProcessorOfRound(int round)
+{
+    const std::vector<int>& processors = Processors();
+    return processors.empty() ? -1 : processors[static_cast<size_t>(round) % processors.size()];
+}
+
+// Runs program with args on processor cpu (any, when negative) and gives what it printed; seconds,
+// when asked for, from the start to its output's end.
+std::string RunChild(const std::string& program, const std::vector<std::string>& args, double* seconds, int cpu = -1)
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
@@ -321,6 +351,12 @@ std::string RunChild(const std::string& program, const std::vector<std::string>&
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (cpu >= 0) {
+            cpu_set_t set;
+            CPU_ZERO(&set);
+            CPU_SET(cpu, &set);
+            ::sched_setaffinity(0, sizeof set, &set);
+        }
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
@@ -371,11 +407,11 @@ struct SaveRun
 };
 
 // One save child over the staged profile as it was written, its backup beside it.
-SaveRun RunSave(const Stage& stage, const std::string& pristine, const char* which)
+SaveRun RunSave(const Stage& stage, const std::string& pristine, const char* which, int cpu)
 {
     for (const std::string& to : {stage.profile, stage.profile + ".bak"})
         std::filesystem::copy_file(pristine, to, std::filesystem::copy_options::overwrite_existing);
-    const std::string answer = RunChild(SelfPath(), {"editor_bench", which, stage.folder}, nullptr);
+    const std::string answer = RunChild(SelfPath(), {"editor_bench", which, stage.folder}, nullptr, cpu);
     SaveRun run;
     if (std::sscanf(answer.c_str(), "%lf %lf", &run.seconds, &run.peakKilobytes) != 2)
         Fail(("a save child answered " + answer).c_str());
@@ -400,8 +436,9 @@ int Run(bool large)
         std::filesystem::copy_file(stage.profile, pristine);
         std::vector<double> saves, sessionSaves, peaks, sessionPeaks;
         for (int round = 0; round < kRounds; ++round) {
-            const SaveRun session = RunSave(stage, pristine, "--session-save-child");
-            const SaveRun editor = RunSave(stage, pristine, "--save-child");
+            const int cpu = ProcessorOfRound(round);
+            const SaveRun session = RunSave(stage, pristine, "--session-save-child", cpu);
+            const SaveRun editor = RunSave(stage, pristine, "--save-child", cpu);
             sessionSaves.push_back(session.seconds);
             saves.push_back(editor.seconds);
             sessionPeaks.push_back(session.peakKilobytes);

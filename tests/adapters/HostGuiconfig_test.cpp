@@ -240,6 +240,31 @@ TEST_F(AdvancedRules, ASaveReplacesTheRulesAndAnEmptyListRemovesThem)
     EXPECT_TRUE(Read(profile->Get()).empty());
 }
 
+// A save writes its rules over the ones that stand at the ends of their lists, and takes places away
+// or adds them as the number of rules changes: whatever stood before, the profile is what a save over
+// no rules writes.
+TEST_F(AdvancedRules, ASaveOverOtherRulesWritesWhatASaveOverNoneWrites)
+{
+    const auto records = [](std::initializer_list<size_t> picks) {
+        AdvRuleRecords list;
+        for (const size_t pick : picks)
+            list.push_back(RecordOf(SampleRuleElements()[pick]));
+        return list;
+    };
+    // None, two, all four, and all four the other way round, so that every place takes another rule.
+    const AdvRuleRecords lists[] = {records({}), records({3, 0}), records({0, 1, 2, 3}), records({3, 2, 1, 0})};
+    for (const AdvRuleRecords& before : lists)
+    {
+        for (const AdvRuleRecords& after : lists)
+        {
+            auto profile = LoadedProfile::Load(SampleProfileText());
+            ASSERT_EQ(Set(before, profile->Get()), std::nullopt);
+            ASSERT_EQ(Set(after, profile->Get()), std::nullopt);
+            EXPECT_EQ(profile->Text(), SavedText(after)) << before.size() << " rules, then " << after.size();
+        }
+    }
+}
+
 TEST_F(AdvancedRules, PurgeTakesEveryTaggedLinkButNoSharedGroup)
 {
     namespace tag = rbadapt::tag;

@@ -123,8 +123,8 @@ int64_t FindFirstLink(const ISecuritySetting& setting, const char* groupName, Ma
     return -1;
 }
 
-void MakeRuleGroupLink(ISecurityRuleGroupOnNI& link, INetworkInterface& ni, const char* groupName,
-                       const CInlineString* npNiName)
+void PrepareRuleGroupLink(ISecurityRuleGroupOnNI& link, INetworkInterface& ni, const char* groupName,
+                          const CInlineString* npNiName)
 {
     ni.Reset();
     ni.SetInclude(1);
@@ -133,8 +133,14 @@ void MakeRuleGroupLink(ISecurityRuleGroupOnNI& link, INetworkInterface& ni, cons
     link.Reset();
     const int32_t on = 1;
     link.SetEnable(&on);
-    link.SetNetworkInterface(&ni);
     link.SetSecurityRuleGroupLink(groupName);
+}
+
+void MakeRuleGroupLink(ISecurityRuleGroupOnNI& link, INetworkInterface& ni, const char* groupName,
+                       const CInlineString* npNiName)
+{
+    PrepareRuleGroupLink(link, ni, groupName, npNiName);
+    link.SetNetworkInterface(&ni);
 }
 
 }  // namespace rbadapt

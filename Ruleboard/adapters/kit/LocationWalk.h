@@ -90,5 +90,9 @@ int64_t FindFirstLink(const ISecuritySetting& setting, const char* groupName, Ma
 // which is reset first) with Include 1 and, when given, the adapter name npNiName.
 void MakeRuleGroupLink(ISecurityRuleGroupOnNI& link, INetworkInterface& ni, const char* groupName,
                        const CInlineString* npNiName);
+// The same in two parts, for a caller that copies the link first and gives the copy its interface
+// after: link without a network interface, and ni as MakeRuleGroupLink would bind it.
+void PrepareRuleGroupLink(ISecurityRuleGroupOnNI& link, INetworkInterface& ni, const char* groupName,
+                          const CInlineString* npNiName);
 
 }  // namespace rbadapt

@@ -123,6 +123,9 @@ public:
     {
         const uint32_t count = list.GetCount();
         std::vector<std::pair<size_t, size_t>> spans(count, {0, kNoName});
+        // Room for names of the usual length at once: growing a long text by doubling copies it
+        // again and again, each time into fresh pages.
+        m_names.reserve(static_cast<size_t>(count) * kUsualNameLength);
         CInlineString name;
         for (uint32_t i = 0; i < count; ++i)
         {
@@ -161,6 +164,7 @@ public:
 
 private:
     static constexpr size_t kNoName = static_cast<size_t>(-1);
+    static constexpr size_t kUsualNameLength = 64;
     static constexpr uint32_t kEnd = static_cast<uint32_t>(-1);
 
     struct Name

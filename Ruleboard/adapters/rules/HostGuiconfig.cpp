@@ -328,15 +328,24 @@ public:
         EachNamed(name.GetText(), [this](uint32_t index) { Remove(index); });
     }
 
-    void Apply()
+    // Carries out the removals, unless the groups to remove are the zone's last ones: those stay, for
+    // the save to write its groups over (see ListPlaces). Gives the index of the first group left to
+    // overwrite, the zone's count when there is none.
+    uint32_t ApplyExceptTheEnd()
     {
+        const auto count = static_cast<uint32_t>(m_removed.size());
+        const uint32_t first = count - m_count;
+        if (std::all_of(m_removed.begin() + first, m_removed.end(), [](bool removed) { return removed; }))
+            return first;
         std::vector<uint32_t> indexes;
         indexes.reserve(m_count);
-        for (uint32_t i = 0; i < m_removed.size(); ++i)
+        for (uint32_t i = 0; i < count; ++i)
             if (m_removed[i])
                 indexes.push_back(i);
         m_zone.RemoveAtEach(indexes);
+        return m_zone.GetCount();
     }
+    Zone& List() const { return m_zone; }
 
 private:
     Zone& m_zone;
@@ -347,7 +356,7 @@ private:
 
 // Every link whose rule-group name carries the advanced-rule tag (of any location and number), its rule
 // groups and the tagged groups their rules name. The constructor decides and checks, changing nothing;
-// Apply removes.
+// RulePlaces carries it out.
 class AdvancedRulePurge
 {
 public:
@@ -383,16 +392,24 @@ public:
         }
     }
 
-    void Apply()
+    // The removals, except of what stands at the end of its list (see ZonePurge::ApplyExceptTheEnd):
+    // the same for the setting's links.
+    uint32_t ApplyToLinksExceptTheEnd()
     {
-        m_ruleGroups.Apply();
-        m_hostGroups.Apply();
-        m_actionGroups.Apply();
-        m_timeGroups.Apply();
-        m_applicationGroups.Apply();
+        const uint32_t count = m_setting.GetSecurityRuleGroupOnNICount();
+        if (m_links.empty() ||
+            (m_links.back() == count - 1 && m_links.front() == count - static_cast<uint32_t>(m_links.size())))
+            return count - static_cast<uint32_t>(m_links.size());
         m_setting.RemoveSecurityRuleGroupOnNIAtEach(m_links);
-        m_links.clear();
+        return m_setting.GetSecurityRuleGroupOnNICount();
     }
+
+    ZonePurge<ISecurityRuleGroupZone>& RuleGroups() { return m_ruleGroups; }
+    ZonePurge<IHostGroupZone>& HostGroups() { return m_hostGroups; }
+    ZonePurge<IActionGroupZone>& ActionGroups() { return m_actionGroups; }
+    ZonePurge<ITimeGroupZone>& TimeGroups() { return m_timeGroups; }
+    ZonePurge<IAppGroupZone>& ApplicationGroups() { return m_applicationGroups; }
+    ISecuritySetting& Setting() const { return m_setting; }
 
 private:
     void RemoveRuleGroup(uint32_t index, const char* groupName)
@@ -445,6 +462,130 @@ private:
     std::vector<uint32_t> m_links;  // to remove, in index order
 };
 
+// ---- Where the rules go ----
+
+// A zone, or the setting's links, as a list of groups.
+template <class Zone>
+struct ZoneList
+{
+    Zone& zone;
+    uint32_t Count() const { return zone.GetCount(); }
+    auto At(uint32_t index) const { return zone.GetAt(index); }
+    template <class Group>
+    void Add(const Group* group) const
+    {
+        zone.Add(group);
+    }
+    void RemoveLast() const { zone.RemoveAt(zone.GetCount() - 1); }
+};
+
+struct LinkList
+{
+    ISecuritySetting& setting;
+    uint32_t Count() const { return setting.GetSecurityRuleGroupOnNICount(); }
+    ISecurityRuleGroupOnNI* At(uint32_t index) const { return setting.GetSecurityRuleGroupOnNIAt(index); }
+    void Add(const ISecurityRuleGroupOnNI* link) const { setting.AddSecurityRuleGroupOnNI(link); }
+    void RemoveLast() const { setting.RemoveSecurityRuleGroupOnNIAt(setting.GetSecurityRuleGroupOnNICount() - 1); }
+};
+
+// The places of one list that a save fills, from `first`: first the purged groups left at its end,
+// each overwritten in turn with a copy of the new group, then new places appended. A group copied over
+// another is the same as a new copy (a copy resets its group first), so the list ends as removing the
+// old groups and appending the new would leave it, without freeing every group and allocating it
+// again: after a save of this editor the advanced rules stand at the ends of their lists.
+// Keep removes the purged groups left over. Without it, every place from the first goes (the purged
+// groups and the written), so that a failed save leaves the list as the purge alone would; this frees
+// only, and cannot fail.
+template <class List>
+class ListPlaces
+{
+public:
+    ListPlaces(List list, uint32_t first) : m_list(list), m_first(first), m_next(first), m_end(list.Count()) {}
+    ListPlaces(const ListPlaces&) = delete;
+    ListPlaces& operator=(const ListPlaces&) = delete;
+    ~ListPlaces()
+    {
+        if (!m_kept)
+            TrimTo(m_first);
+    }
+
+    // The list's copy of group, in the next place.
+    template <class Group>
+    auto Put(const Group* group) -> decltype(std::declval<List&>().At(0))
+    {
+        if (m_next < m_end)
+        {
+            auto* place = m_list.At(m_next++);
+            place->ImportFromConfig(group);
+            return place;
+        }
+        m_list.Add(group);
+        m_next = m_list.Count();
+        return m_list.At(m_next - 1);
+    }
+
+    void Keep()
+    {
+        TrimTo(m_next);
+        m_kept = true;
+    }
+
+private:
+    void TrimTo(uint32_t count)
+    {
+        while (m_list.Count() > count)
+            m_list.RemoveLast();
+    }
+
+    List m_list;
+    uint32_t m_first;
+    uint32_t m_next;
+    uint32_t m_end;
+    bool m_kept = false;
+};
+
+// The purge carried out, but for the groups at the ends of their lists, and the places the save
+// writes to (ListPlaces): until Keep, a failure leaves the lists as the purge alone would.
+class RulePlaces
+{
+public:
+    explicit RulePlaces(AdvancedRulePurge& purge)
+        : ruleGroups(Of(purge.RuleGroups())),
+          hostGroups(Of(purge.HostGroups())),
+          actionGroups(Of(purge.ActionGroups())),
+          timeGroups(Of(purge.TimeGroups())),
+          applicationGroups(Of(purge.ApplicationGroups())),
+          links(LinkList{purge.Setting()}, purge.ApplyToLinksExceptTheEnd())
+    {
+    }
+
+    void Keep()
+    {
+        ruleGroups.Keep();
+        hostGroups.Keep();
+        actionGroups.Keep();
+        timeGroups.Keep();
+        applicationGroups.Keep();
+        links.Keep();
+    }
+
+private:
+    template <class Zone>
+    static ListPlaces<ZoneList<Zone>> Of(ZonePurge<Zone>& zone)
+    {
+        const uint32_t first = zone.ApplyExceptTheEnd();
+        return ListPlaces<ZoneList<Zone>>(ZoneList<Zone>{zone.List()}, first);
+    }
+
+public:
+    ListPlaces<ZoneList<ISecurityRuleGroupZone>> ruleGroups;
+    ListPlaces<ZoneList<IHostGroupZone>> hostGroups;
+    ListPlaces<ZoneList<IActionGroupZone>> actionGroups;
+    ListPlaces<ZoneList<ITimeGroupZone>> timeGroups;
+    ListPlaces<ZoneList<IAppGroupZone>> applicationGroups;
+    ListPlaces<LinkList> links;
+};
+
 // ---- Writing ----
 
 template <class I>
@@ -468,18 +609,10 @@ void MakeMarker(ITimeItem& marker, int32_t enableTimeGroup)
     marker.SetEnable(enableTimeGroup == 0 ? 1 : 0);
 }
 
-// The zone's copy of group, added at its end.
-template <class Zone, class Group>
-auto Appended(Zone& zone, const Group* group) -> decltype(zone.GetAt(0))
-{
-    zone.Add(group);
-    return zone.GetAt(zone.GetCount() - 1);
-}
-
 class AdvancedRuleWriter
 {
 public:
-    AdvancedRuleWriter(const ProfileZones& zones, ISecuritySetting& setting) : m_zones(zones), m_setting(setting)
+    AdvancedRuleWriter()
     {
         IQorClassLoader* loader = m_loader.Get();
         if (loader == nullptr)
@@ -498,10 +631,11 @@ public:
             MakeTemplate<IApplicationGroup>(loader, "System error!!! fail to create a ApplicationGroup");
     }
 
-    // Every object is added as a copy, so the templates serve the next record. The parts that hold the
-    // record's own groups and services are set on the copies the profile keeps, once each, rather than
-    // on the templates that each level of the rule would copy again.
-    void Write(const CAdvHostGuiConfigRecord& record, const RuleNames& names)
+    // Every object goes into the profile as a copy, so the templates serve the next record. Each part
+    // is copied once: a rule's trigger, its traffic condition and the parts that hold the record's own
+    // groups and services are set on the copies the profile keeps, rather than on the templates that
+    // each level of the rule would copy again.
+    void Write(RulePlaces& places, const CAdvHostGuiConfigRecord& record, const RuleNames& names)
     {
         IHostGroup* hostGroup = record.GetHostGroup();
         const ISrService* services = record.GetServices();
@@ -510,25 +644,18 @@ public:
         const IApplicationGroup* applications = record.GetApplicationGroup();
 
         // The record's own groups take the tagged names (as the editor always did), then the zones copy them.
-        m_hostLink->Reset();
         if (hostGroup != nullptr)
-        {
-            m_hostLink->SetRemote(&names.hostGroup);
             hostGroup->SetName(names.hostGroup.GetText());
-        }
         if (timeGroup != nullptr)
         {
             MakeMarker(*m_timeItem, enableTimeGroup);
-            ITimeGroup* stored = Appended(*m_zones.timeGroups, timeGroup);
+            ITimeGroup* stored = places.timeGroups.Put(timeGroup);
             stored->SetName(names.timeGroup.GetText());
             stored->Add(m_timeItem.Get());
         }
         if (applications != nullptr)
-            Appended(*m_zones.applicationGroups, applications)->SetName(names.applicationGroup.GetText());
+            places.applicationGroups.Put(applications)->SetName(names.applicationGroup.GetText());
 
-        m_traffic->Reset();
-        if (hostGroup != nullptr)
-            m_traffic->SetHosts(m_hostLink.Get());
         m_trigger->Reset();
         int32_t screenSaver = 0;
         if (record.GetScreenSaver(&screenSaver) == 0)
@@ -537,8 +664,6 @@ public:
             m_trigger->SetTimes(&names.timeGroup);
         if (applications != nullptr)
             m_trigger->SetLocalApplication(&names.applicationGroup);
-        if (hostGroup != nullptr || services != nullptr)
-            m_trigger->SetTrafficCondition(m_traffic.Get());
 
         CInlineString description;
         const bool hasDescription = record.GetDescription(description) == 0;
@@ -556,31 +681,40 @@ public:
         m_ruleGroup->Reset();
         m_ruleGroup->SetName(&names.ruleGroup);
         m_ruleGroup->SetDescription(hasDescription ? &description : nullptr);
-        m_ruleGroup->Add(m_rule.Get());
-        ISecurityRule* rule = Appended(*m_zones.securityRuleGroups, m_ruleGroup.Get())->GetAt(0);
+        ISecurityRuleGroup* group = places.ruleGroups.Put(m_ruleGroup.Get());
+        group->Add(m_rule.Get());
+        ISecurityRule* rule = group->GetAt(0);
         rule->SetTriggerCondition(m_trigger.Get());
-        if (services != nullptr)
+        if (hostGroup != nullptr || services != nullptr)
         {
+            ITriggerCondition* trigger = rule->GetTriggerCondition();
+            m_traffic->Reset();
+            trigger->SetTrafficCondition(m_traffic.Get());
             ITrafficCondition* traffic = nullptr;
-            rule->GetTriggerCondition()->GetTrafficCondition(&traffic);
-            traffic->SetServices(services);
+            trigger->GetTrafficCondition(&traffic);
+            if (hostGroup != nullptr)
+            {
+                m_hostLink->Reset();
+                m_hostLink->SetRemote(&names.hostGroup);
+                traffic->SetHosts(m_hostLink.Get());
+            }
+            if (services != nullptr)
+                traffic->SetServices(services);
         }
 
         CInlineString npNicName;
-        rbadapt::MakeRuleGroupLink(*m_link, *m_ni, names.ruleGroup.GetText(),
-                                   record.GetNPNicName(npNicName) == 0 ? &npNicName : nullptr);
-        m_setting.AddSecurityRuleGroupOnNI(m_link.Get());
+        rbadapt::PrepareRuleGroupLink(*m_link, *m_ni, names.ruleGroup.GetText(),
+                                      record.GetNPNicName(npNicName) == 0 ? &npNicName : nullptr);
+        places.links.Put(m_link.Get())->SetNetworkInterface(m_ni.Get());
 
         if (hostGroup != nullptr)
-            m_zones.hostGroups->Add(hostGroup);
+            places.hostGroups.Put(hostGroup);
         IActionGroup* actionGroup = record.GetActionGroup();
         actionGroup->SetName(names.actionGroup.GetText());
-        m_zones.actionGroups->Add(actionGroup);
+        places.actionGroups.Put(actionGroup);
     }
 
 private:
-    const ProfileZones& m_zones;
-    ISecuritySetting& m_setting;
     QorLoaderScope m_loader;  // declared before the templates: they are deleted through it
     LoaderObject<ISecurityRuleGroup> m_ruleGroup;
     LoaderObject<ISecurityRule> m_rule;
@@ -594,64 +728,6 @@ private:
     LoaderObject<ITimeGroup> m_timeGroup;
     LoaderObject<ITimeItem> m_timeItem;
     LoaderObject<IApplicationGroup> m_applicationGroup;
-};
-
-// ---- All or nothing ----
-
-// Takes back what a save appended to the zones and the setting's links, unless the save kept it.
-// Appends lie at the ends of their lists, so taking them back needs no memory and cannot fail.
-class AppendedTails
-{
-public:
-    AppendedTails(const ProfileZones& zones, ISecuritySetting& setting)
-        : m_ruleGroups(*zones.securityRuleGroups),
-          m_hostGroups(*zones.hostGroups),
-          m_actionGroups(*zones.actionGroups),
-          m_timeGroups(*zones.timeGroups),
-          m_applicationGroups(*zones.applicationGroups),
-          m_setting(setting),
-          m_links(setting.GetSecurityRuleGroupOnNICount())
-    {
-    }
-    AppendedTails(const AppendedTails&) = delete;
-    AppendedTails& operator=(const AppendedTails&) = delete;
-    ~AppendedTails()
-    {
-        if (m_kept)
-            return;
-        m_ruleGroups.TakeBack();
-        m_hostGroups.TakeBack();
-        m_actionGroups.TakeBack();
-        m_timeGroups.TakeBack();
-        m_applicationGroups.TakeBack();
-        for (uint32_t i = m_setting.GetSecurityRuleGroupOnNICount(); i-- > m_links;)
-            m_setting.RemoveSecurityRuleGroupOnNIAt(i);
-    }
-
-    void Keep() { m_kept = true; }
-
-private:
-    template <class Zone>
-    struct Tail
-    {
-        explicit Tail(Zone& zone) : zone(zone), count(zone.GetCount()) {}
-        void TakeBack() const
-        {
-            for (uint32_t i = zone.GetCount(); i-- > count;)
-                zone.RemoveAt(i);
-        }
-        Zone& zone;
-        uint32_t count;
-    };
-
-    Tail<ISecurityRuleGroupZone> m_ruleGroups;
-    Tail<IHostGroupZone> m_hostGroups;
-    Tail<IActionGroupZone> m_actionGroups;
-    Tail<ITimeGroupZone> m_timeGroups;
-    Tail<IAppGroupZone> m_applicationGroups;
-    ISecuritySetting& m_setting;
-    uint32_t m_links;
-    bool m_kept = false;
 };
 
 }  // namespace
@@ -669,23 +745,19 @@ int32_t CHostGuiConfig::SetHostGuiConfig(AdvRuleView records, const CInlineStrin
         if (record == nullptr || record->GetActionGroup() == nullptr)
             Raise("Error!!! you need assign a ActionGroup for this record");
     // Whatever can refuse the save is settled before anything changes: the records above, the purge's
-    // checks (its constructor decides without removing) and the templates. The old rules then go first,
-    // so the new ones reuse their memory: writing beside them would take as much again from the system,
-    // and fresh pages cost more than the write itself. What is left to fail is memory alone; the rules
-    // appended so far are then taken back, the profile holds none of this location's advanced rules, the
-    // pane keeps them and stays modified, and its next save writes them.
+    // checks (its constructor decides without removing) and the templates. The new rules then take the
+    // old ones' places and memory: writing beside them would take as much again from the system, and
+    // fresh pages cost more than the write itself. What is left to fail is memory alone; the profile
+    // then holds none of this location's advanced rules (the purge is carried out whole, and what was
+    // written is taken back), the pane keeps them and stays modified, and its next save writes them.
     AdvancedRulePurge purge(zones, *where.setting);
     std::optional<AdvancedRuleWriter> writer;
     if (!records.empty())
-        writer.emplace(zones, *where.setting);
-    purge.Apply();
-    if (writer)
-    {
-        AppendedTails appended(zones, *where.setting);
-        for (size_t k = 0; k < records.size(); ++k)
-            writer->Write(*records[k], RuleNames(*location, kFirstRuleNumber + static_cast<uint32_t>(k)));
-        appended.Keep();
-    }
+        writer.emplace();
+    RulePlaces places(purge);
+    for (size_t k = 0; k < records.size(); ++k)
+        writer->Write(places, *records[k], RuleNames(*location, kFirstRuleNumber + static_cast<uint32_t>(k)));
+    places.Keep();
     return 0;
 }
 
@@ -694,5 +766,6 @@ void CHostGuiConfig::PurgeAdvancedRules(IHalberdProfile* profile, const CInlineS
     const ProfileZones zones = CompleteZones(*profile);
     const rbadapt::LocationSetting where =
         rbadapt::WalkToSecuritySetting(zones, location, rbadapt::kLocationWalkTexts, HostGuiconfigSite());
-    AdvancedRulePurge(zones, *where.setting).Apply();
+    AdvancedRulePurge purge(zones, *where.setting);
+    RulePlaces(purge).Keep();
 }
