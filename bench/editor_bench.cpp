@@ -305,9 +305,6 @@ const std::string& FloorPath()
     return floor;
 }
 
-// Runs program with the arguments; its whole output and the seconds from the fork until it closed its
-// output, which every child does right after its answer, before tearing anything down. The pipe's own
-// ends close on exec, so the child's output is its only way into the pipe.
 // The processors this program may run on.
 const std::vector<int>& Processors()
 {
@@ -333,8 +330,10 @@ int ProcessorOfRound(int round)
     return processors.empty() ? -1 : processors[static_cast<size_t>(round) % processors.size()];
 }
 
-// Runs program with args on processor cpu (any, when negative) and gives what it printed; seconds,
-// when asked for, from the start to its output's end.
+// Runs program with the arguments, on processor cpu (any when negative); its whole output and the
+// seconds from the fork until it closed its output, which every child does right after its answer,
+// before tearing anything down. The pipe's own ends close on exec, so the child's output is its only
+// way into the pipe.
 std::string RunChild(const std::string& program, const std::vector<std::string>& args, double* seconds, int cpu = -1)
 {
     int ends[2];

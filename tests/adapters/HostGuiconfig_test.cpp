@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <new>
+#include <optional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -245,14 +247,26 @@ TEST_F(AdvancedRules, ASaveReplacesTheRulesAndAnEmptyListRemovesThem)
 // no rules writes.
 TEST_F(AdvancedRules, ASaveOverOtherRulesWritesWhatASaveOverNoneWrites)
 {
-    const auto records = [](std::initializer_list<size_t> picks) {
+    // The sample rules, and one whose groups all carry descriptions (the action group's present but
+    // empty), which a group written over must not keep.
+    std::vector<std::string> elements = SampleRuleElements();
+    elements.push_back(
+        "<AdvancedRule EnableTimeGroup=\"1\" Description=\"described\"><HostGroup Name=\"h\" Description=\"hosts\">"
+        "<IpAddress>10.0.0.2</IpAddress></HostGroup><Services><RawUdp RemotePort=\"123\"/></Services>"
+        "<ActionGroup Name=\"a\" Description=\"\"><Action PacketProcess=\"PASS\"/></ActionGroup>"
+        "<TimeGroup Name=\"t\" Description=\"times\"><Time Enable=\"1\" Include=\"1\" StartDate=\"*/*/*\" "
+        "StartTime=\"*:*:*\" TimeLast=\"60\"/></TimeGroup><ApplicationGroup Name=\"p\" Description=\"apps\">"
+        "<Executable>c.exe</Executable></ApplicationGroup></AdvancedRule>");
+    const auto records = [&](std::initializer_list<size_t> picks) {
         AdvRuleRecords list;
         for (const size_t pick : picks)
-            list.push_back(RecordOf(SampleRuleElements()[pick]));
+            list.push_back(RecordOf(elements[pick]));
         return list;
     };
-    // None, two, all four, and all four the other way round, so that every place takes another rule.
-    const AdvRuleRecords lists[] = {records({}), records({3, 0}), records({0, 1, 2, 3}), records({3, 2, 1, 0})};
+    // None, two, all four, all four the other way round (every place takes another rule), and the
+    // described rule in every place.
+    const AdvRuleRecords lists[] = {records({}), records({3, 0}), records({0, 1, 2, 3}), records({3, 2, 1, 0}),
+                                    records({4, 4, 4, 4})};
     for (const AdvRuleRecords& before : lists)
     {
         for (const AdvRuleRecords& after : lists)
@@ -474,44 +488,72 @@ TEST_F(AdvancedRules, AFailedSaveLeavesTheProfileAsItWas)
 
 // The checks come before anything changes (above); what can still fail once the old rules are gone is
 // memory, and then no half-written rule is left: the profile is as it was (a failure before the purge)
-// or holds none of the advanced rules (after it), and the next save writes them all.
+// or holds none of the advanced rules (after it), and the next save writes them all. So it is whichever
+// allocation fails, the nothrow ones or any, over rules that stand at the ends of their lists (written
+// over in place) and over rules with other groups and links after them (purged first).
 TEST_F(AdvancedRules, ASaveThatRunsOutOfMemoryLeavesNoHalfWrittenRule)
 {
     AdvRuleRecords two;
     two.push_back(RecordOf(SampleRuleElements()[3]));
     two.push_back(RecordOf(SampleRuleElements()[2]));
     const std::string saved = SavedText(two);
-    std::string emptied;
-    {
-        auto profile = LoadedProfile::Load(saved);
-        ASSERT_EQ(Set({}, profile->Get()), std::nullopt);
-        emptied = profile->Text();
-    }
+    const std::string behind = Edited(
+        saved, {{"//SecuritySetting[@Name='Office Setting']", Kind::kAppendChild, "",
+                 "<SecurityRuleGroupOnNI Enable=\"1\"><SecurityRuleGroupLink>VPN rules</SecurityRuleGroupLink>"
+                 "</SecurityRuleGroupOnNI>"},
+                {"//ActionGroupZone", Kind::kAppendChild, "", "<ActionGroup Name=\"After\"/>"}});
     const AdvRuleRecords records = SampleRecords();
-    int unchanged = 0;
-    int purged = 0;
-    for (int skip = 0; skip < 10000; ++skip)
+    for (const std::string* layout : {&saved, &behind})
     {
-        auto profile = LoadedProfile::Load(saved);
-        std::optional<Thrown> thrown;
+        std::string original;
+        std::string emptied;
         {
-            NothrowFailure failure(skip);
-            thrown = Set(records, profile->Get());
+            auto profile = LoadedProfile::Load(*layout);
+            original = profile->Text();
+            ASSERT_EQ(Set({}, profile->Get()), std::nullopt);
+            emptied = profile->Text();
         }
-        if (!thrown)
-            break;
-        const std::string text = profile->Text();
-        if (text == saved)
-            ++unchanged;
-        else if (text == emptied)
-            ++purged;
-        else
-            FAIL() << "after " << skip << " allocations: " << thrown->message << "\n" << text;
-        ASSERT_EQ(Set(records, profile->Get()), std::nullopt) << "after " << skip << " allocations";
-        ASSERT_EQ(Read(profile->Get()).size(), records.size());
+        for (const bool everyAllocation : {false, true})
+        {
+            int unchanged = 0;
+            int purged = 0;
+            for (long skip = 0; skip < 100000; ++skip)
+            {
+                auto profile = LoadedProfile::Load(*layout);
+                std::optional<Thrown> thrown;
+                {
+                    std::optional<NothrowFailure> nothrow;
+                    std::optional<AllocationFailure> every;
+                    if (everyAllocation)
+                        every.emplace(skip);
+                    else
+                        nothrow.emplace(static_cast<int>(skip));
+                    try
+                    {
+                        thrown = Set(records, profile->Get());
+                    }
+                    catch (const std::bad_alloc&)
+                    {
+                        thrown = Thrown{"out of memory", "", 0};
+                    }
+                }
+                if (!thrown)
+                    break;
+                const std::string text = profile->Text();
+                if (text == original)
+                    ++unchanged;
+                else if (text == emptied)
+                    ++purged;
+                else
+                    FAIL() << (everyAllocation ? "any" : "nothrow") << " allocation " << skip
+                           << " failing: " << thrown->message << "\n" << text;
+                ASSERT_EQ(Set(records, profile->Get()), std::nullopt) << "after " << skip << " allocations";
+                ASSERT_EQ(Read(profile->Get()).size(), records.size());
+            }
+            EXPECT_GT(unchanged, 0);
+            EXPECT_GT(purged, 0);
+        }
     }
-    EXPECT_GT(unchanged, 0);
-    EXPECT_GT(purged, 0);
 }
 
 }  // namespace

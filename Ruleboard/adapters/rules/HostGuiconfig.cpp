@@ -328,21 +328,28 @@ public:
         EachNamed(name.GetText(), [this](uint32_t index) { Remove(index); });
     }
 
-    // Carries out the removals, unless the groups to remove are the zone's last ones: those stay, for
-    // the save to write its groups over (see ListPlaces). Gives the index of the first group left to
+    // Ends the deciding: lists the groups to remove, unless they are the zone's last ones, which stay
+    // for the save to write its groups over (see ListPlaces). This is the purge's last allocation:
+    // carrying it out allocates nothing, so that it cannot fail half done.
+    void Settle()
+    {
+        const auto count = static_cast<uint32_t>(m_removed.size());
+        m_first = count - m_count;
+        if (std::all_of(m_removed.begin() + m_first, m_removed.end(), [](bool removed) { return removed; }))
+            return;
+        m_indexes.reserve(m_count);
+        for (uint32_t i = 0; i < count; ++i)
+            if (m_removed[i])
+                m_indexes.push_back(i);
+    }
+    // Carries out the removals listed by Settle. Gives the index of the first group left to
     // overwrite, the zone's count when there is none.
     uint32_t ApplyExceptTheEnd()
     {
-        const auto count = static_cast<uint32_t>(m_removed.size());
-        const uint32_t first = count - m_count;
-        if (std::all_of(m_removed.begin() + first, m_removed.end(), [](bool removed) { return removed; }))
-            return first;
-        std::vector<uint32_t> indexes;
-        indexes.reserve(m_count);
-        for (uint32_t i = 0; i < count; ++i)
-            if (m_removed[i])
-                indexes.push_back(i);
-        m_zone.RemoveAtEach(indexes);
+        if (m_indexes.empty())
+            return m_first;
+        m_zone.RemoveAtEach(m_indexes);
+        m_indexes.clear();
         return m_zone.GetCount();
     }
     Zone& List() const { return m_zone; }
@@ -352,6 +359,10 @@ private:
     const NameIndex m_index;
     std::vector<bool> m_removed;
     uint32_t m_count = 0;
+    // Settled: the groups to remove before writing (none when they are the last), or where the last
+    // ones begin.
+    std::vector<uint32_t> m_indexes;
+    uint32_t m_first = 0;
 };
 
 // Every link whose rule-group name carries the advanced-rule tag (of any location and number), its rule
@@ -390,6 +401,11 @@ public:
             });
             m_links.push_back(i);
         }
+        m_ruleGroups.Settle();
+        m_hostGroups.Settle();
+        m_actionGroups.Settle();
+        m_timeGroups.Settle();
+        m_applicationGroups.Settle();
     }
 
     // The removals, except of what stands at the end of its list (see ZonePurge::ApplyExceptTheEnd):

@@ -129,7 +129,8 @@ public:
                     Site where = Site::current())
     {
         Held copy = Copy(item, make, how, reset, where);
-        Insert(index, copy.release());
+        Insert(index, copy.get());  // the list owns it once it holds it
+        copy.release();
     }
 
     // ImportFromConfig's children: each child of source (GetCount, GetAt) copied in order.
@@ -139,7 +140,11 @@ public:
     {
         const uint32_t count = source.GetCount();
         for (uint32_t i = 0; i < count; ++i)
-            Append(Copy(source.GetAt(i), make, how, reset, where).release());
+        {
+            Held copy = Copy(source.GetAt(i), make, how, reset, where);
+            Append(copy.get());
+            copy.release();
+        }
     }
 
 private:

@@ -1,11 +1,14 @@
 #include "NothrowFailure.h"
 
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 
 namespace {
 bool g_armed = false;
 int g_skip = 0;
+bool g_plainArmed = false;
+long g_plainSkip = 0;
 }  // namespace
 
 namespace rbtest {
@@ -21,10 +24,41 @@ NothrowFailure::~NothrowFailure()
     g_armed = false;
 }
 
+AllocationFailure::AllocationFailure(long skip)
+{
+    g_plainArmed = true;
+    g_plainSkip = skip;
+}
+
+AllocationFailure::~AllocationFailure()
+{
+    g_plainArmed = false;
+}
+
 }  // namespace rbtest
 
-// Replaces the library's nothrow form for the whole test program; the memory comes from the ordinary
-// operator new, so the ordinary delete frees it.
+// Replaces the library's allocation functions for the whole test program: the plain form takes its
+// memory from malloc (and the delete below gives it back there, as the sanitizers want the pair to
+// match), and the nothrow form from the plain one.
+void* operator new(std::size_t size)
+{
+    if (g_plainArmed && g_plainSkip-- <= 0)
+        throw std::bad_alloc();
+    if (void* memory = std::malloc(size != 0 ? size : 1))
+        return memory;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     if (g_armed && g_skip-- <= 0)
