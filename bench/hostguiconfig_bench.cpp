@@ -84,6 +84,10 @@ public:
             Seconds([&] { m_adapter.GetHostGuiConfig(m_config->GetProfile(), &m_office, &read); });
         if (read.size() != m_count)
             std::abort();
+        // The records stay, as the rules pane holds what it read, until the next read is measured:
+        // freed at once, the last memory taken would go back to the system, and the next read would
+        // pay for fresh pages that the editor's reads do not.
+        m_held.swap(read);
         m_saves.push_back(save * 1e6 / static_cast<double>(m_count));
         m_reads.push_back(reading * 1e6 / static_cast<double>(m_count));
     }
@@ -96,6 +100,7 @@ private:
     ConfigPtr m_config;
     const CInlineString m_office{"Office"};
     CHostGuiConfig m_adapter;
+    AdvRuleRecords m_held;  // the last read
     std::vector<double> m_saves;
     std::vector<double> m_reads;
 };

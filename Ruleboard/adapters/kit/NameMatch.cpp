@@ -2,6 +2,7 @@
 
 #include "PlatformText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rbadapt {
@@ -75,7 +76,22 @@ uint32_t NameIndex::FoldedHash(std::string_view name)
 
 std::string_view NameIndex::NameAt(uint32_t index) const
 {
-    return {m_names.data() + m_entries[index].offset, m_entries[index].length};
+    return {m_entries[index].text, m_entries[index].length};
+}
+
+const char* NameIndex::Keep(std::string_view text)
+{
+    constexpr size_t kBlockSize = 64 * 1024;
+    if (m_blocks.empty() || m_blockSize - m_blockUsed < text.size())
+    {
+        m_blockSize = std::max(kBlockSize, text.size());
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(m_blockSize));
+        m_blockUsed = 0;
+    }
+    char* copy = m_blocks.back().get() + m_blockUsed;
+    std::memcpy(copy, text.data(), text.size());
+    m_blockUsed += text.size();
+    return copy;
 }
 
 size_t NameIndex::Slot(std::string_view name, uint32_t hash) const
@@ -92,7 +108,7 @@ size_t NameIndex::Slot(std::string_view name, uint32_t hash) const
     }
 }
 
-void NameIndex::Link(const std::vector<std::pair<size_t, size_t>>& spans)
+void NameIndex::Link(const std::vector<std::pair<const char*, size_t>>& spans)
 {
     const auto count = static_cast<uint32_t>(spans.size());
     size_t slots = 16;
@@ -106,10 +122,10 @@ void NameIndex::Link(const std::vector<std::pair<size_t, size_t>>& spans)
     {
         if (spans[i].second == kNoName)
         {
-            m_entries[i] = {0, 0, 0};
+            m_entries[i] = {nullptr, 0, 0};
             continue;
         }
-        m_entries[i] = {static_cast<uint32_t>(spans[i].first), static_cast<uint32_t>(spans[i].second), 0};
+        m_entries[i] = {spans[i].first, static_cast<uint32_t>(spans[i].second), 0};
         m_entries[i].hash = FoldedHash(NameAt(i));
         const size_t slot = Slot(NameAt(i), m_entries[i].hash);
         const uint32_t first = m_slots[slot];

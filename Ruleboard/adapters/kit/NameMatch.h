@@ -6,6 +6,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -122,10 +123,7 @@ public:
     explicit NameIndex(const List& list)
     {
         const uint32_t count = list.GetCount();
-        std::vector<std::pair<size_t, size_t>> spans(count, {0, kNoName});
-        // Room for names of the usual length at once: growing a long text by doubling copies it
-        // again and again, each time into fresh pages.
-        m_names.reserve(static_cast<size_t>(count) * kUsualNameLength);
+        std::vector<std::pair<const char*, size_t>> spans(count, {nullptr, kNoName});
         CInlineString name;
         for (uint32_t i = 0; i < count; ++i)
         {
@@ -135,8 +133,7 @@ public:
                 m_snags.push_back({i, item == nullptr ? Snag::kNull : Snag::kUnnamed});
                 continue;
             }
-            spans[i] = {m_names.size(), name.GetLength()};
-            m_names.append(name.View());
+            spans[i] = {Keep(name.View()), name.GetLength()};
         }
         Link(spans);
     }
@@ -164,26 +161,32 @@ public:
 
 private:
     static constexpr size_t kNoName = static_cast<size_t>(-1);
-    static constexpr size_t kUsualNameLength = 64;
     static constexpr uint32_t kEnd = static_cast<uint32_t>(-1);
 
     struct Name
     {
-        uint32_t offset;  // in m_names
+        const char* text;  // the index's copy (see Keep)
         uint32_t length;
         uint32_t hash;
     };
+
+    // A copy of text that stays where it is while the index lives. Names are kept in blocks small
+    // enough to come from the heap the program reuses: one long text, grown as names are added, was
+    // copied again at every growth, and into freshly mapped pages each time the index was made.
+    const char* Keep(std::string_view text);
 
     // Names hashed as the lookups compare them: ASCII letters folded.
     static uint32_t FoldedHash(std::string_view name);
     std::string_view NameAt(uint32_t index) const;
     // The slot of a name: the one holding the first index of that name, or the empty slot where it goes.
     size_t Slot(std::string_view name, uint32_t hash) const;
-    // Hashes the names (m_names is complete by now) and chains the indexes of each name.
-    void Link(const std::vector<std::pair<size_t, size_t>>& spans);
+    // Hashes the names and chains the indexes of each name.
+    void Link(const std::vector<std::pair<const char*, size_t>>& spans);
 
     // A flat open-addressing table of first indexes: lookups touch few cache lines, whatever the size.
-    std::string m_names;           // every name, one after the other
+    std::vector<std::unique_ptr<char[]>> m_blocks;  // the names, one after the other in each block
+    size_t m_blockUsed = 0;
+    size_t m_blockSize = 0;
     std::vector<Name> m_entries;   // per index (length kNoName: no name)
     std::vector<uint32_t> m_slots; // first index of a name, or kEnd
     std::vector<uint32_t> m_next;  // per index: the next index of the same name, or kEnd
