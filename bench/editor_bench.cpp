@@ -11,8 +11,9 @@
 //           resident growth within 1.2 times, at 25,000 rules;
 //   move    one Move Down or Move Up of a rule in the middle of 25,000, with the repaint that follows;
 //           limit 20 ms.
-// The two saves of a round run on one processor, the rounds taking the processors in turn
-// (ProcessorOfRound). A start and its floor are not held to one: the editor's start may use more.
+// The two children of a round run on the same processors, the rounds taking them in turn
+// (ProcessorsOfRound): the saves on one, a start and its floor on two, since the editor's start uses
+// more than one thread.
 // With --check the program exits 1 when a goal is missed. It runs its rounds by starting itself again
 // with one of the child arguments below; --stage RULES only writes the program folder with its profile
 // and prints its path, to profile a child by hand (QT_QPA_PLATFORM=offscreen editor_bench --editor-child
@@ -72,6 +73,7 @@ constexpr size_t kRules = 25000;  // the goals but growth hold here
 constexpr size_t kFewest = 1000;  // growth is measured from here
 constexpr size_t kLargest = 100000;  // and to here with --large
 constexpr int kRounds = 5;
+constexpr size_t kStartProcessors = 2;
 constexpr int kMoves = 21;
 constexpr double kStartLimit = 1.5;
 constexpr double kGrowthLimit = 1.05;
@@ -321,20 +323,24 @@ const std::vector<int>& Processors()
     return processors;
 }
 
-// The processor of a round: both saves of a round run on it, so that the two are measured alike.
-// The processors of a virtual machine can differ by a third in speed, and a child lands on any of
-// them; the rounds take the processors in turn.
-int ProcessorOfRound(int round)
+// The processors of a round: both children of a round run on them, so that the two are measured
+// alike. The processors of a virtual machine can differ by a third in speed, and a child lands on any
+// of them; the rounds take the processors in turn, `count` at a time (fewer when fewer are allowed).
+std::vector<int> ProcessorsOfRound(int round, size_t count)
 {
     const std::vector<int>& processors = Processors();
-    return processors.empty() ? -1 : processors[static_cast<size_t>(round) % processors.size()];
+    std::vector<int> chosen;
+    for (size_t k = 0; k < std::min(count, processors.size()); ++k)
+        chosen.push_back(processors[(static_cast<size_t>(round) * count + k) % processors.size()]);
+    return chosen;
 }
 
-// Runs program with the arguments, on processor cpu (any when negative); its whole output and the
+// Runs program with the arguments, on the processors given (any when none); its whole output and the
 // seconds from the fork until it closed its output, which every child does right after its answer,
 // before tearing anything down. The pipe's own ends close on exec, so the child's output is its only
 // way into the pipe.
-std::string RunChild(const std::string& program, const std::vector<std::string>& args, double* seconds, int cpu = -1)
+std::string RunChild(const std::string& program, const std::vector<std::string>& args, double* seconds,
+                     const std::vector<int>& cpus = {})
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0)
@@ -350,10 +356,11 @@ std::string RunChild(const std::string& program, const std::vector<std::string>&
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        if (cpu >= 0) {
+        if (!cpus.empty()) {
             cpu_set_t set;
             CPU_ZERO(&set);
-            CPU_SET(cpu, &set);
+            for (const int cpu : cpus)
+                CPU_SET(cpu, &set);
             ::sched_setaffinity(0, sizeof set, &set);
         }
         ::execv(program.c_str(), argv.data());
@@ -387,10 +394,12 @@ StartFigures MeasureStart(const Stage& stage, size_t rules)
     std::vector<double> floors, starts;
     for (int round = 0; round < kRounds; ++round) {
         double seconds = 0;
-        if (RunChild(FloorPath(), {"start_floor", stage.profile, kPhrase}, &seconds) != "ok\n")
+        const std::vector<int> cpus = ProcessorsOfRound(round, kStartProcessors);
+        if (RunChild(FloorPath(), {"start_floor", stage.profile, kPhrase}, &seconds, cpus) != "ok\n")
             Fail("the start floor did not answer");
         floors.push_back(seconds);
-        const std::string answer = RunChild(SelfPath(), {"editor_bench", "--editor-child", stage.folder}, &seconds);
+        const std::string answer =
+            RunChild(SelfPath(), {"editor_bench", "--editor-child", stage.folder}, &seconds, cpus);
         if (answer != "ok " + std::to_string(rules) + "\n")
             Fail(("the list did not show every rule: " + answer).c_str());
         starts.push_back(seconds);
@@ -406,11 +415,11 @@ struct SaveRun
 };
 
 // One save child over the staged profile as it was written, its backup beside it.
-SaveRun RunSave(const Stage& stage, const std::string& pristine, const char* which, int cpu)
+SaveRun RunSave(const Stage& stage, const std::string& pristine, const char* which, const std::vector<int>& cpus)
 {
     for (const std::string& to : {stage.profile, stage.profile + ".bak"})
         std::filesystem::copy_file(pristine, to, std::filesystem::copy_options::overwrite_existing);
-    const std::string answer = RunChild(SelfPath(), {"editor_bench", which, stage.folder}, nullptr, cpu);
+    const std::string answer = RunChild(SelfPath(), {"editor_bench", which, stage.folder}, nullptr, cpus);
     SaveRun run;
     if (std::sscanf(answer.c_str(), "%lf %lf", &run.seconds, &run.peakKilobytes) != 2)
         Fail(("a save child answered " + answer).c_str());
@@ -435,9 +444,9 @@ int Run(bool large)
         std::filesystem::copy_file(stage.profile, pristine);
         std::vector<double> saves, sessionSaves, peaks, sessionPeaks;
         for (int round = 0; round < kRounds; ++round) {
-            const int cpu = ProcessorOfRound(round);
-            const SaveRun session = RunSave(stage, pristine, "--session-save-child", cpu);
-            const SaveRun editor = RunSave(stage, pristine, "--save-child", cpu);
+            const std::vector<int> cpus = ProcessorsOfRound(round, 1);
+            const SaveRun session = RunSave(stage, pristine, "--session-save-child", cpus);
+            const SaveRun editor = RunSave(stage, pristine, "--save-child", cpus);
             sessionSaves.push_back(session.seconds);
             saves.push_back(editor.seconds);
             sessionPeaks.push_back(session.peakKilobytes);
