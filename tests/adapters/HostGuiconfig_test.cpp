@@ -522,12 +522,8 @@ TEST_F(AdvancedRules, ASaveThatRunsOutOfMemoryLeavesNoHalfWrittenRule)
                 auto profile = LoadedProfile::Load(*layout);
                 std::optional<Thrown> thrown;
                 {
-                    std::optional<NothrowFailure> nothrow;
-                    std::optional<AllocationFailure> every;
-                    if (everyAllocation)
-                        every.emplace(skip);
-                    else
-                        nothrow.emplace(static_cast<int>(skip));
+                    AllocationFailure failure(skip, everyAllocation ? AllocationFailure::Forms::kEvery
+                                                                    : AllocationFailure::Forms::kNothrow);
                     try
                     {
                         thrown = Set(records, profile->Get());

@@ -6,33 +6,22 @@
 
 namespace {
 bool g_armed = false;
-int g_skip = 0;
-bool g_plainArmed = false;
-long g_plainSkip = 0;
+bool g_every = false;
+long g_skip = 0;
 }  // namespace
 
 namespace rbtest {
 
-NothrowFailure::NothrowFailure(int skip)
+AllocationFailure::AllocationFailure(long skip, Forms forms)
 {
     g_armed = true;
+    g_every = forms == Forms::kEvery;
     g_skip = skip;
-}
-
-NothrowFailure::~NothrowFailure()
-{
-    g_armed = false;
-}
-
-AllocationFailure::AllocationFailure(long skip)
-{
-    g_plainArmed = true;
-    g_plainSkip = skip;
 }
 
 AllocationFailure::~AllocationFailure()
 {
-    g_plainArmed = false;
+    g_armed = false;
 }
 
 }  // namespace rbtest
@@ -42,7 +31,7 @@ AllocationFailure::~AllocationFailure()
 // match), and the nothrow form from the plain one.
 void* operator new(std::size_t size)
 {
-    if (g_plainArmed && g_plainSkip-- <= 0)
+    if (g_armed && g_every && g_skip-- <= 0)
         throw std::bad_alloc();
     if (void* memory = std::malloc(size != 0 ? size : 1))
         return memory;
@@ -61,7 +50,7 @@ void operator delete(void* memory, std::size_t) noexcept
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    if (g_armed && g_skip-- <= 0)
+    if (g_armed && !g_every && g_skip-- <= 0)
         return nullptr;
     try
     {
