@@ -111,4 +111,24 @@ tr -s ' \n' ' ' <"$scratch/check.log" | grep -qF "is 17 bytes long: only its fir
   { cat "$scratch/check.log"; fail "a 17-character pass phrase was not warned about"; }
 if grep -q "seventeen" "$scratch/check.log"; then fail "the install showed the pass phrase"; fi
 
+# A size limit the editor cannot use is named, by the install and by a load that the default then
+# refuses (a sparse file over 512 MiB: refused by its size before it is read).
+state 600
+for value in 0 -1 abc 4096 '"12 MiB"'; do
+  sed -i "s|^;*MaxFileMiB=.*|MaxFileMiB=$value|" "$conf"
+  shown=${value//\"/}
+  check "MaxFileMiB=$value" "[Container] MaxFileMiB \"$shown\" is not a number of MiB from 1 to 4095, so the default 512 MiB applies" uses
+done
+for value in 1 0512 4095 ''; do
+  sed -i "s|^;*MaxFileMiB=.*|MaxFileMiB=$value|" "$conf"
+  check "MaxFileMiB=$value" - uses
+done
+sed -i "s|^;*MaxFileMiB=.*|MaxFileMiB=abc|" "$conf"
+truncate -s $(((512 << 20) + 16)) "$scratch/huge.dat"
+sed -i "s|^ProfilePath=.*|ProfilePath=$scratch/huge.dat|" "$prefix/policycfg.ini"
+if run 2>"$scratch/err"; then fail "a profile over the default limit was opened"; fi
+grep -qF "huge.dat is 536870928 bytes, more than the 536870912 bytes a container file may have ([Container] MaxFileMiB \"abc\" is not a number of MiB from 1 to 4095, so the default 512 MiB applies)" "$scratch/err" ||
+  { cat "$scratch/err"; fail "the load over the default limit did not name the unusable MaxFileMiB"; }
+sed -i "s|^ProfilePath=.*|ProfilePath=$scratch/profile.dat|" "$prefix/policycfg.ini"
+
 echo "installed editor opened the sealed profile; the install says what the editor does with its settings"

@@ -135,6 +135,12 @@ TEST_F(ConfigFile, TheContainerSizeLimitIsANumberOfMiB)
     for (const auto& c : cases) {
         Use(c.value != nullptr ? std::string("[Container]\nMaxFileMiB=") + c.value + "\n" : "[Container]\n");
         EXPECT_EQ(settings::GetContainerMaxFileSize(), c.limit) << (c.value != nullptr ? c.value : "absent");
+        // A value set but unusable is named, so that the default's refusals can say why it holds.
+        std::string unusable = "stale";
+        EXPECT_EQ(settings::GetContainerMaxFileSize(&unusable), c.limit);
+        EXPECT_EQ(unusable, c.limit || c.value == nullptr ? std::string()
+                                                         : std::string("[Container] MaxFileMiB \"") + c.value +
+                                                               "\" is not a number of MiB from 1 to 4095");
     }
 }
 
