@@ -69,7 +69,7 @@ check() {  # check NAME EXPECTED_WARNING(or -) VERDICT
   case $verdict in
     uses) [ "$code" = 0 ] || { cat "$err"; fail "$name: the editor did not use the pass phrase (exit $code)"; } ;;
     phrase-unused)
-      [ "$code" = 1 ] && grep -q "the pass phrase of .* is not used: other users can read the file" "$err" ||
+      [ "$code" = 1 ] && grep -q "the pass phrase of .* is not used: other users can read the file (mode [0-7]*); it needs mode 0600, or 0640 to let the administrators' group read it" "$err" ||
         { cat "$err"; fail "$name: the editor did not refuse only the pass phrase (exit $code)"; } ;;
     ignored)
       [ "$code" = 2 ] || { [ "$code" = 1 ] && grep -q "ruleboard.conf is not used: " "$err"; } ||
@@ -85,7 +85,7 @@ state() {  # state MODE [link|dangling]: ruleboard.conf as the good one with MOD
 state 600; check "mode 0600" - uses
 state 640; check "mode 0640" - uses
 state 4600; check "mode 4600" - uses
-state 644; check "mode 0644" "has mode 0644: other users can read it, so the editor reads the file but does not use its pass phrase" phrase-unused
+state 644; check "mode 0644" "has mode 0644: other users can read it, so the editor reads the file but does not use its pass phrase. It needs mode 0600, or 0640 to let the administrators' group read it." phrase-unused
 state 604; check "mode 0604" "reads the file but does not use its pass phrase" phrase-unused
 state 620; check "mode 0620" "has mode 0620: users other than its owner may change it, so the editor ignores the whole file" ignored
 state 666; check "mode 0666" "so the editor ignores the whole file" ignored

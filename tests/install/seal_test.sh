@@ -68,7 +68,7 @@ done
 
 chmod 0644 "$conf"
 rm -f "$scratch/good.dat"
-expect good 1 "other users can read the file (mode 0644); it needs mode 0600"
+expect good 1 "other users can read the file (mode 0644); it needs mode 0600, or 0640 to let the administrators' group read it"
 
 # The sealed file is the text, its NUL and the padding of its last block behind the 144-byte header.
 length=$(wc -c <"$scratch/good.xml")

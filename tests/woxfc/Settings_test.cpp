@@ -236,7 +236,9 @@ TEST_F(ConfigFile, PassPhraseThatOthersCanReadIsNotUsed)
             continue;
         const std::string expected = "the pass phrase of " + m_path + " is not used: other users can read the file";
         EXPECT_EQ(reason.rfind(expected, 0), 0u) << reason;
-        EXPECT_NE(reason.find("it needs mode 0600"), std::string::npos) << reason;
+        EXPECT_NE(reason.find("it needs mode 0600, or 0640 to let the administrators' group read it"),
+                  std::string::npos)
+            << reason;
         EXPECT_TRUE(trace.Contains(expected));
         EXPECT_FALSE(trace.Contains("secret"));
     }

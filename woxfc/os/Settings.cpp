@@ -274,7 +274,7 @@ int GetContainerPassPhrase(CInlineString& out, std::string* reason)
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
         const std::string message = std::string("the pass phrase of ") + path.GetText() + " is not used: other users can read the file (mode " +
-                                    mode + "); it needs mode 0600";
+                                    mode + "); it needs mode 0600, or 0640 to let the administrators' group read it";
         TraceMessage(s_empty + "Settings: " + message.c_str());
         if (reason != nullptr)
             *reason = message;

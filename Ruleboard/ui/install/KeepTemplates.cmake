@@ -18,7 +18,7 @@ endforeach()
 # may write it; it reads the rest but does not use the pass phrase when other users may read it (its
 # group may). Special mode bits do not count.
 set(conf "${folder}/ruleboard.conf")
-set(mend "As its owner, run: chmod 0600 ${conf} (or chmod 0640 to let the administrators' group read it)")
+set(mend "It needs mode 0600, or 0640 to let the administrators' group read it. As its owner, run: chmod 0600 ${conf} (or chmod 0640 ${conf})")
 if(IS_SYMLINK "${conf}")
   file(REAL_PATH "${conf}" target)
   message(STATUS "${conf} is a link: the editor reads ${target}")

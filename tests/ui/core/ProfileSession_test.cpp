@@ -517,7 +517,8 @@ TEST_F(ContainerProfile, AFailedLoadNamesTheFileAndTheReason)
     CProfileSession session(backend, m_dir.Path());
     EXPECT_EQ(session.Load(), -1);
     EXPECT_EQ(session.GetFailure(), "the pass phrase of " + m_dir.File("ruleboard.conf") +
-                                        " is not used: other users can read the file (mode 0644); it needs mode 0600");
+                                        " is not used: other users can read the file (mode 0644); it needs mode 0600, or 0640 to "
+                                        "let the administrators' group read it");
     EXPECT_EQ(session.GetFailure().find(rbtest::kSamplePassPhrase), std::string::npos);
 }
 
