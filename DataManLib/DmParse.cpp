@@ -33,8 +33,8 @@ const xmlChar* Xml(const char* text)
 // Builds the tree straight from the parser's events, keeping only what the data manager holds:
 // elements, attributes, texts and CDATA sections. Names are taken as written (a prefix is part of the
 // name, a namespace declaration is an attribute like any other), comments and processing instructions
-// leave nothing, a whitespace-only run of text between two pieces of markup is dropped, and what is left
-// of a run of texts (or of CDATA sections) becomes one node.
+// leave nothing, a whitespace-only run of text between two pieces of markup is dropped as layout unless
+// it holds a carriage return, and what is left of a run of texts (or of CDATA sections) becomes one node.
 class TreeBuilder
 {
 public:
@@ -72,7 +72,8 @@ public:
     int RefusalColumn() const { return m_column; }
 
 private:
-    enum class Run { kNone, kText, kCData };
+    // kBlank: kept blanks that are text, or part of a CDATA run when a section follows.
+    enum class Run { kNone, kBlank, kText, kCData };
 
     static TreeBuilder& Of(void* context)
     {
@@ -191,24 +192,29 @@ private:
             Flush();
         if (m_value.size() + static_cast<size_t>(length) > kMaxValueLength)
             return Refuse("value too long");
-        m_run = Run::kCData;
+        m_run = Run::kCData;  // kept blanks before the section are the section's own
         m_value.append(reinterpret_cast<const char*>(text), static_cast<size_t>(length));
     }
 
     // A comment, a processing instruction or CDATA ends a segment of text: a segment of blanks only is
-    // dropped, any other joins the run of text.
+    // layout and dropped, any other joins the run of text.
     void Boundary()
     {
         if (IsXmlWhitespace(m_segment)) {
             // A carriage return reaches these events only from a reference (the parser reads every line
-            // end as a line feed), so a run of them after a CDATA section is no layout: it is the
-            // section's own, written outside it because a section cannot hold it.
-            if (m_run == Run::kCData && m_segment.find_first_not_of('\r') == std::string::npos) {
-                if (m_value.size() + m_segment.size() > kMaxValueLength)
-                    return Refuse("value too long");
-                m_value.append(m_segment);
+            // end as a line feed), and no indentation is written so: blanks holding one were written on
+            // purpose. Next to CDATA sections they are the sections' own, written outside them because
+            // a section cannot hold a carriage return; elsewhere they are text.
+            if (m_segment.find('\r') == std::string::npos) {
+                m_segment.clear();
+                return;
             }
+            if (m_value.size() + m_segment.size() > kMaxValueLength)
+                return Refuse("value too long");
+            m_value.append(m_segment);
             m_segment.clear();
+            if (m_run == Run::kNone)
+                m_run = Run::kBlank;
             return;
         }
         if (m_run == Run::kCData)
@@ -234,7 +240,7 @@ private:
     {
         if (m_run == Run::kNone)
             return;
-        const NodeKind kind = m_run == Run::kText ? NodeKind::kText : NodeKind::kCData;
+        const NodeKind kind = m_run == Run::kCData ? NodeKind::kCData : NodeKind::kText;
         m_run = Run::kNone;
         // Outside the root element there is no place for it.
         if (m_current != nullptr)

@@ -44,7 +44,8 @@ bool IsXmlText(std::string_view text);
 bool IsXmlValue(std::string_view text);
 // An XML name of at most kMaxNameLength bytes.
 bool IsXmlName(const char* name);
-// Only blanks, tabs, line feeds and carriage returns (true for an empty text): what a parse drops.
+// Only blanks, tabs, line feeds and carriage returns (true for an empty text): what a parse drops as
+// layout, unless it holds a carriage return.
 bool IsXmlWhitespace(std::string_view text);
 
 // Where the serialiser writes: the buffer of the string the caller keeps, filled in place and grown by

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -211,8 +212,9 @@ TEST(DataManValues, ElementText)
     EXPECT_EQ(Body(*dm), "<A><Empty/><Parent><C/>fe01</Parent><N>7</N><Bad>1x</Bad><Hex>0A0b</Hex><NoHex>zz</NoHex>"
                          "<Mixed>new<C/>second</Mixed><New>xy</New></A>");
     EXPECT_EQ(dm->SetElementValue(100, "New", DM_TYPE_TEXT, 4, "a\x01" "bc"), DM_ERROR);
-    // A parse drops text made only of blanks, so the setter refuses it and the old text stays.
-    for (const char* blank : {" ", "\t\r\n "})
+    // A parse drops text made only of blanks as layout, so the setter refuses it and the old text stays
+    // (blanks holding a carriage return are no layout: they read back).
+    for (const char* blank : {" ", "\t\n "})
         EXPECT_EQ(dm->SetElementValue(100, "New", DM_TYPE_TEXT, static_cast<uint32_t>(std::strlen(blank)), blank),
                   DM_ERROR)
             << blank;
@@ -272,6 +274,82 @@ TEST(DataManValues, CDataWithCarriageReturnsReadsBackUnchanged)
         EXPECT_EQ(std::string(buffer), value) << exported;
         EXPECT_EQ(Attr(*again, 100, nullptr, "v"), value) << exported;
         EXPECT_EQ(Export(*again), exported);
+    }
+}
+
+// Another writer may put a carriage return outside a CDATA section as a reference, with or without
+// blanks around it. The parser reads every line end as a line feed, so such a carriage return is never
+// layout: it reads as written, next to the sections as part of their value, and alone as text, while
+// the indentation of the elements around stays dropped.
+TEST(DataManValues, CarriageReturnReferencesAroundCDataReadAsWritten)
+{
+    const struct
+    {
+        const char* what;
+        const char* body;   // the content of C
+        const char* text;   // the text value; nullptr: none
+        const char* cdata;  // the CDATA value; nullptr: none
+    } cases[] = {
+        {"before", "&#13;<![CDATA[a]]>", nullptr, "\ra"},
+        {"two before", "&#xD;&#13;<![CDATA[a]]>", nullptr, "\r\ra"},
+        {"between", "<![CDATA[a]]>&#13;<![CDATA[b]]>", nullptr, "a\rb"},
+        {"after", "<![CDATA[a]]>&#13;", nullptr, "a\r"},
+        {"after, with a line feed", "<![CDATA[a]]>&#13;\n", nullptr, "a\r\n"},
+        {"blanks between sections", "<![CDATA[a]]> &#13;\n<![CDATA[b]]>", nullptr, "a \r\nb"},
+        {"blanks before", "\n&#13;\t<![CDATA[a]]>", nullptr, "\n\r\ta"},
+        {"across a comment", "&#13;<!-- c --><![CDATA[a]]>", nullptr, "\ra"},
+        {"alone", "&#13;", "\r", nullptr},
+        {"alone, with blanks", " &#13;\n", " \r\n", nullptr},
+        {"text before a section", "x&#13;<![CDATA[a]]>", "x\r", "a"},
+        {"indentation around a section", "\n    <![CDATA[a]]>\n  ", nullptr, "a"},
+        {"indentation between sections", "<![CDATA[a]]>\n    <![CDATA[b]]>", nullptr, "ab"},
+    };
+    const auto read = [](IDataMan& dm, bool cdata) -> std::optional<std::string> {
+        uint32_t length = 0;
+        const int32_t size = cdata ? dm.GetElementCDATAValue(100, "C", DM_TYPE_TEXT, &length, nullptr)
+                                   : dm.GetElementValue(100, "C", DM_TYPE_TEXT, &length, nullptr);
+        if (size != DM_BUFFER_TOO_SMALL)
+            return std::nullopt;
+        std::string value(length, '\0');
+        const int32_t result = cdata ? dm.GetElementCDATAValue(100, "C", DM_TYPE_TEXT, &length, value.data())
+                                     : dm.GetElementValue(100, "C", DM_TYPE_TEXT, &length, value.data());
+        EXPECT_EQ(result, DM_OK);
+        value.resize(length - 1);
+        return value;
+    };
+    const auto expect = [](const char* value) {
+        return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    };
+    for (const auto& c : cases) {
+        DataManPtr dm = Load(std::string("<A>\n  <C>") + c.body + "</C>\n  <D/>\n</A>");
+        EXPECT_EQ(read(*dm, false), expect(c.text)) << c.what;
+        EXPECT_EQ(read(*dm, true), expect(c.cdata)) << c.what;
+        // The indentation of A is no text of A.
+        const std::string exported = Export(*dm);
+        EXPECT_NE(exported.find("<A><C>"), std::string::npos) << c.what << ": " << exported;
+        EXPECT_NE(exported.find("</C><D/></A>"), std::string::npos) << c.what << ": " << exported;
+
+        // Read, write, read: the tree written out, and the values set anew in a fresh document.
+        DataManPtr again = Load(exported);
+        EXPECT_EQ(read(*again, false), expect(c.text)) << c.what << ": " << exported;
+        EXPECT_EQ(read(*again, true), expect(c.cdata)) << c.what << ": " << exported;
+        EXPECT_EQ(Export(*again), exported) << c.what;
+        DataManPtr fresh = NewDataMan();
+        ASSERT_EQ(fresh->CreateEmpty("A"), DM_OK);
+        int32_t h = 0;
+        ASSERT_EQ(fresh->CreateElement(100, "C", &h), DM_OK);
+        if (c.text != nullptr)
+            ASSERT_EQ(fresh->SetElementValue(100, "C", DM_TYPE_TEXT, static_cast<uint32_t>(std::strlen(c.text)), c.text),
+                      DM_OK)
+                << c.what;
+        if (c.cdata != nullptr)
+            ASSERT_EQ(fresh->SetElementCDATAValue(100, "C", DM_TYPE_TEXT, static_cast<uint32_t>(std::strlen(c.cdata)),
+                                                  c.cdata),
+                      DM_OK)
+                << c.what;
+        DataManPtr reread = Load(Export(*fresh));
+        EXPECT_EQ(read(*reread, false), expect(c.text)) << c.what;
+        EXPECT_EQ(read(*reread, true), expect(c.cdata)) << c.what;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <sys/stat.h>
@@ -182,6 +183,27 @@ TEST_F(RuleFile, ARuleFileThatIsNotXmlOrIsPaddedFallsBackToItsBackup)
         EXPECT_TRUE(report.fromBackup) << c.what;
         EXPECT_EQ(report.reason.rfind(c.reason, 0), 0u) << c.what << ": " << report.reason;
     }
+}
+
+// A rule file that the default limit refuses names the configured limit that could not be used.
+TEST_F(RuleFile, ARuleFileRefusedForSizeNamesAnUnusableLimit)
+{
+    const std::string conf = m_settings.Path("ruleboard.conf");
+    std::ofstream(conf, std::ios::trunc) << "[Container]\nPassPhrase=fourteen chars\nMaxFileMiB=512 MiB\n";
+    ASSERT_EQ(::chmod(conf.c_str(), 0600), 0);
+    const std::string path = m_settings.Path("huge.qrl");
+    std::ofstream(path, std::ios::trunc).close();
+    ASSERT_EQ(::truncate(path.c_str(), (off_t{512} << 20) + 16), 0);  // sparse: refused by its size alone
+    AdvRuleRecords list;
+    AdvRuleFileAccess access;
+    EXPECT_LT(m_adapter.ImportFromFile(list, CInlineString(path.c_str()), access), 0);
+    EXPECT_EQ(access.load.reason.rfind(path + " is 536870928 bytes, more than the 536870912 bytes a container file may "
+                                              "have ([Container] MaxFileMiB \"512 MiB\" is not a number of MiB from 1 "
+                                              "to 4095, so the default 512 MiB applies); ",
+                                       0),
+              0u)
+        << access.load.reason;
+    EXPECT_TRUE(list.empty());
 }
 
 TEST_F(RuleFile, AnExportThatCannotBeWrittenReportsTheContainersCode)

@@ -69,7 +69,7 @@ check() {  # check NAME EXPECTED_WARNING(or -) VERDICT
   case $verdict in
     uses) [ "$code" = 0 ] || { cat "$err"; fail "$name: the editor did not use the pass phrase (exit $code)"; } ;;
     phrase-unused)
-      [ "$code" = 1 ] && grep -q "the pass phrase of .* is not used: other users can read the file" "$err" ||
+      [ "$code" = 1 ] && grep -q "the pass phrase of .* is not used: other users can read the file (mode [0-7]*); it needs mode 0600, or 0640 to let the administrators' group read it" "$err" ||
         { cat "$err"; fail "$name: the editor did not refuse only the pass phrase (exit $code)"; } ;;
     ignored)
       [ "$code" = 2 ] || { [ "$code" = 1 ] && grep -q "ruleboard.conf is not used: " "$err"; } ||
@@ -85,7 +85,7 @@ state() {  # state MODE [link|dangling]: ruleboard.conf as the good one with MOD
 state 600; check "mode 0600" - uses
 state 640; check "mode 0640" - uses
 state 4600; check "mode 4600" - uses
-state 644; check "mode 0644" "has mode 0644: other users can read it, so the editor reads the file but does not use its pass phrase" phrase-unused
+state 644; check "mode 0644" "has mode 0644: other users can read it, so the editor reads the file but does not use its pass phrase. It needs mode 0600, or 0640 to let the administrators' group read it." phrase-unused
 state 604; check "mode 0604" "reads the file but does not use its pass phrase" phrase-unused
 state 620; check "mode 0620" "has mode 0620: users other than its owner may change it, so the editor ignores the whole file" ignored
 state 666; check "mode 0666" "so the editor ignores the whole file" ignored
@@ -110,5 +110,25 @@ cmake --install "$build" --prefix "$prefix" >"$scratch/check.log" 2>&1
 tr -s ' \n' ' ' <"$scratch/check.log" | grep -qF "is 17 bytes long: only its first 16 bytes key the cipher" ||
   { cat "$scratch/check.log"; fail "a 17-character pass phrase was not warned about"; }
 if grep -q "seventeen" "$scratch/check.log"; then fail "the install showed the pass phrase"; fi
+
+# A size limit the editor cannot use is named, by the install and by a load that the default then
+# refuses (a sparse file over 512 MiB: refused by its size before it is read).
+state 600
+for value in 0 -1 abc 4096 '"12 MiB"'; do
+  sed -i "s|^;*MaxFileMiB=.*|MaxFileMiB=$value|" "$conf"
+  shown=${value//\"/}
+  check "MaxFileMiB=$value" "[Container] MaxFileMiB \"$shown\" is not a number of MiB from 1 to 4095, so the default 512 MiB applies" uses
+done
+for value in 1 0512 4095 ''; do
+  sed -i "s|^;*MaxFileMiB=.*|MaxFileMiB=$value|" "$conf"
+  check "MaxFileMiB=$value" - uses
+done
+sed -i "s|^;*MaxFileMiB=.*|MaxFileMiB=abc|" "$conf"
+truncate -s $(((512 << 20) + 16)) "$scratch/huge.dat"
+sed -i "s|^ProfilePath=.*|ProfilePath=$scratch/huge.dat|" "$prefix/policycfg.ini"
+if run 2>"$scratch/err"; then fail "a profile over the default limit was opened"; fi
+grep -qF "huge.dat is 536870928 bytes, more than the 536870912 bytes a container file may have ([Container] MaxFileMiB \"abc\" is not a number of MiB from 1 to 4095, so the default 512 MiB applies)" "$scratch/err" ||
+  { cat "$scratch/err"; fail "the load over the default limit did not name the unusable MaxFileMiB"; }
+sed -i "s|^ProfilePath=.*|ProfilePath=$scratch/profile.dat|" "$prefix/policycfg.ini"
 
 echo "installed editor opened the sealed profile; the install says what the editor does with its settings"

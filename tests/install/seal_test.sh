@@ -58,9 +58,17 @@ chmod 0600 "$low"
 expect huge 1 "huge.xml is larger than the 1048576 bytes a container file may have" "$low"
 expect edge 1 "the text is too long: its file would be" "$low"
 
+# An unusable limit is named where the default then refuses a file.
+truncate -s $(((512 << 20) + 1)) "$scratch/over.xml"
+for value in 0 -1 abc 4096; do
+  printf '[Container]\nPassPhrase=seal test phrase\nMaxFileMiB=%s\n' "$value" >"$scratch/unusable.conf"
+  chmod 0600 "$scratch/unusable.conf"
+  expect over 1 "over.xml is larger than the 536870912 bytes a container file may have ([Container] MaxFileMiB \"$value\" is not a number of MiB from 1 to 4095, so the default 512 MiB applies)" "$scratch/unusable.conf"
+done
+
 chmod 0644 "$conf"
 rm -f "$scratch/good.dat"
-expect good 1 "other users can read the file (mode 0644); it needs mode 0600"
+expect good 1 "other users can read the file (mode 0644); it needs mode 0600, or 0640 to let the administrators' group read it"
 
 # The sealed file is the text, its NUL and the padding of its last block behind the 144-byte header.
 length=$(wc -c <"$scratch/good.xml")

@@ -283,6 +283,60 @@ TEST_F(RegistryStore, AStoreWithoutTheEndLineIsReadWhenItWasNotWrittenSo)
     EXPECT_EQ(text.substr(text.size() - 60), "; End of the store: a file without this line was cut short.\n");
 }
 
+// The first line names the version of the store's form. A version this editor does not know is refused
+// whole, even when what it holds parses (a later form may keep the password where this one does not
+// look); a versioned store without its end line was cut short.
+TEST_F(RegistryStore, AStoreOfAnUnknownVersionIsRefusedAndAVersionedOneMustBeWhole)
+{
+    const std::string end = "; End of the store: a file without this line was cut short.\n";
+    // Cut short before its password line: another key comes first.
+    const std::string keys = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\X]\n\"a\"=dword:00000001\n";
+    const struct
+    {
+        const char* what;
+        std::string text;
+        const char* reason;  // nullptr: read
+    } cases[] = {
+        {"version 3, cut short", "; Ruleboard registry store, version 3. Other words.\n\n" + keys,
+         "its first line names version \"3\" of the store, which this editor does not know (it reads version 2)"},
+        {"version 3, whole", "; Ruleboard registry store, version 3.\n" + keys + end, "version \"3\" of the store"},
+        {"version 10", "; Ruleboard registry store, version 10.\n" + keys + end, "version \"10\" of the store"},
+        {"version 2x", "; Ruleboard registry store, version 2x.\n" + keys + end, "version \"2x\" of the store"},
+        {"no version number", "; Ruleboard registry store, version .\n" + keys + end, "version \"\" of the store"},
+        {"version 2 in other words, cut short", "; Ruleboard registry store, version 2. Said otherwise.\n" + keys,
+         "it was cut short"},
+        {"version 2 alone, cut short", "; Ruleboard registry store, version 2\n" + keys, "it was cut short"},
+        {"version 2 in other words, whole", "; Ruleboard registry store, version 2. Said otherwise.\n" + keys + end,
+         nullptr},
+        {"no version: an earlier editor's", "; Ruleboard registry store. Key and value names.\n" + keys, nullptr},
+        {"no header", keys, nullptr},
+    };
+    std::filesystem::create_directories(m_folder.Path("state/ruleboard"));
+    for (const auto& c : cases) {
+        WriteFile(m_path, c.text);
+        Reload();
+        TraceCapture trace;
+        std::string reason;
+        const int readable = RegistryStoreReadable(&reason);
+        if (c.reason == nullptr) {
+            EXPECT_EQ(readable, 0) << c.what << ": " << reason;
+            EXPECT_EQ(CountRegistryValues(HKEY_LOCAL_MACHINE, "SOFTWARE\\X"), 1) << c.what;
+            continue;
+        }
+        EXPECT_EQ(readable, -1) << c.what;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+        EXPECT_TRUE(trace.Contains(c.reason)) << c.what;
+        // Never "no password", and never rewritten as this editor's version.
+        uint8_t byte = 0;
+        uint32_t size = 0;
+        EXPECT_EQ(ReadRegistryValue(HKEY_CLASSES_ROOT, "Tallmast", "PolicyRef", &byte, 1, &size), -1) << c.what;
+        EXPECT_EQ(RegistryKeyExists(HKEY_LOCAL_MACHINE, "SOFTWARE\\X"), -1) << c.what;
+        const uint8_t digest[1] = {1};
+        EXPECT_EQ(WriteRegistryBinary(HKEY_CLASSES_ROOT, "Tallmast", "PolicyRef", digest, 1), -1) << c.what;
+        EXPECT_EQ(ReadFile(m_path), c.text) << c.what;
+    }
+}
+
 ssize_t DiskFull(int, const void*, size_t)
 {
     errno = ENOSPC;

@@ -135,6 +135,12 @@ TEST_F(ConfigFile, TheContainerSizeLimitIsANumberOfMiB)
     for (const auto& c : cases) {
         Use(c.value != nullptr ? std::string("[Container]\nMaxFileMiB=") + c.value + "\n" : "[Container]\n");
         EXPECT_EQ(settings::GetContainerMaxFileSize(), c.limit) << (c.value != nullptr ? c.value : "absent");
+        // A value set but unusable is named, so that the default's refusals can say why it holds.
+        std::string unusable = "stale";
+        EXPECT_EQ(settings::GetContainerMaxFileSize(&unusable), c.limit);
+        EXPECT_EQ(unusable, c.limit || c.value == nullptr ? std::string()
+                                                         : std::string("[Container] MaxFileMiB \"") + c.value +
+                                                               "\" is not a number of MiB from 1 to 4095");
     }
 }
 
@@ -230,7 +236,9 @@ TEST_F(ConfigFile, PassPhraseThatOthersCanReadIsNotUsed)
             continue;
         const std::string expected = "the pass phrase of " + m_path + " is not used: other users can read the file";
         EXPECT_EQ(reason.rfind(expected, 0), 0u) << reason;
-        EXPECT_NE(reason.find("it needs mode 0600"), std::string::npos) << reason;
+        EXPECT_NE(reason.find("it needs mode 0600, or 0640 to let the administrators' group read it"),
+                  std::string::npos)
+            << reason;
         EXPECT_TRUE(trace.Contains(expected));
         EXPECT_FALSE(trace.Contains("secret"));
     }

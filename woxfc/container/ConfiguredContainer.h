@@ -20,12 +20,17 @@ struct Keys
     CryptDefaultKey defaultKey{};
     bool haveDefaultKey = false;
     uint64_t maxFileSize = CryptFile::kDefaultMaxFileSize;
+    // Why the configured size limit is not the one that holds, or empty.
+    std::string maxFileNote;
 
     const CryptDefaultKey* DefaultKey() const { return haveDefaultKey ? &defaultKey : nullptr; }
 };
 
 // 0 with the keys, -1 without a usable pass phrase (with the reason).
 int ReadKeys(Keys& keys, std::string& reason);
+// Adds the note of an unusable configured limit to each refusal for size in reason: a file that the
+// default refused would have been read under the limit meant.
+void NoteMaxFileSize(const Keys& keys, std::string& reason);
 // CryptFile::Load and CryptFile::Save with keys already read. A text that accept refuses counts as
 // damage: the backup is tried.
 int Load(const Keys& keys, const char* path, CInlineString& out, CryptLoadReport* report = nullptr,

@@ -58,6 +58,11 @@ const CInlineString s_empty;
 constexpr std::string_view kStoreHeader =
     "; Ruleboard registry store, version 2. Key and value names compare without regard to case.";
 constexpr std::string_view kStoreEnd = "; End of the store: a file without this line was cut short.";
+// The first line of every versioned store begins so, and names the version of the form after it.
+constexpr std::string_view kVersionedHeader = "; Ruleboard registry store, version ";
+constexpr std::string_view kStoreVersion = "2";
+static_assert(kStoreHeader.starts_with(kVersionedHeader) &&
+              kStoreHeader.substr(kVersionedHeader.size()).starts_with(kStoreVersion));
 // The largest store read; a change that would make the file larger is refused.
 constexpr size_t kStoreLimit = 16u << 20;
 constexpr uint32_t kNoKey = UINT32_MAX;
@@ -511,19 +516,33 @@ int ParseStoreText(std::string_view text, Tree& tree, uint32_t* errorLine)
 }
 
 // Reads a store file's text: 0, or -1 with why it is not to be used. A store this editor wrote begins
-// with its header and ends with its end line: without that line the file was cut short, as a cut that
-// falls between lines still parses. A text without the header (written by hand or by an earlier
-// editor) has no end line to check, but one that holds no key at all is no store either.
+// with its versioned header and ends with its end line: without that line the file was cut short, as a
+// cut that falls between lines still parses. A version this editor does not know may hold what it
+// cannot read (a password kept otherwise, say), so it is refused whole rather than read as far as it
+// goes. A text without a versioned header (written by hand or by an earlier editor) has no end line to
+// check, but one that holds no key at all is no store either.
 int ReadStoreText(std::string_view text, Tree& tree, std::string& failure)
 {
     if (text.empty()) {
         failure = "it is empty (the editor never writes an empty store; remove the file to start with none)";
         return -1;
     }
+    const std::string_view first = platform::Trim(text.substr(0, text.find('\n')));
+    const bool versioned = first.starts_with(kVersionedHeader);
+    if (versioned) {
+        std::string_view version = first.substr(kVersionedHeader.size());
+        version = version.substr(0, std::min(version.find_first_of(". \t"), size_t{32}));
+        if (version != kStoreVersion) {
+            failure = "its first line names version \"" + std::string(version) +
+                      "\" of the store, which this editor does not know (it reads version " +
+                      std::string(kStoreVersion) + ")";
+            return -1;
+        }
+    }
     const std::string_view body = platform::Trim(text);
     const size_t lastBreak = body.rfind('\n');
     const bool ended = platform::Trim(body.substr(lastBreak == std::string_view::npos ? 0 : lastBreak + 1)) == kStoreEnd;
-    if (!ended && platform::Trim(text.substr(0, text.find('\n'))) == kStoreHeader) {
+    if (!ended && versioned) {
         failure = "it does not end with the line \"" + std::string(kStoreEnd) + "\": it was cut short";
         return -1;
     }

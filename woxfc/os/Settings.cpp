@@ -274,7 +274,7 @@ int GetContainerPassPhrase(CInlineString& out, std::string* reason)
         char mode[8];
         std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
         const std::string message = std::string("the pass phrase of ") + path.GetText() + " is not used: other users can read the file (mode " +
-                                    mode + "); it needs mode 0600";
+                                    mode + "); it needs mode 0600, or 0640 to let the administrators' group read it";
         TraceMessage(s_empty + "Settings: " + message.c_str());
         if (reason != nullptr)
             *reason = message;
@@ -311,15 +311,20 @@ int GetContainerDefaultKey(uint8_t key[16])
     return 0;
 }
 
-std::optional<uint64_t> GetContainerMaxFileSize()
+std::optional<uint64_t> GetContainerMaxFileSize(std::string* unusable)
 {
+    if (unusable != nullptr)
+        unusable->clear();
     const std::optional<std::string> value = ConfigValue("Container", "MaxFileMiB");
     if (!value || value->empty())
         return std::nullopt;
     const bool digits = value->size() <= 4 && value->find_first_not_of("0123456789") == std::string::npos;
     const uint64_t mib = digits ? std::stoull(*value) : 0;
     if (mib < 1 || mib > 4095) {
-        TraceMessage(s_empty + "Settings: [Container] MaxFileMiB must be a number of MiB from 1 to 4095");
+        const std::string why = "[Container] MaxFileMiB \"" + *value + "\" is not a number of MiB from 1 to 4095";
+        TraceMessage(s_empty + "Settings: " + why.c_str());
+        if (unusable != nullptr)
+            *unusable = why;
         return std::nullopt;
     }
     return mib << 20;

@@ -53,8 +53,8 @@ int GetContainerPassPhrase(CInlineString& out, std::string* reason);
 // [Container] DefaultKey, 32 hexadecimal digits: 0 with the key, -1 when absent or malformed.
 int GetContainerDefaultKey(uint8_t key[16]);
 // [Container] MaxFileMiB, 1 to 4095: the largest container file, in MiB, read or written. Nothing when
-// absent or malformed (traced): the container's own default holds.
-std::optional<uint64_t> GetContainerMaxFileSize();
+// absent or unusable (traced, and said in *unusable, else emptied): the container's own default holds.
+std::optional<uint64_t> GetContainerMaxFileSize(std::string* unusable = nullptr);
 // [Registry] File, default /var/lib/ruleboard/registry.
 CInlineString GetRegistryFile();
 // [Help] Viewer, default xdg-open: one program name or path, started without a shell.

@@ -18,7 +18,7 @@ endforeach()
 # may write it; it reads the rest but does not use the pass phrase when other users may read it (its
 # group may). Special mode bits do not count.
 set(conf "${folder}/ruleboard.conf")
-set(mend "As its owner, run: chmod 0600 ${conf} (or chmod 0640 to let the administrators' group read it)")
+set(mend "It needs mode 0600, or 0640 to let the administrators' group read it. As its owner, run: chmod 0600 ${conf} (or chmod 0640 ${conf})")
 if(IS_SYMLINK "${conf}")
   file(REAL_PATH "${conf}" target)
   message(STATUS "${conf} is a link: the editor reads ${target}")
@@ -54,9 +54,20 @@ endif()
 
 # Only the first 16 bytes of the pass phrase key the cipher (the agent's format): a longer phrase
 # protects no more than its start. The phrase itself is never shown.
-execute_process(COMMAND env LC_ALL=C awk -f "${RULEBOARD_TEMPLATES}/PassPhraseLength.awk" "${conf}"
+execute_process(COMMAND env LC_ALL=C awk -v key=PassPhrase -v length_only=1 -f "${RULEBOARD_TEMPLATES}/ConfValue.awk"
+                        "${conf}"
                 OUTPUT_VARIABLE phrase_length RESULT_VARIABLE awk_failed ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT awk_failed AND phrase_length GREATER 16)
   message(WARNING "The pass phrase in ${conf} is ${phrase_length} bytes long: only its first 16 bytes key the "
                   "cipher (the agent's format), so the rest adds no protection")
+endif()
+
+# A size limit the editor cannot use leaves it at its default, which then refuses larger files.
+execute_process(COMMAND env LC_ALL=C awk -v key=MaxFileMiB -f "${RULEBOARD_TEMPLATES}/ConfValue.awk" "${conf}"
+                OUTPUT_VARIABLE max_file_mib RESULT_VARIABLE awk_failed ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT awk_failed AND NOT max_file_mib STREQUAL "")
+  if(NOT max_file_mib MATCHES "^[0-9]?[0-9]?[0-9]?[0-9]$" OR max_file_mib LESS 1 OR max_file_mib GREATER 4095)
+    message(WARNING "In ${conf}, [Container] MaxFileMiB \"${max_file_mib}\" is not a number of MiB from 1 to "
+                    "4095, so the default 512 MiB applies")
+  endif()
 endif()

@@ -54,17 +54,21 @@ int main(int argc, char** argv)
     }
     const std::string plain = argv[2];
     settings::SetConfigFile(argv[1]);
-    CInlineString passPhrase;
+    container::Keys keys;
     std::string reason;
-    if (settings::GetContainerPassPhrase(passPhrase, &reason) != 0)
+    if (container::ReadKeys(keys, reason) != 0)
         return Refuse(reason);
 
-    const uint64_t limit = settings::GetContainerMaxFileSize().value_or(CryptFile::kDefaultMaxFileSize);
     std::string text;
-    if (const int rc = settings::ReadTextFile(plain.c_str(), text, limit); rc != 0) {
-        if (rc == EFBIG)
-            return Refuse(plain + " is larger than the " + std::to_string(limit) +
-                          " bytes a container file may have ([Container] MaxFileMiB of " + argv[1] + ")");
+    if (const int rc = settings::ReadTextFile(plain.c_str(), text, keys.maxFileSize); rc != 0) {
+        if (rc == EFBIG) {
+            reason = plain + " is larger than the " + std::to_string(keys.maxFileSize) +
+                     " bytes a container file may have";
+            if (keys.maxFileNote.empty())
+                reason += std::string(" ([Container] MaxFileMiB of ") + argv[1] + ")";
+            container::NoteMaxFileSize(keys, reason);
+            return Refuse(reason);
+        }
         return Refuse("cannot read " + plain + ": " + (rc == EINVAL ? "it is not a regular file" : std::strerror(rc)));
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
@@ -73,7 +77,7 @@ int main(int argc, char** argv)
         return Refuse(reason);
 
     CryptSaveGuard guard;
-    const int rc = container::Save(argv[3], CInlineString(text.c_str()), &guard);
+    const int rc = container::Save(keys, argv[3], CInlineString(text.c_str()), &guard);
     if (rc == CryptFile::kNotDurable) {
         // The file is written; only a crash before the disk catches up could still undo it.
         std::fprintf(stderr, "ruleboard-seal: warning: %s\n", guard.reason.c_str());

@@ -517,8 +517,50 @@ TEST_F(ContainerProfile, AFailedLoadNamesTheFileAndTheReason)
     CProfileSession session(backend, m_dir.Path());
     EXPECT_EQ(session.Load(), -1);
     EXPECT_EQ(session.GetFailure(), "the pass phrase of " + m_dir.File("ruleboard.conf") +
-                                        " is not used: other users can read the file (mode 0644); it needs mode 0600");
+                                        " is not used: other users can read the file (mode 0644); it needs mode 0600, or 0640 to "
+                                        "let the administrators' group read it");
     EXPECT_EQ(session.GetFailure().find(rbtest::kSamplePassPhrase), std::string::npos);
+}
+
+// A size limit that cannot be used leaves the default in force; a file that the default refuses then
+// says so, as the administrator meant another limit. The files are sparse: refused by their size alone.
+TEST_F(ContainerProfile, AFileRefusedForSizeNamesAnUnusableLimit)
+{
+    const std::string huge = m_dir.File("huge.dat");
+    const auto refusal = [&](off_t size, const char* limit) {
+        return huge + " is " + std::to_string(size) + " bytes, more than the " + limit +
+               " bytes a container file may have";
+    };
+    const off_t overDefault = (off_t{512} << 20) + 16;
+    const struct
+    {
+        const char* line;  // [Container] line of ruleboard.conf
+        off_t size;
+        std::string reason;
+    } cases[] = {
+        {"MaxFileMiB=abc", overDefault,
+         refusal(overDefault, "536870912") +
+             " ([Container] MaxFileMiB \"abc\" is not a number of MiB from 1 to 4095, so the default 512 MiB applies)"},
+        {"MaxFileMiB=0", overDefault, refusal(overDefault, "536870912") + " ([Container] MaxFileMiB \"0\" is not"},
+        {"MaxFileMiB=-1", overDefault, refusal(overDefault, "536870912") + " ([Container] MaxFileMiB \"-1\" is not"},
+        {"MaxFileMiB=4096", overDefault,
+         refusal(overDefault, "536870912") + " ([Container] MaxFileMiB \"4096\" is not"},
+        {"", overDefault, refusal(overDefault, "536870912") + "; "},
+        {"MaxFileMiB=1", off_t{2} << 20, refusal(off_t{2} << 20, "1048576") + "; "},
+    };
+    for (const auto& c : cases) {
+        const std::string conf =
+            "[Container]\nPassPhrase=" + std::string(rbtest::kSamplePassPhrase) + "\n" + c.line + "\n";
+        m_dir.Write("ruleboard.conf", conf);
+        std::filesystem::remove(huge);
+        m_dir.Write("huge.dat", "");
+        ASSERT_EQ(::truncate(huge.c_str(), c.size), 0);
+        CContainerProfileBackend backend;
+        CProfileSession session(backend, m_dir.Path());
+        session.SetProfilePath(huge);
+        EXPECT_EQ(session.Load(), -1) << c.line;
+        EXPECT_EQ(session.GetFailure().rfind(c.reason, 0), 0u) << c.line << ": " << session.GetFailure();
+    }
 }
 
 TEST_F(ContainerProfile, WrongPassPhraseOrNoneRefusesTheFile)
