@@ -513,6 +513,7 @@ int main(int argc, char** argv)
         const Stage stage = MakeStage(static_cast<size_t>(std::atol(argv[2])));
         std::filesystem::copy_file(RULEBOARD_EDITOR, stage.folder + "/ruleboard");
         std::printf("%s\n", stage.folder.c_str());
+        std::fflush(stdout);
         std::fprintf(stderr, "editor_bench: open it in the editor with %s/ruleboard (as root or a member of sudo)\n",
                      stage.folder.c_str());
         return 0;
