@@ -17,7 +17,7 @@
 // With --check the program exits 1 when a goal is missed. It runs its rounds by starting itself again
 // with one of the child arguments below; --stage RULES only writes the program folder with its profile
 // and prints its path, to profile a child by hand (QT_QPA_PLATFORM=offscreen editor_bench --editor-child
-// FOLDER).
+// FOLDER) or to open in the editor, which it copies there (FOLDER/ruleboard).
 #include "CommandIds.h"
 #include "ConfigAdvanceRule.h"
 #include "CryptFile.h"
@@ -124,8 +124,14 @@ Stage MakeStage(size_t rules)
         Fail("no temporary folder");
     Stage stage{folder, std::string(folder) + "/profile.dat", std::string(folder) + "/ruleboard.conf",
                 std::string(folder) + "/registry"};
-    std::ofstream(stage.conf) << "[Container]\nPassPhrase=" << kPhrase << "\n";
-    ::chmod(stage.conf.c_str(), 0600);
+    // The editor's own files, as an install lays them out: the settings with the pass phrase (made
+    // 0600, before the phrase is in it) and a registry store of the folder's own.
+    const int conf = ::open(stage.conf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const std::string settings =
+        std::string("[Container]\nPassPhrase=") + kPhrase + "\n[Registry]\nFile=" + stage.registry + "\n";
+    if (conf < 0 || ::write(conf, settings.data(), settings.size()) != static_cast<ssize_t>(settings.size()) ||
+        ::close(conf) != 0)
+        Fail("ruleboard.conf not written");
     std::ofstream(stage.folder + "/policycfg.ini") << "[PolicyConfig]\nProfilePath=" << stage.profile << "\n";
 
     const std::string demo = ReadWhole(RULEBOARD_FIXTURES "/ui/demo-profile.xml");
@@ -503,7 +509,13 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--session-save-child") == 0)
         return SessionSaveChild(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "--stage") == 0) {
-        std::printf("%s\n", MakeStage(static_cast<size_t>(std::atol(argv[2]))).folder.c_str());
+        // A program folder the editor opens as it is: the editor finds its settings beside itself.
+        const Stage stage = MakeStage(static_cast<size_t>(std::atol(argv[2])));
+        std::filesystem::copy_file(RULEBOARD_EDITOR, stage.folder + "/ruleboard");
+        std::printf("%s\n", stage.folder.c_str());
+        std::fflush(stdout);
+        std::fprintf(stderr, "editor_bench: open it in the editor with %s/ruleboard (as root or a member of sudo)\n",
+                     stage.folder.c_str());
         return 0;
     }
     bool check = false;

@@ -10,6 +10,7 @@
 #include "UiText.h"
 #include "WoxException.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -139,9 +140,9 @@ void CConfigAdvanceRule::FinishList(int selectRow)
 {
     UpdateActionsMenu(0);
     if (!m_bKeepSelection && m_model->rowCount() > 0) {
-        // The rule just added or edited stays in view, wherever it lies in a long list; other changes
-        // start the list again from its first row.
-        const int row = selectRow >= 0 && selectRow < m_model->rowCount() ? selectRow : 0;
+        // The row a change leaves the user at is selected and in view, wherever it lies in a long list;
+        // past the end that is the last row, and a change with no row of its own starts from the first.
+        const int row = selectRow < 0 ? 0 : std::min(selectRow, m_model->rowCount() - 1);
         const QModelIndex index = m_model->index(row, 0);
         m_listRules->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                   QItemSelectionModel::Rows);
@@ -273,7 +274,8 @@ void CConfigAdvanceRule::OnRemoveRule()
     if (!rows.empty())
         ++m_nPolicyRefNum;
     SetModified(1);
-    UpdateList([&] { m_model->RemoveRows(rows); });
+    // The row that takes the place of the first one removed, or the last row.
+    UpdateList([&] { m_model->RemoveRows(rows); }, rows.empty() ? -1 : rows.front());
 }
 
 void CConfigAdvanceRule::OnRemoveAllRules()
@@ -400,15 +402,16 @@ void CConfigAdvanceRule::OnImportRules()
     }
     // Rules read from the backup may be older than the file meant: the user says whether to add them.
     if (!access.backupRead.empty() &&
-        m_services.messages->MessageBox(uitext::ImportFromBackupText(*path, access.backupRead), GetAppTitle(),
-                                        MsgButtons::kYesNo, MsgIcon::kWarning) != kIdYes)
+        m_services.messages->MessageBoxWithDetail(uitext::ImportFromBackupText(*path, access.backupRead),
+                                                  access.reason, GetAppTitle(), MsgButtons::kYesNo,
+                                                  MsgIcon::kWarning) != kIdYes)
         return;
     const size_t first = m_rules.size();
     for (std::unique_ptr<IRuleRecord>& record : imported)
         m_rules.push_back(std::move(record));
     // Imported rules are a change to save, or they would vanish on Exit.
     SetModified(1);
-    UpdateList([&] { m_model->ShowAppended(first); });
+    UpdateList([&] { m_model->ShowAppended(first); }, static_cast<int>(first));
 }
 
 // ---- saving
@@ -525,6 +528,19 @@ bool CConfigAdvanceRule::eventFilter(QObject* watched, QEvent* event)
                 ShowContextMenu(m_listRules->viewport()->mapToGlobal(QPoint(rect.left(), rect.center().y())));
             }
             return true;
+        }
+        // Typing in the list finds a row by its description, and descriptions hold blanks: while a
+        // search is under way a space belongs to it, and only a space on its own switches a rule.
+        const bool plain = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+        if (plain && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            const bool searching =
+                m_searchKey.isValid() && m_searchKey.elapsed() <= QApplication::keyboardInputInterval();
+            if (key->key() != Qt::Key_Space || searching)
+                m_searchKey.start();
+            if (key->key() == Qt::Key_Space && searching) {
+                m_listRules->keyboardSearch(key->text());
+                return true;
+            }
         }
     }
     return CSettingsPane::eventFilter(watched, event);

@@ -8,6 +8,7 @@
 #include "RuleRecord.h"
 #include "RuleboardDlg.h"
 
+#include <QElapsedTimer>
 #include <functional>
 #include <optional>
 #include <string>
@@ -82,7 +83,8 @@ private:
     // FillRuleList, its failure shown rather than passed on.
     void Refill();
     // A change of the list's rows, then what follows every change (command states, the row selected:
-    // selectRow, or the first, the reference number); a rule the list cannot show is reported and ends it.
+    // selectRow, the last row when that is past the end, or the first; the reference number); a rule
+    // the list cannot show is reported and ends it.
     void UpdateList(const std::function<void()>& change, int selectRow = -1);
     void FinishList(int selectRow = -1);
     void ShowError(CWoxException* e);  // deletes it
@@ -108,4 +110,5 @@ private:
     uint32_t m_nPolicyRefNum = 100;
     bool m_bKeepSelection = false;
     bool m_saveFailed = false;  // the last Save threw: the profile may lack the rules
+    QElapsedTimer m_searchKey;  // since the last key of a search by typing in the list
 };

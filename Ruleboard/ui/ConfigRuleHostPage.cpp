@@ -1,5 +1,6 @@
 #include "ConfigRulePages.h"
 
+#include "AddressFields.h"
 #include "ControlIds.h"
 #include "HostGroup.h"
 #include "IpAddressCtrl.h"
@@ -46,13 +47,33 @@ CConfigRuleHostPage::CConfigRuleHostPage(CConfigRuleSheet& sheet) : CConfigRuleP
             macRow->addWidget(m_dashes[i - 1]);
         }
         m_macBytes[i] = WithId(new QLineEdit(m_backdrop), rulectl::kMacBytes[i]);
-        m_macBytes[i]->setMaxLength(2);
         m_macBytes[i]->setAlignment(Qt::AlignCenter);
         m_macBytes[i]->setMaximumWidth(32);
-        connect(m_macBytes[i], &QLineEdit::textChanged, this, [this, i] { OnChangeMacByte(i); });
         macRow->addWidget(m_macBytes[i]);
     }
     macRow->addStretch();
+    // Two hexadecimal digits a byte; a MAC address pasted into any byte fills all six.
+    m_macInput = new CAddressFields(
+        {std::begin(m_macBytes), std::end(m_macBytes)}, 2, true,
+        [](const QString& text, size_t) -> std::optional<CAddressFields::Spread> {
+            const std::optional<std::array<std::string, 6>> bytes = SplitMacAddress(text.toStdString());
+            if (!bytes)
+                return std::nullopt;
+            CAddressFields::Spread spread;
+            for (const std::string& byte : *bytes)
+                spread.texts << QString::fromStdString(byte);
+            return spread;
+        },
+        this);
+    m_macInput->onEdited = [this](size_t) {
+        OnChangeMacBytes();
+        return true;
+    };
+    m_macInput->onSpread = [this](size_t, size_t) {
+        OnChangeMacBytes();
+        return true;
+    };
+    m_macInput->onRefused = [this](size_t) { ShowMessage(kMacMissing, MsgIcon::kWarning, GetAppTitle()); };
     grid->addWidget(m_backdrop, 2, 1);
 
     grid->addWidget(m_choices[2], 3, 0);
@@ -130,7 +151,7 @@ void CConfigRuleHostPage::UpdateControls()
         // The byte edits show letters in upper case.
         const QString text = QString::fromStdString(m_fields.macBytes[i]).toUpper();
         if (m_macBytes[i]->text() != text)
-            m_macBytes[i]->setText(text);
+            m_macInput->Set(i, text);
     }
     if (m_ipList->text().toStdString() != m_fields.ipList)
         m_ipList->setText(QString::fromStdString(m_fields.ipList));
@@ -192,20 +213,15 @@ void CConfigRuleHostPage::OnChangeIpList()
     m_ipList->setCursorPosition(static_cast<int>(m_ipList->text().size()));
 }
 
-void CConfigRuleHostPage::OnChangeMacByte(int index)
+void CConfigRuleHostPage::OnChangeMacBytes()
 {
     if (Filling())
         return;
     FieldsFromControls();
-    std::string& byte = m_fields.macBytes[static_cast<size_t>(index)];
-    byte = KeepChars(QString::fromStdString(byte).toUpper().toStdString(), kMacByteChars);
+    // Letters typed in either case show upper-case.
+    for (std::string& byte : m_fields.macBytes)
+        byte = KeepChars(QString::fromStdString(byte).toUpper().toStdString(), kMacByteChars);
     Touch();
-    {
-        CNotificationLock lock(m_filling);
-        m_macBytes[index]->setText(QString::fromStdString(byte));
-    }
-    if (byte.size() == 2 && index < 5)
-        m_macBytes[index + 1]->setFocus();
     bool complete = true;
     for (const std::string& each : m_fields.macBytes)
         complete = complete && each.size() == 2;

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class CAddressFields;
 class CIpAddressCtrl;
 class QButtonGroup;
 class QCheckBox;
@@ -70,12 +71,14 @@ private:
     void OnChoice(int choice);
     void EnableForChoice();
     void OnChangeIpList();
-    void OnChangeMacByte(int index);
+    // A byte typed, or a MAC address pasted.
+    void OnChangeMacBytes();
     void OnFieldchangedSubnet();
     void Touch() { m_bKeep = false; }
 
     QRadioButton* m_choices[4];
     QLineEdit* m_macBytes[6];
+    CAddressFields* m_macInput;
     QLabel* m_dashes[5];
     QLabel* m_backdrop;
     QLineEdit* m_ipList;

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -125,6 +126,19 @@ CConfigRuleSheet::CConfigRuleSheet(const char* caption, QWidget* parent, int sta
     layout->addWidget(m_tabs);
     layout->addWidget(buttons);
     m_tabs->setCurrentIndex(m_startPage);
+    // The sheet's keys that turn the pages, from whichever control has the focus: a drop-down list
+    // would take them as keys of its own and stop there.
+    const std::pair<QKeySequence, int> turns[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& [keys, step] : turns) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] { TurnPage(step); });
+    }
     // A property sheet's size comes from its font, as its pages' templates do, not from the tallest
     // list a page may show.
     resize(DialogRect(this, 0, 0, 320, 300).size().expandedTo(minimumSizeHint()));
@@ -185,6 +199,14 @@ bool CConfigRuleSheet::SetActivePage(int index)
     m_switching = false;
     m_pages[static_cast<size_t>(index)]->Activate();
     return true;
+}
+
+void CConfigRuleSheet::TurnPage(int step)
+{
+    if (m_current < 0)
+        return;
+    const int count = static_cast<int>(m_pages.size());
+    SetActivePage((m_current + step + count) % count);
 }
 
 void CConfigRuleSheet::OnTabChanged(int index)

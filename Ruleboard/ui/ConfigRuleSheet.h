@@ -135,6 +135,8 @@ protected:
 
 private:
     void OnTabChanged(int index);
+    // To the page `step` pages on, round the ends, as the tab bar's keys go.
+    void TurnPage(int step);
     void FocusFirstField();
 
     RuleEditorServices m_services;

@@ -2,6 +2,8 @@
 
 #include "WoxException.h"
 
+#include <QFontMetrics>
+#include <QToolTip>
 #include <algorithm>
 
 namespace {
@@ -12,6 +14,47 @@ constexpr const char* kHeaders[ruletext::kColumnCount] = {
 
 // Texts kept at most for this many rules: a few screens of rows, so scrolling back costs nothing.
 constexpr size_t kKeptTexts = 512;
+
+// The widest line of a row's tooltip, in pixels of the tooltip's font.
+constexpr int kTipWidth = 500;
+
+// The text with every line wider than `width` broken at its last blank that fits (mid-word only when no
+// blank does), the line's indent repeated on the lines it continues on. The words stay as they were.
+QString WrapLines(const QString& text, const QFontMetrics& metrics, int width)
+{
+    QStringList lines;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        qsizetype indentLength = 0;
+        while (indentLength < line.size() && line.at(indentLength) == QLatin1Char(' '))
+            ++indentLength;
+        const QString indent = line.left(indentLength);
+        QString rest = line;
+        while (metrics.horizontalAdvance(rest) > width && rest.size() > indentLength + 1) {
+            // The longest head that fits, one character beyond the indent at least.
+            qsizetype low = indentLength + 1;
+            qsizetype high = rest.size() - 1;
+            while (low < high) {
+                const qsizetype mid = (low + high + 1) / 2;
+                if (metrics.horizontalAdvance(rest.left(mid)) <= width)
+                    low = mid;
+                else
+                    high = mid - 1;
+            }
+            qsizetype cut = rest.lastIndexOf(QLatin1Char(' '), low);
+            while (cut > indentLength && rest.at(cut - 1) == QLatin1Char(' '))
+                --cut;
+            if (cut <= indentLength)
+                cut = low;
+            lines << rest.left(cut);
+            qsizetype next = cut;
+            while (next < rest.size() && rest.at(next) == QLatin1Char(' '))
+                ++next;
+            rest = indent + rest.mid(next);
+        }
+        lines << rest;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 bool Checked(const IRuleRecord& rule)
 {
@@ -64,9 +107,12 @@ QVariant CRuleListModel::data(const QModelIndex& index, int role) const
         if (index.column() == 0 && m_texts.find(&rule) == m_texts.end())
             return QString::fromStdString(ruletext::DescriptionColumn(ViewOf(rule)));
         return QString::fromStdString(TextsOf(rule)[static_cast<size_t>(index.column())]);
-    case Qt::ToolTipRole:
-        // The same summary over every column of the row.
-        return QString::fromStdString(ruletext::RowToolTip(TextsOf(rule))).replace("\r\n", "\n");
+    case Qt::ToolTipRole: {
+        // The same summary over every column of the row; a long description wraps instead of
+        // spanning the screen.
+        const QString tip = QString::fromStdString(ruletext::RowToolTip(TextsOf(rule))).replace("\r\n", "\n");
+        return WrapLines(tip, QFontMetrics(QToolTip::font()), kTipWidth);
+    }
     case Qt::CheckStateRole:
         if (index.column() == 0)
             return Checked(rule) ? Qt::Checked : Qt::Unchecked;

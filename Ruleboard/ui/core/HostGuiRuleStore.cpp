@@ -101,8 +101,10 @@ int32_t CHostGuiRuleStore::ImportFromFile(RuleRecords& out, const std::string& p
     file.asInteractiveUser = access != nullptr && access->asInteractiveUser;
     const int32_t result = m_config.ImportFromFile(read, CInlineString(path.c_str()), file);
     if (access != nullptr) {
-        access->reason = result == 0 ? std::string() : file.reason;
-        access->backupRead = result == 0 && file.load.fromBackup ? file.load.readPath : std::string();
+        const bool fromBackup = result == 0 && file.load.fromBackup;
+        // A read of the backup still says why the file itself was not read.
+        access->reason = result != 0 ? file.reason : fromBackup ? file.load.reason : std::string();
+        access->backupRead = fromBackup ? file.load.readPath : std::string();
     }
     if (result == 0)
         AppendWrapped(read, out);

@@ -14,6 +14,7 @@
 #include "RuleTexts.h"
 #include "WoxException.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -109,6 +110,46 @@ HostFields ReadHostGroup(const IHostGroup* group)
     return fields;
 }
 
+std::optional<std::array<std::string, 6>> SplitMacAddress(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0)
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0)
+        text.remove_suffix(1);
+    const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    std::vector<std::string_view> parts;
+    if (text.size() == 12 && std::all_of(text.begin(), text.end(), hex)) {
+        for (size_t i = 0; i < 12; i += 2)
+            parts.push_back(text.substr(i, 2));
+    } else {
+        // One separator throughout.
+        const size_t at = text.find_first_of(":-");
+        if (at == std::string_view::npos)
+            return std::nullopt;
+        const char separator = text[at];
+        size_t start = 0;
+        for (;;) {
+            const size_t end = text.find(separator, start);
+            parts.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+            if (end == std::string_view::npos)
+                break;
+            start = end + 1;
+        }
+    }
+    std::array<std::string, 6> bytes;
+    if (parts.size() != bytes.size())
+        return std::nullopt;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (parts[i].empty() || parts[i].size() > 2 || !std::all_of(parts[i].begin(), parts[i].end(), hex))
+            return std::nullopt;
+        std::string byte(2 - parts[i].size(), '0');
+        for (const char c : parts[i])
+            byte += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        bytes[i] = byte;
+    }
+    return bytes;
+}
+
 std::optional<std::array<uint8_t, 6>> ParseMacBytes(const std::array<std::string, 6>& texts)
 {
     std::array<uint8_t, 6> mac{};
@@ -140,7 +181,7 @@ std::optional<CheckFailure> CheckHosts(const HostFields& f)
     case kHostMac:
         for (const std::string& byte : f.macBytes)
             if (byte.empty())
-                return CheckFailure{"Please enter a MAC address in the 'MAC Address:' field.", rulectl::kMacBytes[0]};
+                return CheckFailure{kMacMissing, rulectl::kMacBytes[0]};
         break;
     case kHostIp:
         if (f.ipList.empty())

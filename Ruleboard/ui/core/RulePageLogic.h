@@ -106,6 +106,7 @@ inline constexpr std::string_view kPortChars = "0123456789,-";
 // Out-of-resources messages of the pages.
 inline constexpr const char* kGeneralNoResources =
     "Cannot create any new rule because the system has insufficient resources.";
+inline constexpr const char* kMacMissing = "Please enter a MAC address in the 'MAC Address:' field.";
 inline constexpr const char* kHostsAppsNoResources = "Cannot create new rule because the system has insufficient resources.";
 inline constexpr const char* kPortsScheduleNoResources =
     "Cannot create any new rules because the system has insufficient resources.";
@@ -135,6 +136,9 @@ struct HostFields
 HostFields ReadHostGroup(const IHostGroup* group);
 // "%x" of a byte: 10 gives "a".
 std::string MacByteText(uint8_t byte);
+// The six byte texts of a MAC address written whole: bytes of one or two hexadecimal digits joined by
+// ":" or by "-", or twelve hexadecimal digits; each text two upper-case digits. Nothing for other text.
+std::optional<std::array<std::string, 6>> SplitMacAddress(std::string_view text);
 // Six non-empty hexadecimal texts; the low eight bits of each.
 std::optional<std::array<uint8_t, 6>> ParseMacBytes(const std::array<std::string, 6>& texts);
 // The leaving checks of the page; blank addresses are absent.

@@ -59,7 +59,7 @@ struct RuleFileAccess
     // The rule file itself is opened and created as the interactive user; what the program needs to
     // reach it (the container's keys) is still read with the program's own rights.
     bool asInteractiveUser = false;
-    std::string reason;      // why the file was not read or written
+    std::string reason;      // why the file was not read or written, also when its backup was read
     std::string backupRead;  // an import's: the backup read because the file itself could not be, else empty
 };
 

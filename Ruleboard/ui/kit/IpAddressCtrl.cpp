@@ -1,5 +1,6 @@
 #include "IpAddressCtrl.h"
 
+#include "AddressFields.h"
 #include "QtServices.h"
 #include "UiText.h"
 
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QValidator>
 #include <optional>
 
 namespace {
@@ -24,10 +24,12 @@ bool AllDigits(const QString& text)
     return true;
 }
 
-// The fields' texts of what landed in field `index`: up to three digits each, one per field from that
-// field on, or four for the whole control; nothing when the text does not fit so.
-std::optional<QStringList> FieldTexts(const QString& text, size_t index)
+// The fields' texts of dotted text that landed in field `index`: up to three digits each, one per field
+// from that field on, or four for the whole control; nothing when the text does not fit so.
+std::optional<CAddressFields::Spread> FieldTexts(const QString& text, size_t index)
 {
+    if (!text.contains(QLatin1Char('.')))
+        return std::nullopt;
     const QStringList parts = text.trimmed().split(QLatin1Char('.'));
     const auto count = static_cast<size_t>(parts.size());
     if (count > kFields || (count != kFields && index + count > kFields))
@@ -35,25 +37,8 @@ std::optional<QStringList> FieldTexts(const QString& text, size_t index)
     for (const QString& part : parts)
         if (part.size() > 3 || !AllDigits(part))
             return std::nullopt;
-    return parts;
+    return CAddressFields::Spread{count == kFields ? 0 : index, parts};
 }
-
-// What a field takes: a number of up to three digits, or text that fills the fields (a paste).
-class CFieldValidator : public QValidator
-{
-public:
-    CFieldValidator(size_t index, QObject* parent) : QValidator(parent), m_index(index) {}
-    State validate(QString& input, int& /*pos*/) const override
-    {
-        if (AllDigits(input))
-            return input.size() <= 3 ? Acceptable : Invalid;
-        // Anything else is dotted text for the fields, or nothing they take.
-        return input.contains(QLatin1Char('.')) && FieldTexts(input, m_index) ? Acceptable : Invalid;
-    }
-
-private:
-    size_t m_index;
-};
 
 }  // namespace
 
@@ -67,16 +52,28 @@ CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent)
             layout->addWidget(new QLabel(".", this));
         QLineEdit* field = new QLineEdit(this);
         field->setObjectName(QString("field%1").arg(i));
-        // Up to three digits; the range is checked as each digit comes, so the field never shows what
-        // it would not hold. A pasted address gets past the validator whole, to be spread over the
-        // fields, instead of being cut to its first three characters.
-        field->setValidator(new CFieldValidator(i, field));
         field->setAlignment(Qt::AlignCenter);
         layout->addWidget(field);
         m_fields[i] = field;
         field->installEventFilter(this);
-        connect(field, &QLineEdit::textChanged, this, [this, i](const QString& text) { OnFieldEdited(i, text); });
     }
+    // Up to three digits; the range is checked as each digit comes, so the field never shows what it
+    // would not hold.
+    m_input = new CAddressFields({m_fields.begin(), m_fields.end()}, 3, false, FieldTexts, this);
+    m_input->onEdited = [this](size_t index) {
+        const bool corrected = CorrectRange(index);
+        if (m_onChanged)
+            m_onChanged();
+        return !corrected;
+    };
+    m_input->onSpread = [this](size_t first, size_t count) {
+        bool corrected = false;
+        for (size_t k = first; k < first + count; ++k)
+            corrected = CorrectRange(k) || corrected;
+        if (m_onChanged)
+            m_onChanged();
+        return !corrected;
+    };
 }
 
 std::string CIpAddressCtrl::RangeMessage(const QString& typed)
@@ -84,30 +81,14 @@ std::string CIpAddressCtrl::RangeMessage(const QString& typed)
     return typed.toStdString() + " is not a valid entry. Please specify a value between 0 and 255.";
 }
 
-void CIpAddressCtrl::OnFieldEdited(size_t index, const QString& text)
+bool CIpAddressCtrl::CorrectRange(size_t index)
 {
-    if (m_setting)
-        return;
-    if (!AllDigits(text)) {
-        Spread(index, text);
-        return;
-    }
     QLineEdit* field = m_fields[index];
-    // Three digits move on to the next field, as the address control does.
-    if (!CorrectRange(field, text) && text.size() == 3 && index + 1 < m_fields.size())
-        m_fields[index + 1]->setFocus();
-    if (m_onChanged)
-        m_onChanged();
-}
-
-bool CIpAddressCtrl::CorrectRange(QLineEdit* field, const QString& text)
-{
+    const QString text = field->text();
     if (text.toUInt() <= kMaxOctet)
         return false;
     // Corrected before the message runs its loop, so nothing reads the refused number.
-    m_setting = true;
-    field->setText(QString::number(kMaxOctet));
-    m_setting = false;
+    m_input->Set(index, QString::number(kMaxOctet));
     const std::string message = RangeMessage(text);
     if (m_messages != nullptr) {
         m_messages->MessageBox(message, GetAppTitle(), MsgButtons::kOk, MsgIcon::kError);
@@ -118,35 +99,6 @@ bool CIpAddressCtrl::CorrectRange(QLineEdit* field, const QString& text)
     field->setFocus();
     field->selectAll();
     return true;
-}
-
-void CIpAddressCtrl::Spread(size_t index, const QString& text)
-{
-    const std::optional<QStringList> parts = FieldTexts(text, index);
-    if (!parts) {
-        // Set by a caller past the validator: the field holds only what it can.
-        m_setting = true;
-        m_fields[index]->clear();
-        m_setting = false;
-    } else {
-        const size_t first = parts->size() == static_cast<qsizetype>(kFields) ? 0 : index;
-        m_setting = true;
-        for (qsizetype k = 0; k < parts->size(); ++k)
-            m_fields[first + static_cast<size_t>(k)]->setText(parts->at(k));
-        m_setting = false;
-        bool corrected = false;
-        for (qsizetype k = 0; k < parts->size(); ++k)
-            corrected = CorrectRange(m_fields[first + static_cast<size_t>(k)], parts->at(k)) || corrected;
-        if (!corrected) {
-            // On after the last field filled, as typing it would have gone.
-            const size_t last = first + static_cast<size_t>(parts->size()) - 1;
-            QLineEdit* next = m_fields[last + 1 < kFields ? last + 1 : last];
-            next->setFocus();
-            next->end(false);
-        }
-    }
-    if (m_onChanged)
-        m_onChanged();
 }
 
 bool CIpAddressCtrl::eventFilter(QObject* watched, QEvent* event)
@@ -161,10 +113,8 @@ bool CIpAddressCtrl::eventFilter(QObject* watched, QEvent* event)
         // A dot ends a field that holds digits, so an address is typed as it is written; Backspace in
         // an empty field goes back to the one before, as the address control does.
         if (key->text() == QStringLiteral(".")) {
-            if (!field->text().isEmpty() && i + 1 < m_fields.size()) {
-                m_fields[i + 1]->setFocus();
-                m_fields[i + 1]->selectAll();
-            }
+            if (!field->text().isEmpty())
+                m_input->Advance(i);
             return true;
         }
         if (key->key() == Qt::Key_Backspace && field->text().isEmpty() && i > 0) {
@@ -208,16 +158,12 @@ uint32_t CIpAddressCtrl::GetAddress() const
 
 void CIpAddressCtrl::SetAddress(uint32_t packed)
 {
-    m_setting = true;
     for (size_t i = 0; i < m_fields.size(); ++i)
-        m_fields[i]->setText(QString::number(packed >> (8 * i) & 0xFF));
-    m_setting = false;
+        m_input->Set(i, QString::number(packed >> (8 * i) & 0xFF));
 }
 
 void CIpAddressCtrl::ClearAddress()
 {
-    m_setting = true;
-    for (QLineEdit* field : m_fields)
-        field->clear();
-    m_setting = false;
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        m_input->Set(i, QString());
 }

@@ -1,9 +1,9 @@
 // An IPv4 address control: four fields of 0 to 255 separated by dots, as the dialogs' address
 // controls are. Blank fields read as 0; the control is blank when all four are, complete when none is.
 // A field never holds a number above 255: one typed is corrected to 255 at once, and the user is told
-// why. A dot moves on to the next field, Backspace in an empty field back to the one before. Dotted
-// text pasted into a field fills the fields from that one on, or the whole control when it is a whole
-// address.
+// why. Three digits or a dot move on to the next field and select it, Backspace in an empty field goes
+// back to the one before. Dotted text pasted into a field fills the fields from that one on, or the
+// whole control when it is a whole address.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+class CAddressFields;
 class IMessageService;
 class QLineEdit;
 
@@ -41,14 +42,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void OnFieldEdited(size_t index, const QString& text);
-    // Spreads dotted text that landed in one field over the fields.
-    void Spread(size_t index, const QString& text);
     // Corrects a number above 255 in a field, with the message; true when it did.
-    bool CorrectRange(QLineEdit* field, const QString& text);
+    bool CorrectRange(size_t index);
 
     std::array<QLineEdit*, 4> m_fields {};
+    CAddressFields* m_input = nullptr;
     std::function<void()> m_onChanged;
     IMessageService* m_messages = nullptr;
-    bool m_setting = false;
 };

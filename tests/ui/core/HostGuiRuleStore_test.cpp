@@ -96,10 +96,12 @@ TEST(HostGuiRuleStore, AnImportTellsWhenItReadTheBackup)
     access.backupRead = "unchanged";
     ASSERT_EQ(store.ImportFromFile(list, path, &access), 0);
     EXPECT_EQ(access.backupRead, "");
-    // Damaged: the backup's rules, and its name.
+    EXPECT_EQ(access.reason, "");
+    // Damaged: the backup's rules, its name, and why the file itself was not read.
     std::filesystem::resize_file(path, std::filesystem::file_size(path) - 3);
     ASSERT_EQ(store.ImportFromFile(list, path, &access), 0);
     EXPECT_EQ(access.backupRead, path + ".bak");
+    EXPECT_FALSE(access.reason.empty());
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(Description(*list[0]), "Newer");
     EXPECT_EQ(Description(*list[1]), "Older");

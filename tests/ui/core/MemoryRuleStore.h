@@ -218,8 +218,10 @@ public:
                 access->reason = "no such rule file";
             return -1;
         }
-        if (access != nullptr)
-            access->backupRead = readFromBackup.count(path) != 0 ? path + ".bak" : std::string();
+        if (access != nullptr && readFromBackup.count(path) != 0) {
+            access->backupRead = path + ".bak";
+            access->reason = "the file is cut short";
+        }
         Copy(file->second, out);
         return 0;
     }

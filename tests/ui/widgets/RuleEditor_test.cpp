@@ -306,6 +306,120 @@ TEST(HostsPage, APastedAddressFillsTheFields)
     EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[1], "Subnet IP address 10.20.30.0 Mask 255.255.255.0");
 }
 
+namespace {
+
+// The texts of an address's fields, joined by "|".
+std::string FieldTexts(const std::vector<QLineEdit*>& fields)
+{
+    QStringList texts;
+    for (const QLineEdit* field : fields)
+        texts << field->text();
+    return texts.join(QLatin1Char('|')).toStdString();
+}
+
+std::vector<QLineEdit*> MacFields(SheetFixture& f)
+{
+    std::vector<QLineEdit*> fields;
+    for (const int id : kMacBytes)
+        fields.push_back(f.Control<QLineEdit>(id));
+    return fields;
+}
+
+std::vector<QLineEdit*> AddressFields(CIpAddressCtrl* address)
+{
+    std::vector<QLineEdit*> fields;
+    for (int i = 0; i < 4; ++i)
+        fields.push_back(address->Field(i));
+    return fields;
+}
+
+}  // namespace
+
+TEST(HostsPage, TypingOverAnAddressReplacesItFieldByField)
+{
+    struct Case
+    {
+        int choice;          // the MAC address or the subnet
+        const char* before;  // the record's address
+        const char* keys;    // typed from the first field, its text selected
+        const char* after;
+        const char* column;  // the host column once saved
+    };
+    const Case cases[] = {
+        {kSubnet, "192.168.5.172", "172016000001", "172|016|000|001",
+         "Subnet IP address 172.16.0.1 Mask 255.255.255.0"},
+        {kSubnet, "192.168.5.172", "10.1.2.3", "10|1|2|3", "Subnet IP address 10.1.2.3 Mask 255.255.255.0"},
+        {kMacAddress, "00-1A-2B-3C-4D-5E", "a1b2c3d4e5f6", "A1|B2|C3|D4|E5|F6", "MAC address A1-B2-C3-D4-E5-F6"},
+        {kMacAddress, "00-1A-2B-3C-4D-5E", "ff", "FF|1A|2B|3C|4D|5E", "MAC address FF-1A-2B-3C-4D-5E"},
+    };
+    RuleParts parts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        SheetFixture f;
+        if (c.choice == kSubnet)
+            f.record.SetHostGroup(parts.Subnet(c.before, "255.255.255.0"));
+        else
+            f.record.SetHostGroup(parts.Mac({{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}}));
+        CConfigRuleSheet& sheet = f.Open(1);
+        const std::vector<QLineEdit*> fields =
+            c.choice == kSubnet ? AddressFields(f.Control<CIpAddressCtrl>(kSubnetAddress)) : MacFields(f);
+        fields[0]->setFocus();
+        fields[0]->selectAll();
+        for (const char key : std::string(c.keys))
+            QTest::keyClick(sheet.focusWidget(), key);
+        EXPECT_EQ(FieldTexts(fields), c.after);
+        EXPECT_TRUE(f.messages.shown.empty());
+        ASSERT_TRUE(sheet.OnOK());
+        EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[1], c.column);
+    }
+}
+
+TEST(HostsPage, APastedMacAddressFillsTheBytesOrIsRefusedWhole)
+{
+    struct Case
+    {
+        const char* before;  // the bytes' texts
+        int field;           // pasted into, after its text
+        const char* clip;
+        const char* after;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"|||||", 0, "00:1a:2b:3c:4d:5e", "00|1A|2B|3C|4D|5E", false},
+        {"11|22|33|44|55|66", 0, "00-1A-2B-3C-4D-5E", "00|1A|2B|3C|4D|5E", false},
+        {"11|22|33|44|55|66", 3, " 001a2b3c4d5e ", "00|1A|2B|3C|4D|5E", false},
+        {"|||||", 2, "0:1a:2b:3c:4d:e", "00|1A|2B|3C|4D|0E", false},
+        {"|||||", 0, "1a", "1A|||||", false},                                // one byte, as typed
+        {"11|22|33|44|55|66", 0, "00:1a:2b:3c:4d", "11|22|33|44|55|66", true},  // five bytes
+        {"11|22|33|44|55|66", 1, "00:1a-2b:3c:4d:5e", "11|22|33|44|55|66", true},
+        {"11|22|33|44|55|66", 1, "00:1a:2b:3c:4d:5g", "11|22|33|44|55|66", true},
+        {"|||||", 0, "001a2b3c4d5", "|||||", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clip);
+        SheetFixture f;
+        CConfigRuleSheet& sheet = f.Open(1);
+        f.Control<QRadioButton>(kMacAddress)->click();
+        const std::vector<QLineEdit*> fields = MacFields(f);
+        const QStringList before = QString(c.before).split(QLatin1Char('|'));
+        for (size_t i = 0; i < fields.size(); ++i)
+            fields[i]->setText(before[static_cast<qsizetype>(i)]);
+        QGuiApplication::clipboard()->setText(c.clip);
+        fields[static_cast<size_t>(c.field)]->setFocus();
+        fields[static_cast<size_t>(c.field)]->end(false);
+        QTest::keyClick(fields[static_cast<size_t>(c.field)], Qt::Key_V, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(FieldTexts(fields), c.after);
+        EXPECT_EQ(f.messages.Texts(), c.refused ? std::vector<std::string>{rulepage::kMacMissing}
+                                                : std::vector<std::string>{});
+        if (!c.refused && std::string(c.after).size() == 17) {
+            ASSERT_TRUE(sheet.OnOK());
+            EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[1],
+                      "MAC address " + QString(c.after).replace('|', '-').toStdString());
+        }
+    }
+}
+
 TEST(HostsPage, AnAddressWithABlankFieldIsNotSavedAsZero)
 {
     SheetFixture f;
@@ -589,6 +703,50 @@ TEST(RuleSheet, APageThatRefusesToBeLeftStaysInViewUnderItsMessage)
     EXPECT_EQ(messages.shown.size(), 1u);
     EXPECT_TRUE(sheet.Page(2)->isVisible());
     EXPECT_FALSE(sheet.Page(1)->isVisible());
+}
+
+TEST(RuleSheet, TheSheetsKeysTurnThePagesFromEveryControl)
+{
+    struct Turn
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int step;
+    };
+    const Turn turns[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, -1},  // Ctrl+Shift+Tab, as X11 sends it
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, -1},
+        {Qt::Key_PageUp, Qt::ControlModifier, -1},
+    };
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open();
+    for (int page = 0; page < 5; ++page) {
+        ASSERT_TRUE(sheet.SetActivePage(page));
+        QApplication::processEvents();
+        std::vector<QWidget*> controls;
+        for (QWidget* w : sheet.Page(page)->findChildren<QWidget*>())
+            if ((w->focusPolicy() & Qt::TabFocus) != 0 && w->isEnabled() && w->isVisible())
+                controls.push_back(w);
+        ASSERT_FALSE(controls.empty());
+        for (QWidget* control : controls) {
+            for (const Turn& turn : turns) {
+                SCOPED_TRACE(std::to_string(page) + " " + control->metaObject()->className() + " " +
+                             control->objectName().toStdString() + " key " + std::to_string(turn.key));
+                ASSERT_TRUE(sheet.SetActivePage(page));
+                control->setFocus();
+                const auto* combo = qobject_cast<QComboBox*>(control);
+                const int row = combo != nullptr ? combo->currentIndex() : -1;
+                QTest::keyClick(control, turn.key, turn.modifiers);
+                EXPECT_EQ(sheet.CurrentPage(), (page + turn.step + 5) % 5);
+                EXPECT_TRUE(sheet.Page((page + turn.step + 5) % 5)->isVisible());
+                if (combo != nullptr)
+                    EXPECT_EQ(combo->currentIndex(), row);  // the keys chose nothing in the list
+            }
+        }
+    }
+    EXPECT_TRUE(f.messages.shown.empty());
 }
 
 TEST(RuleSheet, EveryLabelShowsItsWholeText)

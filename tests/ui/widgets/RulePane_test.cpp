@@ -6,6 +6,8 @@
 #include "RuleTestKit.h"
 
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -161,6 +163,40 @@ TEST(RulePane, LoadShowsTheRulesWithTheirTexts)
     Screenshot(&f.host, "rule-pane");
 }
 
+TEST(RulePane, ALongDescriptionsTooltipIsWrapped)
+{
+    // Descriptions of the most characters the editor takes: words, and one word without a blank.
+    std::string words;
+    while (words.size() + 10 <= 256)
+        words += "protocol" + std::to_string(words.size() % 10) + " ";
+    const std::string descriptions[] = {words, std::string(256, 'x')};
+    PaneFixture f;
+    for (const std::string& description : descriptions)
+        f.store.AddRule([&](IRuleRecord& r) {
+            r.SetDescription(description.c_str());
+            r.SetActionGroup(f.parts.Action(1));
+        });
+    CConfigAdvanceRule& pane = f.Make();
+    ASSERT_EQ(pane.Load(), 1);
+    const QFontMetrics metrics(QToolTip::font());
+    for (int row = 0; row < 2; ++row) {
+        const QString tip = pane.List()->model()->index(row, 2).data(Qt::ToolTipRole).toString();
+        for (const QString& line : tip.split(QLatin1Char('\n')))
+            EXPECT_LE(metrics.horizontalAdvance(line), 500) << line.toStdString();
+        // The same words as the summary, only broken into more lines.
+        const IRuleRecord& rule = *pane.Rules()[static_cast<size_t>(row)];
+        const QString summary = QString::fromStdString(ruletext::RowToolTip(ruletext::RowColumns(ViewOf(rule))));
+        const QRegularExpression blanks("\\s+");
+        const auto joined = [&](const QString& text) {
+            return text.split(blanks, Qt::SkipEmptyParts).join(QLatin1Char(' '));
+        };
+        if (row == 0)
+            EXPECT_EQ(joined(tip), joined(summary));
+        else  // one word cut where it must be
+            EXPECT_EQ(QString(tip).remove(blanks), QString(summary).remove(blanks));
+    }
+}
+
 TEST(RulePane, CommandStatesFollowTheRuleCount)
 {
     struct Case
@@ -305,6 +341,101 @@ TEST(RulePane, TheRuleJustEditedOrAddedIsSelectedAndInView)
     pane.OnAddRule();
     ASSERT_EQ(f.Descriptions().back(), "added");
     expectCurrentInView(3000);
+}
+
+TEST(RulePane, RemoveAndImportLeaveTheUserWhereTheChangeWas)
+{
+    struct Case
+    {
+        std::vector<int> removed;
+        int at;  // the row selected after
+        const char* description;
+    };
+    const Case cases[] = {
+        {{2997}, 2997, "r2998"},             // the next rule takes the removed one's place
+        {{10, 11, 2500}, 10, "r12"},         // several: the place of the first
+        {{2998, 2999}, 2997, "r2997"},       // the last rows: the new last row
+    };
+    for (const Case& c : cases) {
+        PaneFixture f;
+        f.host.show();
+        CConfigAdvanceRule& pane = f.Loaded(3000);
+        QTreeView* list = pane.List();
+        std::vector<int> selected = c.removed;
+        QItemSelectionModel* selection = list->selectionModel();
+        selection->clearSelection();
+        for (const int row : selected)
+            selection->select(list->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        list->scrollToTop();
+        pane.OnRemoveRule();
+        ASSERT_EQ(pane.Rules().size(), 3000u - c.removed.size());
+        EXPECT_EQ(list->currentIndex().row(), c.at) << c.description;
+        EXPECT_EQ(f.SelectedRows(), std::vector<int>{c.at}) << c.description;
+        EXPECT_EQ(RowText(list->model(), c.at, 0).toStdString(), c.description);
+        EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->currentIndex()))) << c.description;
+    }
+
+    // Import: the first rule read from the file, at the end of the list.
+    PaneFixture f;
+    f.host.show();
+    CConfigAdvanceRule& pane = f.Loaded(3000);
+    QTreeView* list = pane.List();
+    f.Select({7, 8});
+    f.files.answer = "/rules/two.qrl";
+    pane.OnExportRules();
+    f.Select({5});
+    list->scrollToTop();
+    pane.OnImportRules();
+    ASSERT_EQ(pane.Rules().size(), 3002u);
+    EXPECT_EQ(list->currentIndex().row(), 3000);
+    EXPECT_EQ(f.SelectedRows(), std::vector<int>{3000});
+    EXPECT_EQ(RowText(list->model(), 3000, 0), "r7");
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(list->currentIndex())));
+}
+
+TEST(RulePane, TypingToFindARuleSwitchesNoRule)
+{
+    struct Case
+    {
+        const char* keys;     // typed into the list, one key after another
+        bool spaceAfterPause;  // then a space, once the search has ended
+        int current;          // the row current after
+        int switchedOff;      // the rule switched off, or -1
+    };
+    const Case cases[] = {
+        {"rule 6", false, 6, -1},  // the blank is part of the search
+        {"rule 3", true, 3, 3},    // a space after the search switches the rule found
+        {" ", false, 0, 0},        // a space on its own switches the current rule
+    };
+    const int interval = QApplication::keyboardInputInterval();
+    for (const Case& c : cases) {
+        PaneFixture f;
+        for (int i = 0; i < 8; ++i)
+            f.store.AddRule([&](IRuleRecord& r) {
+                r.SetDescription(("rule " + std::to_string(i)).c_str());
+                r.SetActionGroup(f.parts.Action(1));
+            });
+        CConfigAdvanceRule& pane = f.Make();
+        ASSERT_EQ(pane.Load(), 1);
+        QTreeView* list = pane.List();
+        list->setFocus();
+        // However slowly the keys arrive here, they are one search.
+        QApplication::setKeyboardInputInterval(3600 * 1000);
+        QTest::keyClicks(list, c.keys);
+        if (c.spaceAfterPause) {
+            QApplication::setKeyboardInputInterval(1);
+            QTest::qWait(20);
+            QTest::keyClick(list, Qt::Key_Space);
+        }
+        EXPECT_EQ(list->currentIndex().row(), c.current) << c.keys;
+        for (int row = 0; row < 8; ++row) {
+            int32_t enabled = 1;
+            pane.Rules()[static_cast<size_t>(row)]->GetRuleEnabled(&enabled);
+            EXPECT_EQ(enabled, row == c.switchedOff ? 0 : 1) << c.keys << " row " << row;
+        }
+        EXPECT_EQ(pane.IsModified(), c.switchedOff >= 0 ? 1 : 0) << c.keys;
+    }
+    QApplication::setKeyboardInputInterval(interval);
 }
 
 TEST(RulePane, TheRuleEditorOpensInTheDescription)
@@ -458,6 +589,7 @@ TEST(RulePane, AnImportThatReadTheBackupSaysSoBeforeAddingItsRules)
     pane.OnImportRules();
     ASSERT_EQ(f.messages.shown.size(), shown + 1);
     EXPECT_EQ(f.messages.shown.back().text, notice);
+    EXPECT_EQ(f.messages.shown.back().detail, "the file is cut short");  // why the file was not read
     EXPECT_EQ(f.messages.shown.back().buttons, MsgButtons::kYesNo);
     EXPECT_EQ(pane.Rules().size(), 2u);
 

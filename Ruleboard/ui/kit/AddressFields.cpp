@@ -1,0 +1,159 @@
+#include "AddressFields.h"
+
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QValidator>
+
+namespace {
+
+// The texts a change from `before` to `after` may have inserted: `after` is `before` with one run of
+// it replaced by the text. Every way is tried, since the text may begin or end as the run it replaced.
+std::vector<QString> Insertions(const QString& before, const QString& after)
+{
+    std::vector<QString> texts;
+    const qsizetype n = before.size();
+    for (qsizetype a = 0; a <= n; ++a) {
+        if (!after.startsWith(before.left(a)))
+            break;
+        for (qsizetype b = a; b <= n; ++b) {
+            const qsizetype kept = a + (n - b);
+            if (kept <= after.size() && after.endsWith(before.mid(b)))
+                texts.push_back(after.mid(a, after.size() - kept));
+        }
+    }
+    return texts;
+}
+
+// What a field takes: its digits, or an address pasted into it, which the fields then share.
+class CAddressFieldValidator : public QValidator
+{
+public:
+    CAddressFieldValidator(CAddressFields& fields, size_t index, QObject* parent)
+        : QValidator(parent), m_fields(fields), m_index(index)
+    {
+    }
+    State validate(QString& input, int& /*pos*/) const override
+    {
+        const QString& before = m_fields.Last(m_index);
+        if (m_fields.IsFieldText(input) || m_fields.PastedAddress(m_index, before, input))
+            return Acceptable;
+        // Keys bring one character at a time: more at once is a paste, which is refused whole.
+        qsizetype shortest = input.size();
+        for (const QString& text : Insertions(before, input))
+            shortest = std::min(shortest, text.size());
+        if (shortest > 1)
+            m_fields.PostRefused(m_index);
+        return Invalid;
+    }
+
+private:
+    CAddressFields& m_fields;
+    size_t m_index;
+};
+
+}  // namespace
+
+CAddressFields::CAddressFields(std::vector<QLineEdit*> fields, int width, bool hex, Splitter split, QObject* parent)
+    : QObject(parent), m_fields(std::move(fields)), m_last(m_fields.size()), m_width(width), m_hex(hex),
+      m_split(std::move(split))
+{
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        QLineEdit* field = m_fields[i];
+        m_last[i] = field->text();
+        // No length limit: it would cut a pasted address to its first characters before the validator
+        // saw it. The validator holds typing to the field's width.
+        field->setMaxLength(32767);
+        field->setValidator(new CAddressFieldValidator(*this, i, field));
+        connect(field, &QLineEdit::textChanged, this, [this, i](const QString& text) { OnTextChanged(i, text); });
+    }
+}
+
+bool CAddressFields::IsFieldText(const QString& text) const
+{
+    if (text.size() > m_width)
+        return false;
+    for (const QChar c : text) {
+        const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const bool hexLetter = (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
+                               (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+        if (!digit && !(m_hex && hexLetter))
+            return false;
+    }
+    return true;
+}
+
+std::optional<CAddressFields::Spread> CAddressFields::PastedAddress(size_t index, const QString& before,
+                                                                    const QString& after) const
+{
+    if (std::optional<Spread> spread = m_split(after, index))
+        return spread;
+    for (const QString& text : Insertions(before, after))
+        if (std::optional<Spread> spread = m_split(text, index))
+            return spread;
+    return std::nullopt;
+}
+
+void CAddressFields::PostRefused(size_t index)
+{
+    if (m_setting)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, index] {
+            if (onRefused)
+                onRefused(index);
+        },
+        Qt::QueuedConnection);
+}
+
+void CAddressFields::Set(size_t index, const QString& text)
+{
+    m_setting = true;
+    m_fields[index]->setText(text);
+    m_setting = false;
+}
+
+void CAddressFields::Advance(size_t index)
+{
+    if (index + 1 >= m_fields.size())
+        return;
+    QLineEdit* next = m_fields[index + 1];
+    next->setFocus();
+    next->selectAll();
+}
+
+void CAddressFields::OnTextChanged(size_t index, const QString& text)
+{
+    const QString before = m_last[index];
+    m_last[index] = text;
+    if (m_setting)
+        return;
+    if (IsFieldText(text)) {
+        if ((!onEdited || onEdited(index)) && text.size() == m_width)
+            Advance(index);
+        return;
+    }
+    const std::optional<Spread> spread = PastedAddress(index, before, text);
+    if (!spread || spread->texts.isEmpty()) {
+        // Set by a caller past the validator: the field holds only what it can.
+        Set(index, QString());
+        if (onEdited)
+            onEdited(index);
+        return;
+    }
+    const size_t count = static_cast<size_t>(spread->texts.size());
+    if (index < spread->first || index >= spread->first + count)
+        Set(index, before);
+    for (size_t k = 0; k < count; ++k)
+        Set(spread->first + k, spread->texts.at(static_cast<qsizetype>(k)));
+    if (onSpread && !onSpread(spread->first, count))
+        return;
+    // On after the last field filled, as typing it would have gone.
+    const size_t last = spread->first + count - 1;
+    if (last + 1 < m_fields.size()) {
+        Advance(last);
+    } else {
+        m_fields[last]->setFocus();
+        m_fields[last]->end(false);
+    }
+}
