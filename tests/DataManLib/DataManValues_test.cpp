@@ -338,15 +338,17 @@ TEST(DataManValues, CarriageReturnReferencesAroundCDataReadAsWritten)
         ASSERT_EQ(fresh->CreateEmpty("A"), DM_OK);
         int32_t h = 0;
         ASSERT_EQ(fresh->CreateElement(100, "C", &h), DM_OK);
-        if (c.text != nullptr)
+        if (c.text != nullptr) {
             ASSERT_EQ(fresh->SetElementValue(100, "C", DM_TYPE_TEXT, static_cast<uint32_t>(std::strlen(c.text)), c.text),
                       DM_OK)
                 << c.what;
-        if (c.cdata != nullptr)
+        }
+        if (c.cdata != nullptr) {
             ASSERT_EQ(fresh->SetElementCDATAValue(100, "C", DM_TYPE_TEXT, static_cast<uint32_t>(std::strlen(c.cdata)),
                                                   c.cdata),
                       DM_OK)
                 << c.what;
+        }
         DataManPtr reread = Load(Export(*fresh));
         EXPECT_EQ(read(*reread, false), expect(c.text)) << c.what;
         EXPECT_EQ(read(*reread, true), expect(c.cdata)) << c.what;
