@@ -1,14 +1,18 @@
 #include "QtServices.h"
 
+#include "BusyWait.h"
 #include "OsUtils.h"
 #include "PasswordDialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QStringList>
+#include <QStyle>
 
 namespace {
 
@@ -41,6 +45,22 @@ private:
     bool m_requireAnswer = false;
 };
 
+// The window manager cuts a title wider than the box in its middle: the box grows to show its title
+// whole, in a bold face as title bars often use, beside the frame's icon and three buttons (each about
+// as wide as the bar is high). Called once the box's texts and buttons are set, as those rebuild its
+// layout.
+void FitTitle(QMessageBox& box)
+{
+    constexpr int kTitleBarIcons = 4;
+    QFont font = box.font();
+    font.setBold(true);
+    const int room = QFontMetrics(font).horizontalAdvance(box.windowTitle()) +
+                     kTitleBarIcons * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
 }  // namespace
 
 int CQtMessageService::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
@@ -65,9 +85,12 @@ int CQtMessageService::MessageBoxWithDetail(const std::string& text, const std::
     case MsgIcon::kError: box.setIcon(QMessageBox::Critical); break;
     case MsgIcon::kQuestion: box.setIcon(QMessageBox::Question); break;
     }
+    // The box needs the user, also during a wait.
+    CBusyWait::Pause answer;
     if (buttons == MsgButtons::kYesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.RequireAnswer();
+        FitTitle(box);
         box.exec();
         // Only a button answers; a box ended otherwise (the program quitting) answered neither.
         if (box.clickedButton() == box.button(QMessageBox::Yes))
@@ -75,6 +98,7 @@ int CQtMessageService::MessageBoxWithDetail(const std::string& text, const std::
         return box.clickedButton() == box.button(QMessageBox::No) ? kIdNo : kIdCancel;
     }
     box.setStandardButtons(QMessageBox::Ok);
+    FitTitle(box);
     box.exec();
     return kIdOk;
 }
@@ -97,6 +121,7 @@ std::optional<std::string> CQtFileDialogService::Run(const FileDialogRequest& re
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     dialog.selectFile(QString::fromStdString(request.initialName));
+    CBusyWait::Pause choose;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first().toStdString();
