@@ -108,8 +108,9 @@ void CRuleboardDlg::BuildWindow()
     m_built = true;
     OnSize();
     if (m_services.showWhileLoading) {
-        // The start's load can take seconds: the window is there, busy, meanwhile.
-        PlaceAtCorner();
+        // The start's load can take seconds: the window is there, busy, meanwhile, where and as large
+        // as it will stay.
+        PlaceWindow();
         show();
     }
 }
