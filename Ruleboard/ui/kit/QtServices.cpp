@@ -9,7 +9,9 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QStringList>
 #include <QStyle>
@@ -61,6 +63,41 @@ void FitTitle(QMessageBox& box)
                       grid->columnCount());
 }
 
+// A message about a field leaves the field in sight: a box that would cover the line edit that has the
+// focus in the window it stands over moves just below that field, or above it when the screen has no
+// room below.
+void KeepFieldInSight(QMessageBox& box)
+{
+    QWidget* owner = box.parentWidget();
+    auto* field = owner != nullptr ? qobject_cast<QLineEdit*>(owner->window()->focusWidget()) : nullptr;
+    if (field == nullptr || !field->isVisible())
+        return;
+    const QRect fieldRect(field->mapToGlobal(QPoint(0, 0)), field->size());
+    // Before the window manager has framed the box its title bar is not counted: it is reckoned with.
+    QRect frame = box.frameGeometry();
+    const int titleBar =
+        frame == box.geometry() ? box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box) : 0;
+    frame.setTop(frame.top() - titleBar);
+    if (!frame.intersects(fieldRect))
+        return;
+    const int gap = field->height() / 2;
+    int top = fieldRect.bottom() + 1 + gap + titleBar;
+    if (const QScreen* screen = field->screen();
+        screen != nullptr && top + box.frameGeometry().height() > screen->availableGeometry().bottom() + 1)
+        top = fieldRect.top() - gap - box.frameGeometry().height();
+    box.move(frame.left(), top);
+}
+
+// Shows the box, placed, and waits for its answer.
+void RunBox(QMessageBox& box)
+{
+    FitTitle(box);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();  // its size is set as it shows
+    KeepFieldInSight(box);
+    box.exec();
+}
+
 }  // namespace
 
 int CQtMessageService::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
@@ -90,16 +127,14 @@ int CQtMessageService::MessageBoxWithDetail(const std::string& text, const std::
     if (buttons == MsgButtons::kYesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.RequireAnswer();
-        FitTitle(box);
-        box.exec();
+        RunBox(box);
         // Only a button answers; a box ended otherwise (the program quitting) answered neither.
         if (box.clickedButton() == box.button(QMessageBox::Yes))
             return kIdYes;
         return box.clickedButton() == box.button(QMessageBox::No) ? kIdNo : kIdCancel;
     }
     box.setStandardButtons(QMessageBox::Ok);
-    FitTitle(box);
-    box.exec();
+    RunBox(box);
     return kIdOk;
 }
 

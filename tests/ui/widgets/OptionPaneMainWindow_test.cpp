@@ -3,6 +3,7 @@
 #include "PaneHost.h"
 #include "UiText.h"
 
+#include <QMessageBox>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -109,6 +110,33 @@ TEST(OptionPanesInTheMainWindow, ARefusalBringsUpItsPaneWithTheFieldFocused)
         EXPECT_EQ(dlg.Renderer()->MenuTitles(), (QStringList{"&File", "&Help"}));
         EXPECT_FALSE(std::filesystem::exists(program.profile + ".bak"));
     }
+}
+
+// With the editor's own message boxes: the box leaves the field it names in sight.
+TEST(OptionPanesInTheMainWindow, ARefusalLeavesItsFieldInSight)
+{
+    StagedProgram program;
+    ScriptedWorld world;
+    RuleboardServices services = world.Services(program.dir.Path());
+    services.messages = nullptr;  // the real boxes
+    CRuleboardDlg dlg(services);
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.SelectPane(panes::kLog);
+    dlg.show();
+    QApplication::processEvents();
+    QWidget* field = Control(dlg.Pane(panes::kSecurity), ctrl::kAutoBlockPeriod);
+    SetText(dlg.Pane(panes::kSecurity), ctrl::kAutoBlockPeriod, "99999999999999");
+    bool inSight = false;
+    MessageBoxScript script({[&](QMessageBox& box) {
+        inSight = field->isVisible() &&
+                  !box.frameGeometry().intersects(QRect(field->mapToGlobal(QPoint(0, 0)), field->size()));
+        Screenshot(&dlg, "main-window-refusal");
+        box.button(QMessageBox::Ok)->click();
+    }});
+    dlg.OnCommand(cmd::kSavePolicy);
+    ASSERT_EQ(script.texts, std::vector<std::string>{uitext::LoadString(67)});
+    EXPECT_TRUE(inSight);
+    EXPECT_EQ(dlg.focusWidget(), field);
 }
 
 }  // namespace
