@@ -23,6 +23,13 @@ namespace {
 
 constexpr const char* kRuleFileFilter = "data Files (*.qrl)|*.qrl|All Files(*.*)|*.*||";
 
+// Reading or writing a rule file is a wait the user may notice.
+IWaitService& WaitOf(const RulePaneServices& services)
+{
+    static CInPlaceWait inPlace;
+    return services.wait != nullptr ? *services.wait : inPlace;
+}
+
 // Description, Host, Ports and Protocols, Scheduling, Network Interface, Action, Screensaver Mode,
 // Applications.
 constexpr int kColumnWidths[ruletext::kColumnCount] = {200, 200, 200, 130, 130, 100, 100, 200};
@@ -383,8 +390,18 @@ void CConfigAdvanceRule::OnExportRules()
     // Any failure is one: a rule file half written or not written at all is no export.
     RuleFileAccess access;
     access.asInteractiveUser = true;
-    if (m_services.store->ExportToFile(records, *path, &access) != 0)
+    access.wait = m_services.wait;
+    int32_t result = -1;
+    {
+        CBusyScope busy(WaitOf(m_services));
+        result = m_services.store->ExportToFile(records, *path, &access);
+    }
+    if (result != 0)
         FileMessage("Failed to Export to the specified file", *path, access.reason);
+    else if (access.notDurable && m_services.messages != nullptr)
+        // The export took place: not a failure, but the user is told that a crash could still undo it.
+        m_services.messages->MessageBoxWithDetail(uitext::kExportNotDurable, uitext::FileDetail(*path, access.reason),
+                                                  "", MsgButtons::kOk, MsgIcon::kWarning);
 }
 
 void CConfigAdvanceRule::OnImportRules()
@@ -396,7 +413,13 @@ void CConfigAdvanceRule::OnImportRules()
     RuleRecords imported;
     RuleFileAccess access;
     access.asInteractiveUser = true;
-    if (m_services.store->ImportFromFile(imported, *path, &access) != 0) {
+    access.wait = m_services.wait;
+    int32_t result = -1;
+    {
+        CBusyScope busy(WaitOf(m_services));
+        result = m_services.store->ImportFromFile(imported, *path, &access);
+    }
+    if (result != 0) {
         FileMessage("Failed to Import from the specified file", *path, access.reason);
         return;
     }

@@ -1,5 +1,7 @@
 #include "ConfigPane.h"
 
+#include "PaneControls.h"
+
 #include <QKeyEvent>
 
 CConfigPane::CConfigPane(QWidget* parent, bool childPane) : QDialog(parent)
@@ -45,4 +47,17 @@ IHalberdProfile* CSettingsPane::ProfileToLoad()
     if (profile == nullptr)
         hide();
     return profile;
+}
+
+void CSettingsPane::BringUp()
+{
+    if (IPaneHost* host = Host())
+        host->BringUp(this);
+}
+
+void CSettingsPane::Refuse(const PaneRefusal& refusal, bool selectAll)
+{
+    BringUp();
+    if (IPaneHost* host = Host())
+        ShowRefusal(host->Messages(), this, refusal, selectAll);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MainWindowLogic.h"
+#include "PaneInput.h"
 
 #include <QDialog>
 
@@ -18,6 +19,8 @@ public:
     virtual IHalberdProfile* GetProfile() = 0;
     virtual void SetModified(int modified) = 0;
     virtual void SelectPane(int index) = 0;
+    // Shows that pane and selects its tree item, as choosing it in the tree would.
+    virtual void BringUp(const QWidget* /*pane*/) {}
     // The message boxes of the panes.
     virtual IMessageService& Messages() = 0;
 };
@@ -61,6 +64,10 @@ protected:
     IHalberdProfile* Profile() const;
     // Load's first step: the loaded profile, or nullptr once the pane has hidden itself.
     IHalberdProfile* ProfileToLoad();
+    // A value the pane refuses: the pane comes up with the field focused, then the message shows.
+    void Refuse(const PaneRefusal& refusal, bool selectAll = false);
+    // Brings the pane up in the main window.
+    void BringUp();
 
     int m_bModified = 0;
     // The reason of the last failed Load, set where it failed.

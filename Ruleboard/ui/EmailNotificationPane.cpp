@@ -184,7 +184,7 @@ int CEmailNotificationPane::Validate()
     }
     if (!refusal)
         return 1;
-    ShowRefusal(Host()->Messages(), this, *refusal);
+    Refuse(*refusal);
     return 0;
 }
 

@@ -109,6 +109,9 @@ bool CLogSettingsPane::DoDataExchange(bool save)
         }
         const std::optional<int32_t> value = WholeInteger(edit->text().toStdString());
         if (!value) {
+            BringUp();
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
             Host()->Messages().MessageBox(uitext::kEnterInteger, GetAppTitle(), MsgButtons::kOk, MsgIcon::kWarning);
             edit->setFocus(Qt::OtherFocusReason);
             edit->selectAll();
@@ -158,7 +161,7 @@ int CLogSettingsPane::Validate()
     if (!DoDataExchange(true))
         return 0;
     if (const std::optional<PaneRefusal> refusal = CheckLogLimits(m_members)) {
-        ShowRefusal(Host()->Messages(), this, *refusal, true);
+        Refuse(*refusal, true);
         return 0;
     }
     return 1;

@@ -4,12 +4,14 @@
 #include "ControlIds.h"
 #include "DataExchange.h"
 #include "EditorPassword.h"
+#include "UiText.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolTip>
 #include <QValidator>
 
 namespace {
@@ -96,9 +98,16 @@ CSetPasswordDlg::CSetPasswordDlg(QWidget* parent, PasswordMode mode, IPasswordTa
         label->setGeometry(DialogRect(this, 7, fields[i].y + 2, 97, 10));
         edits[i] = MaskedEdit(this, fields[i].id, DialogRect(this, 106, fields[i].y, 117, 13));
         label->setBuddy(edits[i]);
-        // The start-up prompt takes 16 characters: the editor password cannot be longer.
-        if (mode == PasswordMode::kEditor)
-            edits[i]->setValidator(new CLengthLimit(static_cast<int>(password::kMaxEditorPasswordLength), edits[i]));
+        // The start-up prompt takes 16 characters: the editor password cannot be longer. A character
+        // or a paste the field refuses is not refused in silence: the limit shows at the field.
+        if (mode == PasswordMode::kEditor) {
+            QLineEdit* edit = edits[i];
+            edit->setValidator(new CLengthLimit(static_cast<int>(password::kMaxEditorPasswordLength), edit));
+            connect(edit, &QLineEdit::inputRejected, edit, [edit] {
+                QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
+                                   QString::fromUtf8(uitext::kPasswordTooLong), edit);
+            });
+        }
     }
     m_old = edits[0];
     m_new = edits[1];

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -35,6 +36,33 @@ bool ExitAfterLoad()
     return value != nullptr && std::string(value) == "1";
 }
 
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// Whether the toolkit will reach the display through X alone, as it chooses: the platform named in
+// QT_QPA_PLATFORM, else Wayland first in a Wayland session, else X.
+bool UsesXOnly()
+{
+    const std::string platform = Environment("QT_QPA_PLATFORM");
+    if (!platform.empty())
+        return platform == "xcb" || platform.rfind("xcb:", 0) == 0;
+    return Environment("WAYLAND_DISPLAY").empty() && Environment("XDG_SESSION_TYPE") != "wayland";
+}
+
+// The toolkit aborts the program when it cannot reach the display it was given; the editor rather
+// says so, as it does when none is set.
+bool XDisplayAnswers(const std::string& display)
+{
+    int screen = 0;
+    xcb_connection_t* connection = xcb_connect(display.c_str(), &screen);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
+
 }  // namespace
 
 class CRuleboardApp
@@ -55,7 +83,9 @@ public:
                 return 2;
             return dialog.Logic().GetLoadResult() == 0 ? 0 : 1;
         }
-        CRuleboardDlg dialog;
+        RuleboardServices services;
+        services.showWhileLoading = true;
+        CRuleboardDlg dialog(std::move(services));
         if (!dialog.Initialize())
             return 1;
         dialog.exec();
@@ -69,6 +99,12 @@ int main(int argc, char** argv)
     const bool headless = platform != nullptr && (std::string(platform) == "offscreen" || std::string(platform) == "minimal");
     if (!headless && std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr) {
         std::fprintf(stderr, "ruleboard: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
+        return 1;
+    }
+    if (UsesXOnly() && !XDisplayAnswers(Environment("DISPLAY"))) {
+        std::fprintf(stderr, "ruleboard: the display DISPLAY=%s cannot be reached (no X server answers there, or it "
+                             "refused the connection)\n",
+                     Environment("DISPLAY").c_str());
         return 1;
     }
     CRuleboardApp app;

@@ -1,5 +1,6 @@
 #include "RuleboardDlg.h"
 
+#include "BusyWait.h"
 #include "CategoryListPane.h"
 #include "ConfigAdvanceRule.h"
 #include "CommandIds.h"
@@ -34,6 +35,7 @@ struct CRuleboardDlg::OwnServices
     CRegistryEditorPasswordStore passwords;
     CContainerProfileBackend backend {CHalberdProfileRoot::Create};
     CHostGuiRuleStore rules;
+    CBusyWait wait;
 };
 
 CRuleboardDlg::CRuleboardDlg(RuleboardServices services, QWidget* parent)
@@ -57,14 +59,17 @@ CRuleboardDlg::CRuleboardDlg(RuleboardServices services, QWidget* parent)
         m_services.backend = &m_own->backend;
     if (m_services.rules == nullptr)
         m_services.rules = &m_own->rules;
+    if (m_services.wait == nullptr)
+        m_services.wait = &m_own->wait;
     if (m_services.programFolder.empty())
         m_services.programFolder = settings::GetProgramFolder().GetText();
 
     m_session = std::make_unique<CProfileSession>(*m_services.backend, m_services.programFolder);
+    m_session->SetWait(m_services.wait);
     m_logic = std::make_unique<CMainWindowLogic>(
         *this, *m_session,
         MainWindowServices{*m_services.messages, *m_services.files, *m_services.prompt, *m_services.help,
-                           *m_services.access, *m_services.passwords});
+                           *m_services.access, *m_services.passwords, m_services.wait});
 
     setWindowTitle(QString::fromUtf8(GetAppTitle()));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -102,6 +107,12 @@ void CRuleboardDlg::BuildWindow()
     m_splitter.SetMovedHandler([this](int, int) { OnSplitterMoved(); });
     m_built = true;
     OnSize();
+    if (m_services.showWhileLoading) {
+        // The start's load can take seconds: the window is there, busy, meanwhile, where and as large
+        // as it will stay.
+        PlaceWindow();
+        show();
+    }
 }
 
 void CRuleboardDlg::BuildPageTree()
@@ -177,6 +188,7 @@ void CRuleboardDlg::CreatePanes()
             rules.files = m_services.files;
             rules.store = m_services.rules;
             rules.commands = &m_logic->Commands();
+            rules.wait = m_services.wait;
             if (m_services.runDialog)
                 rules.runDialog = m_services.runDialog;
             pane = new CConfigAdvanceRule(m_client, rules);
@@ -189,13 +201,18 @@ void CRuleboardDlg::CreatePanes()
     }
 }
 
-void CRuleboardDlg::PlaceWindow()
+void CRuleboardDlg::PlaceAtCorner()
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QPoint corner = screen != nullptr ? screen->availableGeometry().topLeft() : QPoint(0, 0);
     move(corner);
     resize(StartingWindowSize());
     OnSize();
+}
+
+void CRuleboardDlg::PlaceWindow()
+{
+    PlaceAtCorner();
     // The page tree's names show whole; the window grows by as much, so the panes keep their room.
     resize(width() + m_splitter.WidenLeftView(m_treePanes), height());
     OnSize();
@@ -321,6 +338,13 @@ void CRuleboardDlg::SetModified(int modified)
 void CRuleboardDlg::SelectPane(int index)
 {
     m_logic->SelectPane(index);
+}
+
+void CRuleboardDlg::BringUp(const QWidget* pane)
+{
+    for (int i = 0; i < panes::kCount; ++i)
+        if (m_apPanes[static_cast<size_t>(i)] == pane && m_logic->GetCurPane() != i)
+            m_logic->SelectPane(i);
 }
 
 void CRuleboardDlg::OnCommand(uint32_t id)

@@ -45,6 +45,10 @@ struct RuleboardServices
     IRuleStore* rules = nullptr;
     // Runs the rule editor and its dialogs modally; empty runs them with exec.
     std::function<int(QDialog&)> runDialog;
+    // Shows the loads, saves and rule files as waits (a busy cursor, the window kept painted).
+    IWaitService* wait = nullptr;
+    // The window shows while the start's load runs, so that the wait is seen.
+    bool showWhileLoading = false;
 };
 
 class CRuleboardDlg : public CConfigPane, public IMainWindowView, public IPaneHost
@@ -70,6 +74,7 @@ public:
     IHalberdProfile* GetProfile() override;
     void SetModified(int modified) override;
     void SelectPane(int index) override;
+    void BringUp(const QWidget* pane) override;
     IMessageService& Messages() override { return *m_services.messages; }
 
     // IMainWindowView
@@ -86,6 +91,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Top left corner of the screen, at the starting size.
+    void PlaceAtCorner();
     void BuildPageTree();
     void CreateToolBar();
     void CreatePanes();

@@ -161,7 +161,7 @@ int CSecurityOptionsPane::Validate()
     DoDataExchange(true);
     int32_t seconds = 0;
     if (const std::optional<PaneRefusal> refusal = CheckAutoBlockPeriod(m_strPeriod, seconds)) {
-        ShowRefusal(Host()->Messages(), this, *refusal);
+        Refuse(*refusal);
         return 0;
     }
     return 1;
@@ -175,7 +175,7 @@ int CSecurityOptionsPane::Save()
     DoDataExchange(true);
     int32_t seconds = 0;
     if (const std::optional<PaneRefusal> refusal = CheckAutoBlockPeriod(m_strPeriod, seconds)) {
-        ShowRefusal(Host()->Messages(), this, *refusal);
+        Refuse(*refusal);
         return 0;
     }
     for (size_t i = 0; i < kBoxes; ++i)

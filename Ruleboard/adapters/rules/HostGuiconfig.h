@@ -9,6 +9,7 @@
 #include "InlineString.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -32,6 +33,12 @@ struct AdvRuleFileAccess
     bool asInteractiveUser = false;
     std::string reason;    // why the file was not read or written
     CryptLoadReport load;  // an import's: which file was read, the rule file or its backup
+    // An export's: the file was written, but its folder could not be flushed to disk (reason says so).
+    bool notDurable = false;
+    // Runs the file work (the container read and parse, or serialise and write, and the impersonation
+    // around them) where the caller wants it, for example on a worker thread; in place when empty.
+    // The records are read and written outside it.
+    std::function<void(const std::function<void()>&)> runFileWork;
 };
 
 class IHostGuiConfig

@@ -12,6 +12,11 @@ inline constexpr const char* kProfileChanged =
     "Yes writes your edits (a valid file found there is kept as the backup); No writes nothing and keeps "
     "your edits unsaved.";
 
+// An export whose file is written but whose folder could not be flushed: the rules are in the file,
+// so this is no failure, but a crash or a power failure could still undo it.
+inline constexpr const char* kExportNotDurable =
+    "The rules were exported to the specified file, but a crash could still undo it.";
+
 // The detail of a message about a file: the file, then the reason.
 inline std::string FileDetail(const std::string& file, const std::string& reason)
 {

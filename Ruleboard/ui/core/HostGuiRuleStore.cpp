@@ -33,6 +33,17 @@ void AppendWrapped(AdvRuleRecords& records, RuleRecords& out)
         out.push_back(std::make_unique<CHostGuiRuleRecord>(std::move(record)));
 }
 
+// How the adapter reaches a rule file for the interface: as the caller asked, with the file work
+// wherever the caller's wait runs it.
+AdvRuleFileAccess FileAccess(const RuleFileAccess* access)
+{
+    AdvRuleFileAccess file;
+    file.asInteractiveUser = access != nullptr && access->asInteractiveUser;
+    if (access != nullptr && access->wait != nullptr)
+        file.runFileWork = [wait = access->wait](const std::function<void()>& work) { wait->RunAside(work); };
+    return file;
+}
+
 }  // namespace
 
 void CHostGuiRuleRecord::ImportFromConfig(const IRuleRecord* other)
@@ -86,19 +97,19 @@ int32_t CHostGuiRuleStore::ExportToFile(const std::vector<const IRuleRecord*>& r
             access->reason = e->GetMessage().GetText();
         return -1;
     }
-    AdvRuleFileAccess file;
-    file.asInteractiveUser = access != nullptr && access->asInteractiveUser;
+    AdvRuleFileAccess file = FileAccess(access);
     const int32_t result = m_config.ExportToFile(refs, CInlineString(path.c_str()), file);
-    if (access != nullptr)
-        access->reason = result == 0 ? std::string() : file.reason;
+    if (access != nullptr) {
+        access->notDurable = result == 0 && file.notDurable;
+        access->reason = result == 0 && !file.notDurable ? std::string() : file.reason;
+    }
     return result;
 }
 
 int32_t CHostGuiRuleStore::ImportFromFile(RuleRecords& out, const std::string& path, RuleFileAccess* access)
 {
     AdvRuleRecords read;
-    AdvRuleFileAccess file;
-    file.asInteractiveUser = access != nullptr && access->asInteractiveUser;
+    AdvRuleFileAccess file = FileAccess(access);
     const int32_t result = m_config.ImportFromFile(read, CInlineString(path.c_str()), file);
     if (access != nullptr) {
         const bool fromBackup = result == 0 && file.load.fromBackup;

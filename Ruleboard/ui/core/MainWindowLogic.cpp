@@ -10,7 +10,8 @@
 
 CMainWindowLogic::CMainWindowLogic(IMainWindowView& view, CProfileSession& session,
                                    const MainWindowServices& services)
-    : m_view(view), m_session(session), m_services(services)
+    : m_view(view), m_session(session), m_services(services),
+      m_wait(services.wait != nullptr ? *services.wait : m_inPlace)
 {
 }
 
@@ -70,6 +71,8 @@ void CMainWindowLogic::GrayRuleCommands()
 
 int CMainWindowLogic::LoadProfile()
 {
+    // A large profile takes seconds to read and show.
+    CBusyScope busy(m_wait);
     if (m_session.Load() != 0)
         return -1;
     m_bUnwritten = false;
@@ -225,6 +228,8 @@ bool CMainWindowLogic::WriteAfterPaneSaves(bool allSaved)
 
 bool CMainWindowLogic::SaveAllAndWrite(std::initializer_list<int> order)
 {
+    // A save may wait for another process's lock, and a large profile takes seconds to write.
+    CBusyScope busy(m_wait);
     bool allSaved = true;
     // A pane of the other group whose save failed may have left the profile without its values (the
     // advanced rules go before the new ones are written): it stores them first, or nothing is written.

@@ -56,12 +56,16 @@ struct MainWindowServices
     IHelpLauncher& help;
     IAccessCheck& access;
     IEditorPasswordStore& passwords;
+    // Shows the loads and saves as waits; none: they show nothing.
+    IWaitService* wait = nullptr;
 };
 
 class CMainWindowLogic
 {
 public:
     CMainWindowLogic(IMainWindowView& view, CProfileSession& session, const MainWindowServices& services);
+    CMainWindowLogic(const CMainWindowLogic&) = delete;
+    CMainWindowLogic& operator=(const CMainWindowLogic&) = delete;
 
     void SetPane(int index, IConfigPane* pane) { m_panes[static_cast<size_t>(index)] = pane; }
     CCommandStateModel& Commands() { return m_commands; }
@@ -117,6 +121,8 @@ private:
     IMainWindowView& m_view;
     CProfileSession& m_session;
     MainWindowServices m_services;
+    CInPlaceWait m_inPlace;
+    IWaitService& m_wait;
     CCommandStateModel m_commands;
     std::array<IConfigPane*, 7> m_panes {};
     int m_nCurPane = 0;

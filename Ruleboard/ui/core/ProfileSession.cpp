@@ -43,7 +43,9 @@ int CProfileSession::Load()
     if (!root)
         return Fail(m_profilePath, "no configuration root could be made");
     CryptLoadReport report;
-    if (document->Open(m_profilePath.c_str(), report) != 0)
+    int opened = -1;
+    m_wait->RunAside([&] { opened = document->Open(m_profilePath.c_str(), report); });
+    if (opened != 0)
         return Fail(m_profilePath, report.reason);
     try {
         root->ImportFromDm(document->GetDataMan(), DM_ROOT_HANDLE);
@@ -81,7 +83,8 @@ int CProfileSession::Save(bool overwrite)
     CryptSaveGuard guard;
     if (!overwrite && m_stampPath == m_profilePath)
         guard.expected = &m_stamp;
-    const int result = document->Save(m_profilePath.c_str(), guard);
+    int result = -1;
+    m_wait->RunAside([&] { result = document->Save(m_profilePath.c_str(), guard); });
     if (result != 0 && result != kSaveNotDurable)
         return Fail(m_profilePath, guard.reason, result);
     // The file on disk is the one just written, even when a crash could still undo it.

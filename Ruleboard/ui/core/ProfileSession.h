@@ -6,6 +6,7 @@
 #include "CryptFile.h"
 #include "IDataMan.h"
 #include "InlineString.h"
+#include "Services.h"
 
 #include <cstdint>
 #include <memory>
@@ -63,6 +64,8 @@ class CProfileSession
 public:
     // programFolder: where policycfg.ini and the help page lie.
     CProfileSession(IProfileBackend& backend, std::string programFolder);
+    CProfileSession(const CProfileSession&) = delete;
+    CProfileSession& operator=(const CProfileSession&) = delete;
 
     // Reads the profile into a new root that replaces the loaded one. 0, or -1 with the loaded root
     // (and the profile path, unless it was empty) as they were.
@@ -74,6 +77,9 @@ public:
     int Save(bool overwrite = false);
     // Deletes the loaded root.
     void Drop() { m_root.reset(); }
+    // Where the file work of a load or save runs (reading, parsing, serialising, writing): in place
+    // unless set. The configuration root is imported and exported here, never aside.
+    void SetWait(IWaitService* wait) { m_wait = wait != nullptr ? wait : &m_inPlace; }
 
     IProfileRoot* GetRoot() const { return m_root.get(); }
     IHalberdProfile* GetProfile() const { return m_root ? m_root->GetProfile() : nullptr; }
@@ -92,6 +98,8 @@ public:
 
 private:
     IProfileBackend& m_backend;
+    CInPlaceWait m_inPlace;
+    IWaitService* m_wait = &m_inPlace;
     std::string m_programFolder;
     std::string m_profilePath;
     std::string m_helpPath;

@@ -5,6 +5,7 @@
 
 #include "InlineString.h"
 #include "RuleTexts.h"
+#include "Services.h"
 
 #include <cstdint>
 #include <memory>
@@ -61,6 +62,10 @@ struct RuleFileAccess
     bool asInteractiveUser = false;
     std::string reason;      // why the file was not read or written, also when its backup was read
     std::string backupRead;  // an import's: the backup read because the file itself could not be, else empty
+    // An export's: the file holds the rules, but its folder could not be flushed (reason says so).
+    bool notDurable = false;
+    // Where reading or writing the file itself runs; in place when none.
+    IWaitService* wait = nullptr;
 };
 
 class IRuleStore

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -67,4 +68,40 @@ class IAccessCheck
 public:
     virtual ~IAccessCheck() = default;
     virtual bool IsAdministrator() = 0;
+};
+
+// A wait the user can notice (a save, an open, a rule file): the editor shows that it is busy and takes
+// no command until it ends.
+class IWaitService
+{
+public:
+    virtual ~IWaitService() = default;
+    // From Begin to the matching End the editor is busy; the calls nest.
+    virtual void Begin() = 0;
+    virtual void End() = 0;
+    // Runs blocking file work that touches nothing else the editor uses (no loaded model, no data
+    // manager another part holds), keeping the window alive meanwhile; what the work throws is thrown
+    // here. Work that impersonates does so on the thread that runs it.
+    virtual void RunAside(const std::function<void()>& work) = 0;
+};
+
+// Runs the work where it stands and shows nothing: for callers without a window.
+class CInPlaceWait final : public IWaitService
+{
+public:
+    void Begin() override {}
+    void End() override {}
+    void RunAside(const std::function<void()>& work) override { work(); }
+};
+
+class CBusyScope
+{
+public:
+    explicit CBusyScope(IWaitService& wait) : m_wait(wait) { m_wait.Begin(); }
+    ~CBusyScope() { m_wait.End(); }
+    CBusyScope(const CBusyScope&) = delete;
+    CBusyScope& operator=(const CBusyScope&) = delete;
+
+private:
+    IWaitService& m_wait;
 };

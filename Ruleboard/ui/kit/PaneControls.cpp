@@ -118,13 +118,18 @@ void ExchangeCheck(QCheckBox* box, int& member, bool save)
 
 void ShowRefusal(IMessageService& messages, QWidget* pane, const PaneRefusal& refusal, bool selectAll)
 {
-    ShowString(messages, refusal.stringId, refusal.icon);
+    // The field the message names is in view and focused while the message shows, and again after.
     QWidget* control = FindControl(pane, refusal.focus);
-    if (control == nullptr)
-        return;
-    control->setFocus(Qt::OtherFocusReason);
-    if (auto* edit = qobject_cast<QLineEdit*>(control); edit != nullptr && selectAll)
-        edit->selectAll();  // the caret goes to the end, in view
+    const auto focus = [&] {
+        if (control == nullptr)
+            return;
+        control->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(control); edit != nullptr && selectAll)
+            edit->selectAll();  // the caret goes to the end, in view
+    };
+    focus();
+    ShowString(messages, refusal.stringId, refusal.icon);
+    focus();
 }
 
 std::string ShowProfileError(IMessageService& messages, CWoxException* error)

@@ -1,14 +1,20 @@
 #include "QtServices.h"
 
+#include "BusyWait.h"
 #include "OsUtils.h"
 #include "PasswordDialogs.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
 #include <QStringList>
+#include <QStyle>
 
 namespace {
 
@@ -41,6 +47,57 @@ private:
     bool m_requireAnswer = false;
 };
 
+// The window manager cuts a title wider than the box in its middle: the box grows to show its title
+// whole, in a bold face as title bars often use, beside the frame's icon and three buttons (each about
+// as wide as the bar is high). Called once the box's texts and buttons are set, as those rebuild its
+// layout.
+void FitTitle(QMessageBox& box)
+{
+    constexpr int kTitleBarIcons = 4;
+    QFont font = box.font();
+    font.setBold(true);
+    const int room = QFontMetrics(font).horizontalAdvance(box.windowTitle()) +
+                     kTitleBarIcons * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
+// A message about a field leaves the field in sight: a box that would cover the line edit that has the
+// focus in the window it stands over moves just below that field, or above it when the screen has no
+// room below.
+void KeepFieldInSight(QMessageBox& box)
+{
+    QWidget* owner = box.parentWidget();
+    auto* field = owner != nullptr ? qobject_cast<QLineEdit*>(owner->window()->focusWidget()) : nullptr;
+    if (field == nullptr || !field->isVisible())
+        return;
+    const QRect fieldRect(field->mapToGlobal(QPoint(0, 0)), field->size());
+    // Before the window manager has framed the box its title bar is not counted: it is reckoned with.
+    QRect frame = box.frameGeometry();
+    const int titleBar =
+        frame == box.geometry() ? box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box) : 0;
+    frame.setTop(frame.top() - titleBar);
+    if (!frame.intersects(fieldRect))
+        return;
+    const int gap = field->height() / 2;
+    int top = fieldRect.bottom() + 1 + gap + titleBar;
+    if (const QScreen* screen = field->screen();
+        screen != nullptr && top + box.frameGeometry().height() > screen->availableGeometry().bottom() + 1)
+        top = fieldRect.top() - gap - box.frameGeometry().height();
+    box.move(frame.left(), top);
+}
+
+// Shows the box, placed, and waits for its answer.
+void RunBox(QMessageBox& box)
+{
+    FitTitle(box);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();  // its size is set as it shows
+    KeepFieldInSight(box);
+    box.exec();
+}
+
 }  // namespace
 
 int CQtMessageService::MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons,
@@ -65,17 +122,19 @@ int CQtMessageService::MessageBoxWithDetail(const std::string& text, const std::
     case MsgIcon::kError: box.setIcon(QMessageBox::Critical); break;
     case MsgIcon::kQuestion: box.setIcon(QMessageBox::Question); break;
     }
+    // The box needs the user, also during a wait.
+    CBusyWait::Pause answer;
     if (buttons == MsgButtons::kYesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.RequireAnswer();
-        box.exec();
+        RunBox(box);
         // Only a button answers; a box ended otherwise (the program quitting) answered neither.
         if (box.clickedButton() == box.button(QMessageBox::Yes))
             return kIdYes;
         return box.clickedButton() == box.button(QMessageBox::No) ? kIdNo : kIdCancel;
     }
     box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    RunBox(box);
     return kIdOk;
 }
 
@@ -97,6 +156,7 @@ std::optional<std::string> CQtFileDialogService::Run(const FileDialogRequest& re
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(QString::fromStdString(request.defaultExtension));
     dialog.selectFile(QString::fromStdString(request.initialName));
+    CBusyWait::Pause choose;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first().toStdString();

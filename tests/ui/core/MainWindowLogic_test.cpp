@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -129,6 +130,52 @@ TEST_F(MainWindow, NoStoredPasswordStartsWithoutAPromptButAnUnreadableStoreDoesN
     ASSERT_EQ(messages.Texts(), std::vector<std::string>{uitext::kPasswordIncorrect});
     EXPECT_EQ(messages.shown[0].detail, "the store cannot be read");
     EXPECT_TRUE(backend.opened.empty());
+}
+
+// Notes in the log where a wait begins and ends.
+struct LoggingWait : IWaitService
+{
+    std::vector<std::string>& log;
+    int depth = 0;
+    explicit LoggingWait(std::vector<std::string>& into) : log(into) {}
+    void Begin() override
+    {
+        if (depth++ == 0)
+            log.push_back("busy");
+    }
+    void End() override
+    {
+        if (--depth == 0)
+            log.push_back("idle");
+    }
+    void RunAside(const std::function<void()>& work) override { work(); }
+};
+
+// Loading and saving are waits the user sees, from reading the file through every pane's load, and from
+// the first pane's save through the write.
+TEST_F(MainWindow, LoadsAndSavesAreWaits)
+{
+    LoggingWait wait(log);
+    MainWindowServices services = world.Bundle();
+    services.wait = &wait;
+    CMainWindowLogic waiting(view, session, services);
+    for (int i = 0; i < 7; ++i)
+        waiting.SetPane(i, panes[static_cast<size_t>(i)].get());
+    ASSERT_TRUE(waiting.OnInitDialog());
+    EXPECT_EQ(log, (std::vector<std::string>{"build", "busy", "load0", "load1", "load2", "load3", "load4", "load5",
+                                             "load6", "idle", "place"}));
+    log.clear();
+    files.answer = "/profiles/b.dat";
+    waiting.OnOpenPolicy();
+    EXPECT_EQ(log.front(), "busy");
+    EXPECT_EQ(log.back(), "idle");
+    EXPECT_EQ(std::count(log.begin(), log.end(), "busy"), 1);
+    log.clear();
+    panes[2]->modified = 1;
+    EXPECT_TRUE(waiting.OnSavePolicy());
+    EXPECT_EQ(log, (std::vector<std::string>{"busy", "save0", "save2", "save3", "save5", "save6", "save4", "idle"}));
+    EXPECT_EQ(backend.saved, std::vector<std::string>{"/profiles/b.dat"});
+    EXPECT_EQ(wait.depth, 0);
 }
 
 TEST_F(MainWindow, StartUpOrderAndTheLoadFailedState)

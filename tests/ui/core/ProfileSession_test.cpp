@@ -27,6 +27,10 @@ struct Events
     std::vector<std::string> saved;
     int documents = 0;
     int roots = 0;
+    // Each step of the document and the root, and whether it ran aside (where a worker would run it).
+    std::vector<std::string> steps;
+    const bool* aside = nullptr;
+    void Step(const char* what) { steps.push_back(std::string(what) + (aside != nullptr && *aside ? " aside" : "")); }
 };
 
 struct FakeDocument : IProfileDocument
@@ -38,6 +42,7 @@ struct FakeDocument : IProfileDocument
     int Open(const char* path, CryptLoadReport& report) override
     {
         events.opened.push_back(path);
+        events.Step("open");
         report.reason = "refused";
         return openResult;
     }
@@ -45,24 +50,28 @@ struct FakeDocument : IProfileDocument
     int Save(const char* path, CryptSaveGuard&) override
     {
         events.saved.push_back(path);
+        events.Step("save");
         return saveResult;
     }
 };
 
 struct FakeRoot : IProfileRoot
 {
+    Events* events = nullptr;
     bool throwOnImport = false;
     bool throwOnExport = false;
     int id = 0;
     void ImportFromDm(IDataMan*, uint32_t handle) override
     {
         EXPECT_EQ(handle, DM_ROOT_HANDLE);
+        events->Step("import");
         if (throwOnImport)
             ThrowWoxException("import failed");
     }
     void ExportToDm(IDataMan*, uint32_t parent) const override
     {
         EXPECT_EQ(parent, DM_NEW_DOCUMENT);
+        events->Step("export");
         if (throwOnExport)
             ThrowWoxException("export failed");
     }
@@ -91,6 +100,7 @@ struct FakeBackend : IProfileBackend
             return nullptr;
         auto root = std::make_unique<FakeRoot>();
         root->id = ++events.roots;
+        root->events = &events;
         root->throwOnImport = throwOnImport;
         root->throwOnExport = throwOnExport;
         return root;
@@ -100,6 +110,36 @@ struct FakeBackend : IProfileBackend
 int RootId(const CProfileSession& session)
 {
     return session.GetRoot() ? static_cast<FakeRoot*>(session.GetRoot())->id : 0;
+}
+
+// A wait that runs the work in place but notes which work was handed to it.
+struct RecordingWait : IWaitService
+{
+    bool aside = false;
+    void Begin() override {}
+    void End() override {}
+    void RunAside(const std::function<void()>& work) override
+    {
+        aside = true;
+        work();
+        aside = false;
+    }
+};
+
+// Only the file work (the container with its parse, the serialising with the write) may leave the
+// interface's thread: the configuration root is imported and exported where the session is used.
+TEST(ProfileSession, OnlyTheFileWorkIsHandedToTheWait)
+{
+    TempDir dir;
+    FakeBackend backend;
+    RecordingWait wait;
+    backend.events.aside = &wait.aside;
+    CProfileSession session(backend, dir.Path());
+    session.SetWait(&wait);
+    session.SetProfilePath("/profiles/a.dat");
+    ASSERT_EQ(session.Load(), 0);
+    ASSERT_EQ(session.Save(), 0);
+    EXPECT_EQ(backend.events.steps, (std::vector<std::string>{"open aside", "import", "export", "save aside"}));
 }
 
 TEST(ProfileSession, PolicyConfigWithoutAPathFailsBeforeAnyFileIsOpened)

@@ -14,8 +14,10 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,15 +51,26 @@ TEST(SetPasswordDialog, EditorModeChecksAndStores)
         auto* edit = FindControl<QLineEdit>(&dialog, id);
         ASSERT_NE(edit, nullptr) << id;
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-        QTest::keyClicks(edit, "abcdefghijklmnopqrstuvwxyz");
+        // Neither is refused in silence: the limit shows at the field.
+        const auto saysTheLimit = [] {
+            const bool shown = QToolTip::isVisible() && QToolTip::text() == uitext::kPasswordTooLong;
+            QToolTip::showText(QPoint(), QStringLiteral("another tip"));  // a tip goes only after a delay
+            return shown;
+        };
+        QTest::keyClicks(edit, "abcdefghijklmnop");
+        EXPECT_NE(QToolTip::text(), uitext::kPasswordTooLong);
+        QTest::keyClicks(edit, "qrstuvwxyz");
         EXPECT_EQ(edit->text(), "abcdefghijklmnop");
+        EXPECT_TRUE(saysTheLimit());
         edit->clear();
         edit->insert("abcdefghijklmnopqrstuvwxyz");
         EXPECT_EQ(edit->text(), "");
+        EXPECT_TRUE(saysTheLimit());
         edit->insert("abcdefghijklmnop");
         EXPECT_EQ(edit->text(), "abcdefghijklmnop");
         edit->clear();
     }
+    QToolTip::hideText();
     ExpectLabelsFit(dialog);
     dialog.show();
     Screenshot(&dialog, "set-password");
@@ -180,6 +193,30 @@ TEST(MessageBoxes, AQuestionIsAnsweredOnlyByItsButtons)
     }});
     EXPECT_EQ(messages.MessageBox("Failed to Export to the specified file", "", MsgButtons::kOk, MsgIcon::kNone), kIdOk);
     EXPECT_EQ(script.Seen(), 1u);
+}
+
+// The window manager cuts a title wider than its box in the middle: a box is at least as wide as its
+// title in a bold face, beside the title bar's buttons.
+TEST(MessageBoxes, AreWideEnoughForTheirTitle)
+{
+    QWidget mainWindow;
+    CQtMessageService messages(&mainWindow);
+    for (const MsgButtons buttons : {MsgButtons::kOk, MsgButtons::kYesNo}) {
+        int width = 0;
+        int title = 0;
+        MessageBoxScript script({[&](QMessageBox& box) {
+            QFont bold = box.font();
+            bold.setBold(true);
+            title = QFontMetrics(bold).horizontalAdvance(box.windowTitle()) +
+                    3 * box.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &box);
+            width = box.width();
+            Screenshot(&box, buttons == MsgButtons::kOk ? "message-long-title" : "question-long-title");
+            box.button(buttons == MsgButtons::kOk ? QMessageBox::Ok : QMessageBox::No)->click();
+        }});
+        messages.MessageBox("Saved.", "Brixo Velmor Ruleboard", buttons, MsgIcon::kNone);
+        ASSERT_EQ(script.Seen(), 1u);
+        EXPECT_GE(width, title);
+    }
 }
 
 TEST(BannerHeader, InsertsItselfAtTheTopOfADialog)

@@ -3,6 +3,9 @@
 #include "PaneHost.h"
 #include "UiText.h"
 
+#include <QMessageBox>
+#include <QTreeWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +39,104 @@ TEST(OptionPanesInTheMainWindow, SavePolicyWritesWhatTheNextStartShows)
     again.SelectPane(panes::kSecurity);
     again.show();
     Screenshot(&again, "main-window-security");
+}
+
+// Scripted answers that also look at the window as each message shows.
+struct WitnessMessages : ScriptedMessages
+{
+    std::function<void()> onShow;
+    int MessageBoxWithDetail(const std::string& text, const std::string& detail, const std::string& caption,
+                             MsgButtons buttons, MsgIcon icon) override
+    {
+        if (onShow)
+            onShow();
+        return ScriptedMessages::MessageBoxWithDetail(text, detail, caption, buttons, icon);
+    }
+};
+
+// A value an option pane refuses on save brings that pane up, its tree item selected and the field its
+// message names focused, before the message shows; whatever pane was on show goes.
+TEST(OptionPanesInTheMainWindow, ARefusalBringsUpItsPaneWithTheFieldFocused)
+{
+    const struct
+    {
+        int from;
+        int pane;
+        int field;
+        const char* text;
+        uint32_t message;
+    } cases[] = {
+        {panes::kLog, panes::kSecurity, ctrl::kAutoBlockPeriod, "99999999999999", 67},
+        {panes::kSecurity, panes::kLog, ctrl::kSecurityLogSize, "63", 5},
+        {panes::kAdvancedRules, panes::kSecurity, ctrl::kAutoBlockPeriod, "0", 67},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        StagedProgram program;
+        ScriptedWorld world;
+        WitnessMessages messages;
+        RuleboardServices services = world.Services(program.dir.Path());
+        services.messages = &messages;
+        CRuleboardDlg dlg(services);
+        ASSERT_TRUE(dlg.Initialize());
+        dlg.SelectPane(c.from);
+        dlg.show();
+        QApplication::processEvents();
+        QWidget* field = Control(dlg.Pane(c.pane), c.field);
+        SetText(dlg.Pane(c.pane), c.field, c.text);
+
+        const auto pane = [&dlg](int index) { return dlg.Pane(index)->isVisible(); };
+        const auto treePane = [&dlg] { return dlg.Tree()->currentItem()->data(0, Qt::UserRole).toInt(); };
+        bool paneUp = false;
+        bool fromGone = false;
+        int selected = -1;
+        QWidget* focused = nullptr;
+        messages.onShow = [&] {
+            paneUp = pane(c.pane);
+            fromGone = !pane(c.from);
+            selected = treePane();
+            focused = dlg.focusWidget();
+        };
+        dlg.OnCommand(cmd::kSavePolicy);
+        ASSERT_EQ(messages.Texts(), std::vector<std::string>{uitext::LoadString(c.message)});
+        EXPECT_TRUE(paneUp);
+        EXPECT_TRUE(fromGone);
+        EXPECT_EQ(selected, c.pane);
+        EXPECT_EQ(focused, field);
+        // And so it stays once the message is answered, with the option panes' menu.
+        EXPECT_TRUE(pane(c.pane));
+        EXPECT_EQ(treePane(), c.pane);
+        EXPECT_EQ(dlg.focusWidget(), field);
+        EXPECT_EQ(dlg.Renderer()->MenuTitles(), (QStringList{"&File", "&Help"}));
+        EXPECT_FALSE(std::filesystem::exists(program.profile + ".bak"));
+    }
+}
+
+// With the editor's own message boxes: the box leaves the field it names in sight.
+TEST(OptionPanesInTheMainWindow, ARefusalLeavesItsFieldInSight)
+{
+    StagedProgram program;
+    ScriptedWorld world;
+    RuleboardServices services = world.Services(program.dir.Path());
+    services.messages = nullptr;  // the real boxes
+    CRuleboardDlg dlg(services);
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.SelectPane(panes::kLog);
+    dlg.show();
+    QApplication::processEvents();
+    QWidget* field = Control(dlg.Pane(panes::kSecurity), ctrl::kAutoBlockPeriod);
+    SetText(dlg.Pane(panes::kSecurity), ctrl::kAutoBlockPeriod, "99999999999999");
+    bool inSight = false;
+    MessageBoxScript script({[&](QMessageBox& box) {
+        inSight = field->isVisible() &&
+                  !box.frameGeometry().intersects(QRect(field->mapToGlobal(QPoint(0, 0)), field->size()));
+        Screenshot(&dlg, "main-window-refusal");
+        box.button(QMessageBox::Ok)->click();
+    }});
+    dlg.OnCommand(cmd::kSavePolicy);
+    ASSERT_EQ(script.texts, std::vector<std::string>{uitext::LoadString(67)});
+    EXPECT_TRUE(inSight);
+    EXPECT_EQ(dlg.focusWidget(), field);
 }
 
 }  // namespace

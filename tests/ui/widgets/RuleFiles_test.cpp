@@ -1,6 +1,10 @@
 // The Advanced Rules pane's rule files on the program's own store: real containers keyed from
 // ruleboard.conf, failures named with their file and reason, and the file reached as the logged-on user.
+#include "../../woxfc/PlatformTestKit.h"
+#include "AtomicFile.h"
+#include "BusyWait.h"
 #include "CommandStateModel.h"
+#include "FileTexts.h"
 #include "HostGuiRuleStore.h"
 #include "Impersonation.h"
 #include "RuleTestKit.h"
@@ -25,6 +29,8 @@ struct RuleFilePane
     ScriptedMessages messages;
     ScriptedFiles files;
     CHostGuiRuleStore store;
+    // As in the editor: the files are read and written on a worker thread.
+    CBusyWait wait;
     CCommandStateModel commands;
     SheetDriver driver;
     FakePaneHost host;
@@ -41,6 +47,7 @@ struct RuleFilePane
         services.store = &store;
         services.commands = &commands;
         services.runDialog = driver.Runner();
+        services.wait = &wait;
         pane = std::make_unique<CConfigAdvanceRule>(&host, services);
     }
     ~RuleFilePane() { settings::SetConfigFile(nullptr); }
@@ -115,6 +122,35 @@ TEST(RuleFiles, FailuresNameTheFileAndTheReason)
     EXPECT_EQ(f.messages.shown.back().text, "Failed to Export to the specified file");
     EXPECT_EQ(f.messages.shown.back().detail.rfind("File: " + nowhere + "\nReason: " + f.dir.File("gone"), 0), 0u)
         << f.messages.shown.back().detail;
+}
+
+// A rule file written whose folder could not be flushed holds the rules: no failure, but a warning
+// that a crash could still undo the export, as File > Save gives for the profile.
+TEST(RuleFiles, AnExportWhoseFolderWasNotFlushedWarnsThatACrashCouldUndoIt)
+{
+    RuleFilePane f;
+    f.files.answer = f.RuleFile("two.qrl", {"Web", "Mail"});
+    f.pane->OnImportRules();
+    f.pane->List()->selectAll();
+    const std::string out = f.dir.File("out.qrl");
+    f.files.answer = out;
+    f.messages.shown.clear();
+    SetAtomicFileSyncFunction(platformtest::FailFolderSync);
+    f.pane->OnExportRules();
+    SetAtomicFileSyncFunction(nullptr);
+    ASSERT_EQ(f.messages.shown.size(), 1u);
+    const ScriptedMessages::Shown& shown = f.messages.shown[0];
+    EXPECT_EQ(shown.text, uitext::kExportNotDurable);
+    EXPECT_EQ(shown.icon, MsgIcon::kWarning);
+    EXPECT_EQ(shown.detail.rfind("File: " + out + "\nReason: " + out + " was replaced, but its folder could not be "
+                                 "flushed to disk", 0), 0u)
+        << shown.detail;
+
+    // The file holds both rules.
+    RuleFilePane again;
+    again.files.answer = out;
+    again.pane->OnImportRules();
+    EXPECT_EQ(again.Descriptions(), (std::vector<std::string>{"Web", "Mail"}));
 }
 
 // The editor started with sudo from a desktop login: the process is root, the login is another user's.

@@ -1,0 +1,169 @@
+// Waits a user can notice: a busy cursor, the window painted and the event loop running while the file
+// work goes on, and what the user does meanwhile dropped.
+#include "BusyWait.h"
+#include "CommandIds.h"
+#include "ControlIds.h"
+#include "Lock.h"
+#include "OptionPaneIds.h"
+#include "PaneHost.h"
+#include "QtServices.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <sys/file.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+bool BusyCursorShows()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+// Counts the paint events one widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// Another process's lock on the profile, as `flock FILE` in a shell holds it.
+class HeldLock
+{
+public:
+    explicit HeldLock(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC))
+    {
+        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldLock() { Release(); }
+    bool Held() const { return m_held; }
+    void Release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_held = false;
+    }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
+
+// File > Save facing another process's lock: while it waits, the cursor is busy, the event loop runs
+// (timers fire, the window paints), and clicks, keys and the close button change nothing. The lock is
+// let go from a timer inside the wait, so the save goes through with no time limit involved: a save
+// that kept the event loop from running would wait out the lock and fail.
+TEST(BusyWait, ASaveFacingALockKeepsTheWindowAliveAndTakesNoInput)
+{
+    StagedProgram program;
+    ScriptedWorld world;
+    CRuleboardDlg dlg(world.Services(program.dir.Path()));
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.SelectPane(panes::kLog);
+    dlg.show();
+    QCoreApplication::processEvents();
+    auto* days = Control<QLineEdit>(dlg.Pane(panes::kLog), ctrl::kSystemLogDays);
+    days->setText("45");
+    ASSERT_FALSE(BusyCursorShows());
+
+    HeldLock lock(program.profile);
+    ASSERT_TRUE(lock.Held());
+    SetFileLockWait(std::chrono::seconds(20));
+    PaintCounter painted(dlg.Tree()->viewport());
+    int fired = 0;
+    int busyFires = 0;
+    int paintsBefore = 0;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        ++fired;
+        if (BusyCursorShows())
+            ++busyFires;
+        // The first tick may come as the wait begins; from the second on the save is held by the lock.
+        if (fired == 2) {
+            // The user clicks another pane's tree item, types into the field on show, asks for help
+            // (F1) and closes the window.
+            QTreeWidget* tree = dlg.Tree();
+            QTreeWidgetItem* security = tree->findItems("Security", Qt::MatchExactly | Qt::MatchRecursive).first();
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(security).center());
+            QTest::keyClick(days, Qt::Key_9);
+            QTest::keyClick(&dlg, Qt::Key_F1);
+            dlg.close();
+            paintsBefore = painted.paints;
+            dlg.Tree()->viewport()->update();
+        } else if (fired >= 3 && painted.paints > paintsBefore) {
+            lock.Release();
+            during.stop();
+        }
+    });
+    during.start(1);
+    dlg.OnCommand(cmd::kSavePolicy);
+    during.stop();
+    SetFileLockWait(std::chrono::milliseconds(-1));
+
+    EXPECT_TRUE(world.messages.shown.empty()) << world.messages.shown[0].text << "\n" << world.messages.shown[0].detail;
+    EXPECT_TRUE(std::filesystem::exists(program.profile + ".bak"));
+    EXPECT_GE(busyFires, 2);
+    EXPECT_GT(painted.paints, paintsBefore);
+    // Nothing the user did during the wait took effect.
+    EXPECT_TRUE(dlg.Pane(panes::kLog)->isVisible());
+    EXPECT_FALSE(dlg.Pane(panes::kSecurity)->isVisible());
+    EXPECT_EQ(days->text(), "45");
+    EXPECT_TRUE(world.help.opened.empty());
+    EXPECT_TRUE(dlg.isVisible());
+    // The wait is over: the usual cursor, and input acts again.
+    EXPECT_FALSE(BusyCursorShows());
+    QTest::keyClick(days, Qt::Key_End);
+    QTest::keyClick(days, Qt::Key_9);
+    EXPECT_EQ(days->text(), "459");
+}
+
+// The kit's wait on its own: the work runs on another thread while this one runs its loop, what the
+// work throws is thrown here, waits nest, and a message box during a wait is answered with the usual
+// cursor and input.
+TEST(BusyWait, RunsTheWorkAsideAndLetsAMessageBoxBeAnswered)
+{
+    CBusyWait wait;
+    const std::thread::id self = std::this_thread::get_id();
+    std::thread::id worker = self;
+    wait.Begin();
+    EXPECT_TRUE(BusyCursorShows());
+    wait.RunAside([&] { worker = std::this_thread::get_id(); });
+    EXPECT_NE(worker, self);
+    EXPECT_TRUE(BusyCursorShows());  // the outer wait still holds
+    EXPECT_THROW(wait.RunAside([] { throw std::runtime_error("work failed"); }), std::runtime_error);
+
+    CQtMessageService messages;
+    bool busyDuringBox = true;
+    MessageBoxScript script({[&](QMessageBox& box) {
+        busyDuringBox = BusyCursorShows();
+        QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
+    }});
+    EXPECT_EQ(messages.MessageBox("Go on?", "Title", MsgButtons::kYesNo, MsgIcon::kQuestion), kIdYes);
+    EXPECT_FALSE(busyDuringBox);
+    EXPECT_TRUE(BusyCursorShows());
+    wait.End();
+    EXPECT_FALSE(BusyCursorShows());
+}
+
+}  // namespace
