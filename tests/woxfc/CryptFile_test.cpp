@@ -634,6 +634,10 @@ TEST_F(CryptFileTest, AWayThroughAnotherUsersFolderOrAFolderAnyoneMayWriteIsRefu
     const Bytes guardedBytes = Container("root's own profile");
     WriteBytes(guarded + "/p.dat", guardedBytes);
     WriteBytes(open + "/q.dat", Container("a profile in an open folder"));
+    const Bytes plantedBytes = Container("the other user's profile");
+    WriteBytes(shared + "/planted.dat", plantedBytes);
+    ASSERT_EQ(::chown((shared + "/planted.dat").c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chmod((shared + "/planted.dat").c_str(), 0600), 0);
     const std::string whom = " belongs to none of root, the user at work and the login session's user";
     const std::string notSticky = " may be written by other users and is not sticky";
     const struct
@@ -644,6 +648,8 @@ TEST_F(CryptFileTest, AWayThroughAnotherUsersFolderOrAFolderAnyoneMayWriteIsRefu
         {shared + "/evil/p.dat", "the folder " + shared + "/evil (owner 65534 nobody, mode 0755)" + whom},
         {open + "/p.dat", "the folder " + open + " (owner 0 root, mode 0777)" + notSticky},
         {open + "/q.dat", "the folder " + open + " (owner 0 root, mode 0777)" + notSticky},
+        {shared + "/planted.dat",
+         "the file " + shared + "/planted.dat (owner 65534 nobody, mode 0600) in the shared folder " + shared + whom},
     };
     const auto entries = [](const std::string& folder) {
         std::set<std::string> names;
@@ -669,6 +675,8 @@ TEST_F(CryptFileTest, AWayThroughAnotherUsersFolderOrAFolderAnyoneMayWriteIsRefu
         EXPECT_EQ(ReadBytes(guarded + "/p.dat"), guardedBytes) << c.path;
         EXPECT_EQ(entries(shared + "/evil"), std::set<std::string>{"p.dat"}) << c.path;
         EXPECT_EQ(entries(open), openBefore) << c.path;
+        EXPECT_EQ(ReadBytes(shared + "/planted.dat"), plantedBytes) << c.path;
+        EXPECT_FALSE(Exists(shared + "/planted.dat.bak")) << c.path;
     }
 }
 

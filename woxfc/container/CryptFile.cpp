@@ -742,9 +742,11 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     CFingerprint fingerprint;
     const size_t bufferSize = CTwofishCipher::GetEncryptedSize(kPieceSize);
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bufferSize]);
-    if (buffer == nullptr || file.Create() != CAtomicFile::kOk)
-        return fail(target + ": a temporary file beside it cannot be created: " +
-                    (file.Reason().empty() ? std::string(std::strerror(errno)) : file.Reason()));
+    if (buffer == nullptr || file.Create() != CAtomicFile::kOk) {
+        if (!file.Reason().empty())
+            return refuse(file.Reason());  // another user's file in a shared folder
+        return fail(target + ": a temporary file beside it cannot be created: " + std::strerror(errno));
+    }
     CAtomicFile::Result written = file.Append(&header, kHeaderSize);
     if (guard != nullptr)
         fingerprint.Update(&header, kHeaderSize);
