@@ -658,6 +658,7 @@ TEST_F(CryptFileTest, AWayThroughAnotherUsersFolderOrAFolderAnyoneMayWriteIsRefu
         return names;
     };
     const std::set<std::string> openBefore = entries(open);
+    const std::set<std::string> sharedBefore = entries(shared);
     for (const auto& c : cases) {
         CInlineString out("unchanged");
         CryptLoadReport report;
@@ -675,6 +676,7 @@ TEST_F(CryptFileTest, AWayThroughAnotherUsersFolderOrAFolderAnyoneMayWriteIsRefu
         EXPECT_EQ(ReadBytes(guarded + "/p.dat"), guardedBytes) << c.path;
         EXPECT_EQ(entries(shared + "/evil"), std::set<std::string>{"p.dat"}) << c.path;
         EXPECT_EQ(entries(open), openBefore) << c.path;
+        EXPECT_EQ(entries(shared), sharedBefore) << c.path;
         EXPECT_EQ(ReadBytes(shared + "/planted.dat"), plantedBytes) << c.path;
         EXPECT_FALSE(Exists(shared + "/planted.dat.bak")) << c.path;
     }
