@@ -191,7 +191,8 @@ std::string TextModeBytes(std::string_view text)
 }
 
 // Written beside the target and renamed over it, so that a failed export leaves the old file whole;
-// owner-only, as the document may hold password digests.
+// owner-only, as the document may hold password digests. The way to it follows the trusted rule, and
+// a link as its name is followed: the file it leads to is replaced.
 int32_t WriteExportFile(const char* fileName, const CInlineString& text)
 {
     const std::string bytes = TextModeBytes(text.View());
@@ -199,6 +200,8 @@ int32_t WriteExportFile(const char* fileName, const CInlineString& text)
     const CAtomicFile::Result created = file.Create();
     if (created != CAtomicFile::kOk) {
         TraceMessage(s_empty + "Failed to open the file to export File name " + fileName);
+        if (!file.Reason().empty())
+            TraceMessage(s_empty + "the way to " + fileName + " is refused: " + file.Reason().c_str());
         return DM_EXPORT_NOT_WRITTEN;
     }
     CAtomicFile::Result written = file.Append(bytes.data(), bytes.size());

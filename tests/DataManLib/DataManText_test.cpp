@@ -320,4 +320,26 @@ TEST(DataManFiles, ExportReplacesTheFileWholeAndOwnerOnly)
     std::filesystem::remove_all(folder);
 }
 
+TEST(DataManFiles, AnExportThroughAFolderAnyoneMayWriteIsRefused)
+{
+    const std::filesystem::path folder = TempPath("export_open_folder");
+    std::filesystem::create_directory(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::all);  // 0777, not sticky
+    const std::string path = (folder / "profile.xml").string();
+    std::ofstream(path) << "old";
+    DataManPtr dm = Load("<Profile/>");
+    g_traces.clear();
+    SetTraceFunction(CaptureTrace);
+    EXPECT_EQ(dm->ExportToFile(path.c_str()), DM_EXPORT_NOT_WRITTEN);
+    SetTraceFunction(nullptr);
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1);
+    bool named = false;
+    for (const std::string& line : g_traces)
+        named = named || (line.find("the folder " + folder.string() + " (owner ") != std::string::npos &&
+                          line.find("mode 0777) may be written by other users and is not sticky") != std::string::npos);
+    EXPECT_TRUE(named);
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace

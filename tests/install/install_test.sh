@@ -50,6 +50,17 @@ grep -q "Error reading input profile" "$scratch/err" || { cat "$scratch/err"; fa
 sed -i "s|^ProfilePath=.*|ProfilePath=$scratch/profile.dat|" "$prefix/policycfg.ini"
 run || fail "the installed editor no longer opens the sealed profile"
 
+# A profile reached through a folder everyone may write that is not sticky is not read, and the reason
+# names that folder, its owner and its mode.
+mkdir "$scratch/open"
+chmod 0777 "$scratch/open"
+cp -p "$scratch/profile.dat" "$scratch/open/profile.dat"
+sed -i "s|^ProfilePath=.*|ProfilePath=$scratch/open/profile.dat|" "$prefix/policycfg.ini"
+if run 2>"$scratch/err"; then fail "a profile in a folder everyone may write was opened"; fi
+grep -qF "the folder $scratch/open (owner $(id -u)" "$scratch/err" && grep -qF "mode 0777) may be written by other users and is not sticky" "$scratch/err" ||
+  { cat "$scratch/err"; fail "the refusal does not name the folder, its owner and mode"; }
+sed -i "s|^ProfilePath=.*|ProfilePath=$scratch/profile.dat|" "$prefix/policycfg.ini"
+
 # What the install says of ruleboard.conf is what the installed editor does with it: for each state of
 # the file, the install's warning (or none) and the editor's verdict, told by its exit code and the
 # reason it gives. A whole file ignored also loses [Registry] File, so the editor may then meet the

@@ -80,6 +80,20 @@ expect good 0 ""
 size=$(stat -c %s "$scratch/good.dat")
 [ "$size" = $((144 + (length + 1) / 16 * 16 + 16)) ] || fail "the sealed file has $size bytes for a text of $length"
 
+# The way to OUT follows the editor's rule: through a folder everyone may write that is not sticky
+# nothing is written, and the message names the folder, its owner and its mode.
+mkdir -m 0700 "$scratch/guarded"
+mkdir "$scratch/open"
+chmod 0777 "$scratch/open"
+ln -s "$scratch/guarded/p.dat" "$scratch/open/p.dat"
+rc=0
+"$seal" "$conf" "$scratch/good.xml" "$scratch/open/p.dat" 2>"$scratch/err" || rc=$?
+[ "$rc" = 1 ] || fail "open folder: exit $rc, expected 1"
+grep -qF "the folder $scratch/open (owner $(id -u)" "$scratch/err" &&
+  grep -qF "mode 0777) may be written by other users and is not sticky" "$scratch/err" ||
+  fail "open folder: message '$(cat "$scratch/err")' does not name the folder, its owner and mode"
+[ ! -e "$scratch/guarded/p.dat" ] || fail "open folder: the file behind the link was written"
+
 if [ "$failures" != 0 ]; then
   echo "$failures failed"
   exit 1

@@ -16,6 +16,11 @@
 #include <functional>
 #include <future>
 #include <fcntl.h>
+#include <filesystem>
+#include <grp.h>
+#include <csignal>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <set>
 #include <thread>
 #include <string>
@@ -551,7 +556,7 @@ TEST_F(CryptFileTest, SaveThroughSymbolicLinksReplacesTheFileTheyLeadTo)
     EXPECT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text")), -1);
 }
 
-TEST_F(CryptFileTest, LinksInASharedStickyFolderAreFollowedOnlyAsTheKernelWould)
+TEST_F(CryptFileTest, LinksInASharedStickyFolderAreFollowedOnlyWhenATrustedUserMadeThem)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a link to another user";
@@ -565,14 +570,15 @@ TEST_F(CryptFileTest, LinksInASharedStickyFolderAreFollowedOnlyAsTheKernelWould)
         std::vector<Link> links;  // the save goes to the first
         uid_t folderOwner;
         bool victimExists;
-        bool followed;
+        std::string refusal;  // how the reason begins; "" when followed
     } cases[] = {
-        {"another user's link", {{planted, victim, kOther}}, kRoot, true, false},
-        {"another user's dangling link", {{planted, victim, kOther}}, kRoot, false, false},
-        {"the writer's own link", {{planted, victim, kRoot}}, kRoot, true, true},
-        {"a link of the folder's owner", {{planted, victim, kOther}}, kOther, true, true},
+        {"another user's link", {{planted, victim, kOther}}, kRoot, true, "the link " + planted + " (owner 65534"},
+        {"another user's dangling link", {{planted, victim, kOther}}, kRoot, false, "the link " + planted + " (owner 65534"},
+        {"the writer's own link", {{planted, victim, kRoot}}, kRoot, true, ""},
+        {"a shared folder of another user", {{planted, victim, kOther}}, kOther, true,
+         "the folder " + shared + " (owner 65534 nobody, mode 1777)"},
         {"a chain through another user's link",
-         {{m_dir + "/start", planted, kRoot}, {planted, victim, kOther}}, kRoot, true, false},
+         {{m_dir + "/start", planted, kRoot}, {planted, victim, kOther}}, kRoot, true, "the link " + planted + " (owner 65534"},
     };
     for (const auto& c : cases) {
         std::system(("rm -rf '" + shared + "' '" + victim + "' '" + m_dir + "/start'*").c_str());
@@ -583,13 +589,14 @@ TEST_F(CryptFileTest, LinksInASharedStickyFolderAreFollowedOnlyAsTheKernelWould)
         const std::string saved = c.links.front().name;
         g_traced.clear();
 
-        EXPECT_EQ(CryptFile::Save(kPhrase, saved.c_str(), CInlineString("new text")), c.followed ? 0 : -1) << c.what;
+        const bool followed = c.refusal.empty();
+        EXPECT_EQ(CryptFile::Save(kPhrase, saved.c_str(), CInlineString("new text")), followed ? 0 : -1) << c.what;
         for (const Link& link : c.links) {
             struct stat info;
             ASSERT_EQ(::lstat(link.name.c_str(), &info), 0) << c.what;
             EXPECT_TRUE(S_ISLNK(info.st_mode)) << c.what;
         }
-        if (c.followed) {
+        if (followed) {
             CInlineString out;
             ASSERT_EQ(CryptFile::Load(kPhrase, victim.c_str(), out), 0) << c.what;
             EXPECT_EQ(out, "new text") << c.what;
@@ -602,8 +609,223 @@ TEST_F(CryptFileTest, LinksInASharedStickyFolderAreFollowedOnlyAsTheKernelWould)
             EXPECT_FALSE(Exists(victim)) << c.what;
         EXPECT_FALSE(Exists(saved + ".bak")) << c.what;
         ASSERT_EQ(g_traced.size(), 1u) << c.what;
-        EXPECT_EQ(g_traced[0].rfind("CryptFile::Save refused to write " + saved + ": the link " + planted, 0), 0u)
+        EXPECT_EQ(g_traced[0].rfind("CryptFile::Save refused to write " + saved + ": " + c.refusal, 0), 0u)
             << g_traced[0];
+    }
+}
+
+// The other user's ways around the rule: a folder of theirs one level down in a shared folder, and a
+// folder everyone may write that is not sticky. Neither a load nor a save goes through, nothing of the
+// root-only profile is read or written, and the reason names the folder, its owner and its mode.
+TEST_F(CryptFileTest, AWayThroughAnotherUsersFolderOrAFolderAnyoneMayWriteIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give folders and links to another user";
+    const std::string shared = m_dir + "/shared";  // like /tmp
+    const std::string guarded = m_dir + "/guarded";
+    const std::string open = m_dir + "/open";
+    MakeSharedFolder(shared, kRoot);
+    ASSERT_EQ(::mkdir(guarded.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    ASSERT_EQ(::mkdir((shared + "/evil").c_str(), 0755), 0);
+    ASSERT_EQ(::chown((shared + "/evil").c_str(), kOther, kOther), 0);
+    Plant({{shared + "/evil/p.dat", guarded + "/p.dat", kOther}, {open + "/p.dat", guarded + "/p.dat", kRoot}});
+    const Bytes guardedBytes = Container("root's own profile");
+    WriteBytes(guarded + "/p.dat", guardedBytes);
+    WriteBytes(open + "/q.dat", Container("a profile in an open folder"));
+    const Bytes plantedBytes = Container("the other user's profile");
+    WriteBytes(shared + "/planted.dat", plantedBytes);
+    ASSERT_EQ(::chown((shared + "/planted.dat").c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::chmod((shared + "/planted.dat").c_str(), 0600), 0);
+    const std::string whom = " belongs to none of root, the user at work and the login session's user";
+    const std::string notSticky = " may be written by other users and is not sticky";
+    const struct
+    {
+        std::string path;
+        std::string refusal;
+    } cases[] = {
+        {shared + "/evil/p.dat", "the folder " + shared + "/evil (owner 65534 nobody, mode 0755)" + whom},
+        {open + "/p.dat", "the folder " + open + " (owner 0 root, mode 0777)" + notSticky},
+        {open + "/q.dat", "the folder " + open + " (owner 0 root, mode 0777)" + notSticky},
+        {shared + "/planted.dat",
+         "the file " + shared + "/planted.dat (owner 65534 nobody, mode 0600) in the shared folder " + shared + whom},
+    };
+    const auto entries = [](const std::string& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    const std::set<std::string> openBefore = entries(open);
+    const std::set<std::string> sharedBefore = entries(shared);
+    for (const auto& c : cases) {
+        CInlineString out("unchanged");
+        CryptLoadReport report;
+        EXPECT_EQ(CryptFile::Load(kPhrase, c.path.c_str(), out, nullptr, &report), -1) << c.path;
+        EXPECT_EQ(out, "unchanged") << c.path;
+        EXPECT_EQ(report.reason.find(c.path + " is not read: " + c.refusal), 0u) << report.reason;
+        for (const bool guarded : {true, false}) {
+            CryptSaveGuard guard;
+            EXPECT_EQ(CryptFile::Save(kPhrase, c.path.c_str(), CInlineString("new text"), nullptr,
+                                      guarded ? &guard : nullptr), -1) << c.path;
+            if (guarded)
+                EXPECT_EQ(guard.reason, c.path + ": " + c.refusal);
+        }
+        EXPECT_EQ(entries(guarded), std::set<std::string>{"p.dat"}) << c.path;
+        EXPECT_EQ(ReadBytes(guarded + "/p.dat"), guardedBytes) << c.path;
+        EXPECT_EQ(entries(shared + "/evil"), std::set<std::string>{"p.dat"}) << c.path;
+        EXPECT_EQ(entries(open), openBefore) << c.path;
+        EXPECT_EQ(entries(shared), sharedBefore) << c.path;
+        EXPECT_EQ(ReadBytes(shared + "/planted.dat"), plantedBytes) << c.path;
+        EXPECT_FALSE(Exists(shared + "/planted.dat.bak")) << c.path;
+    }
+}
+
+// The other user exchanges its folder and its own link to the root-only folder in a loop while root
+// saves and loads through the path: whatever the interleaving, nothing lands in or is read from the
+// root-only folder, and no temporary file is left anywhere.
+TEST_F(CryptFileTest, SwappingAFolderAndALinkDuringSavesAndLoadsReachesNothing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can start a process of another user";
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+    const std::string shared = m_dir + "/shared";
+    const std::string guarded = m_dir + "/guarded";
+    MakeSharedFolder(shared, kRoot);
+    ASSERT_EQ(::mkdir(guarded.c_str(), 0700), 0);
+    const Bytes guardedBytes = Container("root's own profile");
+    WriteBytes(guarded + "/p.dat", guardedBytes);
+    const Bytes theirs = Container("the other user's profile");
+    // In the shared folder itself, and inside a folder of the other user's own.
+    const std::string own = shared + "/own";
+    ASSERT_EQ(::mkdir(own.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(own.c_str(), kOther, kOther), 0);
+    const struct
+    {
+        std::string folder;  // where the swapped pair lies
+    } cases[] = {{shared}, {own}};
+    for (const auto& c : cases) {
+        const std::string real = c.folder + "/d";
+        const std::string link = c.folder + "/l";
+        ASSERT_EQ(::mkdir(real.c_str(), 0755), 0);
+        WriteBytes(real + "/p.dat", theirs);
+        ASSERT_EQ(::chown((real + "/p.dat").c_str(), kOther, kOther), 0);
+        ASSERT_EQ(::chown(real.c_str(), kOther, kOther), 0);
+        Plant({{link, guarded, kOther}});
+        const pid_t swapper = ::fork();
+        if (swapper == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setresgid(kOther, kOther, kOther) != 0 ||
+                ::setresuid(kOther, kOther, kOther) != 0)
+                ::_exit(126);
+            for (;;) {
+                if (::renameat2(AT_FDCWD, real.c_str(), AT_FDCWD, link.c_str(), RENAME_EXCHANGE) != 0)
+                    ::_exit(125);
+            }
+        }
+        ASSERT_GT(swapper, 0);
+        const std::string path = real + "/p.dat";
+        int readRoots = 0;
+        for (int round = 0; round < 200; ++round) {
+            CInlineString out;
+            if (CryptFile::Load(kPhrase, path.c_str(), out) == 0 && out == "root's own profile")
+                ++readRoots;
+            CryptSaveGuard guard;
+            CryptFile::Save(kPhrase, path.c_str(), CInlineString("new text"), nullptr, round % 2 == 0 ? &guard : nullptr);
+        }
+        ::kill(swapper, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(swapper, &status, 0), swapper);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the other user could not swap the two";
+        EXPECT_EQ(readRoots, 0) << c.folder;
+        std::set<std::string> guardedEntries;
+        for (const auto& entry : std::filesystem::directory_iterator(guarded))
+            guardedEntries.insert(entry.path().filename().string());
+        EXPECT_EQ(guardedEntries, std::set<std::string>{"p.dat"}) << c.folder;
+        EXPECT_EQ(ReadBytes(guarded + "/p.dat"), guardedBytes) << c.folder;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir))
+            EXPECT_EQ(entry.path().filename().string().find(".rbtmp."), std::string::npos) << entry.path();
+    }
+}
+
+// Where users keep their profiles stays usable: a folder mktemp made in a shared folder, root's link
+// to root's folder, a link of the user at work in a shared folder, the demo's own folder as its user,
+// and the logged-on user's own folder for a program run under sudo.
+TEST_F(CryptFileTest, TrustedWaysStayUsable)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can act as another user";
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0755), 0);
+    const std::string shared = m_dir + "/shared";
+    MakeSharedFolder(shared, kRoot);
+    char pattern[] = "/tmp/rbscratch.XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string made = shared + "/tmp.made";  // as mktemp -d makes it
+    ASSERT_EQ(::rename(pattern, made.c_str()), 0);
+    const std::string rootOnly = m_dir + "/root-only";
+    ASSERT_EQ(::mkdir(rootOnly.c_str(), 0700), 0);
+    Plant({{shared + "/root-link", rootOnly, kRoot}});
+    const std::string theirs = shared + "/theirs";  // the other user's own folder
+    ASSERT_EQ(::mkdir(theirs.c_str(), 0700), 0);
+    ASSERT_EQ(::chown(theirs.c_str(), kOther, kOther), 0);
+    Plant({{shared + "/their-link", theirs + "/linked.dat", kOther}});
+
+    const auto saveAndLoad = [&](const std::string& path) {
+        for (const char* text : {"first", "second"}) {
+            CryptLoadReport report;
+            CInlineString out;
+            CryptSaveGuard guard;
+            const bool loaded = CryptFile::Load(kPhrase, path.c_str(), out, nullptr, &report) == 0;
+            guard.expected = &report.stamp;
+            if (CryptFile::Save(kPhrase, path.c_str(), CInlineString(text), nullptr, &guard) != 0)
+                return 1;
+            if (CryptFile::Load(kPhrase, path.c_str(), out) != 0 || out != text || loaded != (text[0] == 's'))
+                return 2;
+        }
+        return 0;
+    };
+    EXPECT_EQ(saveAndLoad(made + "/p.dat"), 0);
+    EXPECT_EQ(saveAndLoad(shared + "/root-link/p.dat"), 0);
+    EXPECT_TRUE(Exists(rootOnly + "/p.dat.bak"));
+    // The other user at work, or logged on: their own folder and link are theirs to use.
+    EXPECT_EQ(platformtest::RunAsUser(kOther, [&] { return saveAndLoad(theirs + "/demo.dat"); }), 0);
+    EXPECT_EQ(platformtest::RunAsUser(kOther, [&] { return saveAndLoad(shared + "/their-link"); }), 0);
+    {
+        platformtest::LoginSessionOf login(kOther);
+        EXPECT_EQ(saveAndLoad(theirs + "/rules.qrl"), 0);
+    }
+    struct stat info;
+    ASSERT_EQ(::lstat((shared + "/their-link").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(::stat((theirs + "/linked.dat").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOther);
+}
+
+// A save keeps the access list of the file it replaces, as it keeps its owner and mode.
+TEST_F(CryptFileTest, ASaveKeepsTheAccessListOfTheFileItReplaces)
+{
+    const auto accessList = [](const std::string& path) {
+        char value[256];
+        const ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value);
+        return n > 0 ? std::string(value, static_cast<size_t>(n)) : std::string();
+    };
+    for (const bool guarded : {true, false}) {
+        WriteBytes(m_path, Container("old text"));
+        ASSERT_EQ(::chmod(m_path.c_str(), 0640), 0);
+        ASSERT_EQ(std::system(("setfacl -m u:65534:r '" + m_path + "'").c_str()), 0);
+        const std::string before = accessList(m_path);
+        ASSERT_FALSE(before.empty());
+        CryptLoadReport report;
+        CInlineString out;
+        ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report), 0);
+        CryptSaveGuard guard;
+        guard.expected = &report.stamp;
+        ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text"), nullptr, guarded ? &guard : nullptr), 0);
+        EXPECT_EQ(accessList(m_path), before) << guarded;
+        struct stat info;
+        ASSERT_EQ(::stat(m_path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0640u);
+        ::unlink(m_bak.c_str());
     }
 }
 
@@ -1049,33 +1271,7 @@ TEST_F(CryptFileTest, AFailedWriteLeavesTargetBackupAndFolderAsTheyWere)
     }
 }
 
-TEST_F(CryptFileTest, FollowingLinksGivesAPathWithoutAnyLinkAsTheKernelWalksIt)
-{
-    const std::string real = m_dir + "/real";
-    ASSERT_EQ(::mkdir(real.c_str(), 0700), 0);
-    ASSERT_EQ(::mkdir((real + "/sub").c_str(), 0700), 0);
-    ASSERT_EQ(::symlink("real", (m_dir + "/rel").c_str()), 0);
-    ASSERT_EQ(::symlink((real + "/sub").c_str(), (m_dir + "/abs").c_str()), 0);
-    ASSERT_EQ(::symlink("../rel/sub/p.dat", (real + "/up").c_str()), 0);
-    const struct
-    {
-        std::string path;
-        std::string followed;
-    } cases[] = {
-        {m_dir + "/rel/p.dat", real + "/p.dat"},
-        {m_dir + "/abs/p.dat", real + "/sub/p.dat"},
-        {m_dir + "/rel/up", real + "/sub/p.dat"},           // a link inside a link's target
-        {m_dir + "/abs/../p.dat", real + "/p.dat"},          // ".." leaves the folder the link names
-        {m_dir + "/./rel//sub/", real + "/sub/"},            // a folder stays a folder
-        {m_dir + "/missing/rel/p.dat", m_dir + "/missing/rel/p.dat"},
-        {"/", "/"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FollowLinks(c.path), c.followed) << c.path;
-    EXPECT_EQ(FollowFolderLinks(m_dir + "/rel/up"), real + "/up");
-}
-
-TEST_F(CryptFileTest, ALinkAnywhereInThePathIsFollowedOnlyAsTheKernelWould)
+TEST_F(CryptFileTest, ALinkAnywhereInThePathIsFollowedOnlyWhenATrustedUserMadeIt)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can give a link to another user";
@@ -1089,19 +1285,19 @@ TEST_F(CryptFileTest, ALinkAnywhereInThePathIsFollowedOnlyAsTheKernelWould)
         std::vector<Link> links;
         std::string path;  // what is saved and loaded
         uid_t folderOwner;
-        std::string refused;  // the link named in the refusal; "" when followed
+        std::string refused;  // the link or folder named in the refusal; "" when followed
     } cases[] = {
         {"another user's folder link", {{shared + "/evil", guarded, kOther}}, shared + "/evil/p.dat", kRoot,
-         shared + "/evil"},
+         "the link " + shared + "/evil (owner 65534 nobody, mode 0777)"},
         {"another user's link met inside the writer's own link",
          {{shared + "/mine", "evil/p.dat", kRoot}, {shared + "/evil", guarded, kOther}}, shared + "/mine", kRoot,
-         shared + "/evil"},
+         "the link " + shared + "/evil (owner 65534 nobody, mode 0777)"},
         {"another user's link reached through a folder link outside",
          {{m_dir + "/via", shared, kRoot}, {shared + "/evil", guarded, kOther}}, m_dir + "/via/evil/p.dat", kRoot,
-         shared + "/evil"},
+         "the link " + shared + "/evil (owner 65534 nobody, mode 0777)"},
         {"the user's own folder link", {{shared + "/mine", guarded, kRoot}}, shared + "/mine/p.dat", kRoot, ""},
-        {"a folder link of the folder's owner", {{shared + "/theirs", guarded, kOther}}, shared + "/theirs/p.dat",
-         kOther, ""},
+        {"a shared folder of another user", {{shared + "/theirs", guarded, kOther}}, shared + "/theirs/p.dat",
+         kOther, "the folder " + shared + " (owner 65534 nobody, mode 1777)"},
     };
     for (const auto& c : cases) {
         std::system(("rm -rf '" + shared + "' '" + guarded + "' '" + m_dir + "/via'").c_str());
@@ -1133,7 +1329,7 @@ TEST_F(CryptFileTest, ALinkAnywhereInThePathIsFollowedOnlyAsTheKernelWould)
             continue;
         }
         // Neither read nor written, and both say which link in which folder.
-        const std::string why = "the link " + c.refused + " in the shared folder " + shared + " belongs to user 65534";
+        const std::string why = c.refused + " belongs to none of root, the user at work and the login session's user";
         EXPECT_EQ(loaded, -1) << c.what;
         EXPECT_NE(report.reason.find(c.path + " is not read: " + why), std::string::npos) << report.reason;
         EXPECT_EQ(saved, -1) << c.what;

@@ -43,7 +43,9 @@ class Viewer : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ::chmod(m_folder.Path().c_str(), 0777);
+        // The viewer, run as another user, writes here too: sticky, as a folder everyone may write
+        // must be to hold the settings.
+        ::chmod(m_folder.Path().c_str(), 01777);
         const std::string script = m_folder.Path("viewer");
         // Records who ran it and the arguments it was given, one per line.
         WriteFile(script, "#!/bin/sh\n{ id -u; for a in \"$@\"; do echo \"$a\"; done; } > \"" + m_folder.Path("seen") +

@@ -1,6 +1,7 @@
 // Helpers shared by the platform layer's tests: a temporary folder, file writing and a trace capture.
 #pragma once
 
+#include "Impersonation.h"
 #include "Trace.h"
 
 #include <cerrno>
@@ -8,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,5 +135,41 @@ private:
     pid_t m_pid = -1;
     bool m_held = false;
 };
+
+// A login session of the given user, in place of /proc/self/loginuid, while alive.
+class LoginSessionOf : public CSystemIdentitySource
+{
+public:
+    explicit LoginSessionOf(uid_t uid) : m_uid(uid) { SetIdentitySource(this); }
+    ~LoginSessionOf() override { SetIdentitySource(nullptr); }
+    LoginSessionOf(const LoginSessionOf&) = delete;
+    LoginSessionOf& operator=(const LoginSessionOf&) = delete;
+    int GetInteractiveUser(UserIdentity& user) override
+    {
+        user.uid = m_uid;
+        user.gid = m_uid;
+        return 0;
+    }
+
+private:
+    uid_t m_uid;
+};
+
+// Runs fn as another user (uid and gid, no other groups) in a child process: fn's result as the
+// child's exit code, or -1 when the child could not become that user or did not end normally. Only
+// root can do it.
+inline int RunAsUser(uid_t uid, const std::function<int()>& fn)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            ::_exit(126);
+        ::_exit(fn());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
 
 }  // namespace platformtest

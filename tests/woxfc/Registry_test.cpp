@@ -12,6 +12,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -396,7 +397,8 @@ TEST_F(RegistryStore, AnotherUsersLockEndsTheWaitWithAFailureAndChangesNothing)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root can start a process of another user";
-    // In a folder everyone may write, another user can make the lock file first and hold it.
+    // In a folder everyone may write, another user can make the lock file first and hold it: that
+    // lock file is not used. One the editor made and others may read, they can hold all the same.
     ASSERT_EQ(::chmod(m_folder.Path().c_str(), 0755), 0);
     const std::string shared = m_folder.Path("shared");
     ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
@@ -409,11 +411,53 @@ TEST_F(RegistryStore, AnotherUsersLockEndsTheWaitWithAFailureAndChangesNothing)
         ASSERT_TRUE(holder.Held());
         TraceCapture trace;
         EXPECT_EQ(WriteRegistryDword(HKEY_CLASSES_ROOT, "Tallmast", "a", 1), -1);
+        EXPECT_TRUE(trace.Contains("Registry: cannot write " + store + ": the file " + store + ".lock (owner 65534"));
+        EXPECT_EQ(::access(store.c_str(), F_OK), -1);
+    }
+    ASSERT_EQ(::unlink((store + ".lock").c_str()), 0);
+    WriteFile(store + ".lock", "");
+    ASSERT_EQ(::chmod((store + ".lock").c_str(), 0644), 0);
+    {
+        OtherUserLock holder(store + ".lock", true);
+        ASSERT_TRUE(holder.Held());
+        TraceCapture trace;
+        EXPECT_EQ(WriteRegistryDword(HKEY_CLASSES_ROOT, "Tallmast", "a", 1), -1);
         EXPECT_TRUE(trace.Contains("Registry: cannot write " + store + ": " + store + ".lock is held by another process"));
         EXPECT_EQ(::access(store.c_str(), F_OK), -1);
     }
     SetFileLockWait(std::chrono::milliseconds(-1));
     EXPECT_EQ(WriteRegistryDword(HKEY_CLASSES_ROOT, "Tallmast", "a", 1), 0);
+}
+
+TEST_F(RegistryStore, AStoreBehindAFolderOthersMayWriteIsNeitherUsedNorWrittenAndAWriteKeepsItsAccessList)
+{
+    // A folder everyone may write that is not sticky: the store there is not used, and no write makes it.
+    const std::string open = m_folder.Path("open");
+    ASSERT_EQ(::mkdir(open.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    SetRegistryStoreFile((open + "/state/registry").c_str());
+    TraceCapture trace;
+    EXPECT_EQ(WriteRegistryDword(HKEY_CLASSES_ROOT, "Tallmast", "a", 1), -1);
+    EXPECT_TRUE(trace.Contains("the folder " + open + " (owner "));
+    EXPECT_TRUE(trace.Contains("mode 0777) may be written by other users and is not sticky"));
+    EXPECT_FALSE(std::filesystem::exists(open + "/state"));
+
+    // A store an administrator let another user read keeps that entry through a write.
+    SetRegistryStoreFile(m_path.c_str());
+    ASSERT_EQ(WriteRegistryDword(HKEY_CLASSES_ROOT, "Tallmast", "a", 1), 0);
+    ASSERT_EQ(std::system(("setfacl -m u:65534:r '" + m_path + "'").c_str()), 0);
+    const auto accessList = [&] {
+        char value[256];
+        const ssize_t n = ::getxattr(m_path.c_str(), "system.posix_acl_access", value, sizeof value);
+        return n > 0 ? std::string(value, static_cast<size_t>(n)) : std::string();
+    };
+    const std::string before = accessList();
+    ASSERT_FALSE(before.empty());
+    ASSERT_EQ(WriteRegistryDword(HKEY_CLASSES_ROOT, "Tallmast", "a", 2), 0);
+    EXPECT_EQ(accessList(), before);
+    uint32_t value = 0;
+    EXPECT_EQ(ReadRegistryDword(HKEY_CLASSES_ROOT, "Tallmast", "a", &value), 0);
+    EXPECT_EQ(value, 2u);
 }
 
 TEST_F(RegistryStore, AChangeThatWouldOutgrowTheStoreIsRefused)

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -214,6 +215,43 @@ TEST(Settings, ReadTrustedFileJudgesTheFileThatIsRead)
     EXPECT_EQ(settings::ReadTrustedFile(file.c_str(), text, 100, nullptr, &reason), ENOENT);
     EXPECT_EQ(settings::ReadTrustedFile(folder.Path().c_str(), text, 100, nullptr, &reason), EINVAL);
     EXPECT_EQ(reason, "cannot read it: it is not a regular file");
+}
+
+// The way to a trusted file follows the same rule as every file the editor reads for a user: no
+// folder of another user on it, and none that others may write unless it is sticky.
+TEST(Settings, ReadTrustedFileRefusesAWayOthersCouldChange)
+{
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    const std::string open = folder.Path("open");
+    ASSERT_EQ(::mkdir(open.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(open.c_str(), 0777), 0);
+    WriteFile(open + "/ruleboard.conf", "[Container]\nPassPhrase=x\n");
+    ASSERT_EQ(::chmod((open + "/ruleboard.conf").c_str(), 0600), 0);
+    struct Case
+    {
+        std::string path;
+        std::string reason;  // how it begins
+    };
+    std::vector<Case> all = {{open + "/ruleboard.conf", "the folder " + open + " (owner " + std::to_string(::geteuid())}};
+    if (::geteuid() == 0) {
+        // Another user's folder one level down, holding that user's link to root's file.
+        const std::string evil = folder.Path("evil");
+        ASSERT_EQ(::mkdir(evil.c_str(), 0755), 0);
+        ASSERT_EQ(::symlink((folder.Path("root.conf")).c_str(), (evil + "/ruleboard.conf").c_str()), 0);
+        ASSERT_EQ(::lchown((evil + "/ruleboard.conf").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(evil.c_str(), 65534, 65534), 0);
+        WriteFile(folder.Path("root.conf"), "[Container]\nPassPhrase=x\n");
+        ASSERT_EQ(::chmod(folder.Path("root.conf").c_str(), 0600), 0);
+        all.push_back({evil + "/ruleboard.conf", "the folder " + evil + " (owner 65534 nobody, mode 0755) belongs to none of"});
+    }
+    for (const auto& c : all) {
+        std::string text;
+        std::string reason;
+        EXPECT_EQ(settings::ReadTrustedFile(c.path.c_str(), text, 100, nullptr, &reason), EPERM) << c.path;
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+        EXPECT_EQ(text, "");
+    }
 }
 
 TEST_F(ConfigFile, PassPhraseThatOthersCanReadIsNotUsed)

@@ -1,15 +1,15 @@
 #include "AtomicFile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <string_view>
 #include <sys/file.h>
-#include <sys/fsuid.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -22,6 +22,7 @@ AtomicFileSyncFunction g_sync = nullptr;
 constexpr char kTempMark[] = ".rbtmp.";
 constexpr size_t kRandomLength = 8;
 constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+constexpr char kAccessList[] = "system.posix_acl_access";
 
 ssize_t WriteSome(int fd, const void* data, size_t size)
 {
@@ -48,40 +49,29 @@ bool WriteAll(int fd, const void* data, size_t size)
     return true;
 }
 
-std::string NameOf(const std::string& path)
+bool SyncFolder(const CTrustedPlace& place)
 {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-bool SyncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = Sync(fd) == 0;
-    ::close(fd);
-    return ok;
+    const CUniqueFd fd(place.OpenFolder());
+    return fd.Get() >= 0 && Sync(fd.Get()) == 0;
 }
 
 // The start of every temporary name of a target: hidden, beside it (a rename then stays within one
 // file system), and marked as ours.
-std::string TemporaryPrefix(const std::string& target)
+std::string TemporaryPrefix(const std::string& name)
 {
-    return "." + NameOf(target) + kTempMark;
+    return "." + name + kTempMark;
 }
 
 // A temporary name with random letters, or "".
-std::string TemporaryName(const std::string& target)
+std::string TemporaryName(const std::string& name)
 {
-    const size_t slash = target.rfind('/');
-    std::string name = target.substr(0, slash == std::string::npos ? 0 : slash + 1) + TemporaryPrefix(target);
+    std::string temporary = TemporaryPrefix(name);
     uint8_t random[kRandomLength];
     if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
         return {};
     for (uint8_t r : random)
-        name += kDigits[r % 36];
-    return name;
+        temporary += kDigits[r % 36];
+    return temporary;
 }
 
 bool IsTemporaryOf(std::string_view name, std::string_view prefix)
@@ -99,13 +89,11 @@ bool SameFile(const struct stat& a, const struct stat& b)
 
 // Removes the temporary files of a target that no writer holds: their writer died before it could
 // commit or discard them.
-void RemoveStaleTemporaries(const std::string& target)
+void RemoveStaleTemporaries(const CTrustedPlace& place)
 {
-    const int folder = ::open(PathFolder(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return;
-    DIR* listing = ::fdopendir(::dup(folder));
-    const std::string prefix = TemporaryPrefix(target);
+    const int folder = place.Folder();
+    DIR* listing = ::fdopendir(place.OpenFolder());
+    const std::string prefix = TemporaryPrefix(place.Name());
     std::vector<std::string> candidates;
     if (listing != nullptr) {
         while (const dirent* entry = ::readdir(listing)) {
@@ -115,28 +103,26 @@ void RemoveStaleTemporaries(const std::string& target)
         ::closedir(listing);
     }
     for (const std::string& name : candidates) {
-        const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+        const CUniqueFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd.Get() < 0)
             continue;
         struct stat opened, named;
         // Holding the lock, no writer can be using the file; it must still be the file under that name.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.Get(), &opened) == 0 && S_ISREG(opened.st_mode) &&
             ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named))
             ::unlinkat(folder, name.c_str(), 0);
-        ::close(fd);
     }
-    ::close(folder);
 }
 
 // Makes a new temporary file (see TemporaryName), locked for as long as it stays open, and returns its
 // descriptor, or -1.
-int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPath)
+int CreateTemporary(const CTrustedPlace& place, mode_t mode, std::string& tempName)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = TemporaryName(target);
+        std::string name = TemporaryName(place.Name());
         if (name.empty())
             return -1;
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        const int fd = ::openat(place.Folder(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno != EEXIST)
                 return -1;
@@ -145,9 +131,9 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPat
         // Between creating and locking, a sweeping writer may have taken the file for stale and removed
         // it: then it no longer has its name, and another one is made.
         struct stat opened, named;
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 &&
-            SameFile(opened, named)) {
-            tempPath = std::move(name);
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &opened) == 0 &&
+            ::fstatat(place.Folder(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(opened, named)) {
+            tempName = std::move(name);
             return fd;
         }
         ::close(fd);
@@ -155,156 +141,54 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& tempPat
     return -1;
 }
 
-}  // namespace
-
-namespace {
-
-// The rule of the kernel's protected links (fs.protected_symlinks): a link in a sticky folder that others
-// may write is followed only by its owner, or when it belongs to the folder's owner. Otherwise another
-// user could plant a link there and make a privileged reader or writer use any file the link names.
-bool MayFollow(const std::string& link, const struct stat& linkInfo, const std::string& folderPath,
-               std::string* refusal)
+// Gives the new file the old one's access list. A failure leaves the new file with its mode alone.
+void CopyAccessList(int from, int to)
 {
-    struct stat folder;
-    if (::stat(folderPath.c_str(), &folder) != 0) {
-        if (refusal != nullptr)
-            *refusal = "the folder of the link " + link + " cannot be examined";
-        return false;
-    }
-    if ((folder.st_mode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH))
-        return true;
-    // setfsuid with an invalid id changes nothing and answers the current one.
-    const uid_t user = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
-    if (linkInfo.st_uid == user || linkInfo.st_uid == folder.st_uid)
-        return true;
-    if (refusal != nullptr)
-        *refusal = "the link " + link + " in the shared folder " + folderPath + " belongs to user " +
-                   std::to_string(linkInfo.st_uid) + ", neither the user at work (" + std::to_string(user) +
-                   ") nor the folder's owner (" + std::to_string(folder.st_uid) + ")";
-    return false;
+    const ssize_t size = ::fgetxattr(from, kAccessList, nullptr, 0);
+    if (size <= 0)
+        return;
+    std::unique_ptr<char[]> value(new char[static_cast<size_t>(size)]);
+    const ssize_t got = ::fgetxattr(from, kAccessList, value.get(), static_cast<size_t>(size));
+    if (got > 0)
+        ::fsetxattr(to, kAccessList, value.get(), static_cast<size_t>(got), 0);
 }
-
-// Appends the components of a path, in order, to the front of the ones still to walk.
-void PushComponents(std::vector<std::string>& pending, std::string_view path)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t slash = std::min(path.find('/', start), path.size());
-        if (slash > start)
-            parts.emplace_back(path.substr(start, slash - start));
-        start = slash + 1;
-    }
-    // pending is walked from its back.
-    pending.insert(pending.end(), parts.rbegin(), parts.rend());
-}
-
-std::string Join(const std::string& folder, const std::string& name)
-{
-    if (folder.empty())
-        return name;
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-constexpr int kMaxLinks = 40;
 
 }  // namespace
 
-std::string FollowLinks(const std::string& path, std::string* refusal)
+CAtomicFile::CAtomicFile(CTrustedPlace place, int mode, bool keepAccessList)
+    : m_place(std::move(place)), m_mode(mode), m_keepAccessList(mode == kKeepMode || keepAccessList)
 {
-    if (path.empty())
-        return {};
-    // Walks the path a component at a time, as the kernel does, so that a link anywhere in it (a folder
-    // on the way, the file itself, or a link met inside another link's target) meets the same rule.
-    // What has been walked holds no link, so ".." in it is simply the folder above.
-    std::string walked = path.front() == '/' ? "/" : "";
-    size_t ups = 0;  // walked is relative and made of this many ".." alone
-    std::vector<std::string> pending;
-    PushComponents(pending, path);
-    int links = 0;
-    while (!pending.empty()) {
-        const std::string component = std::move(pending.back());
-        pending.pop_back();
-        if (component == ".")
-            continue;
-        if (component == "..") {
-            if (walked == "/")
-                continue;  // the root's parent is the root
-            if (walked.empty() || walked.size() == ups * 3 - 1) {
-                walked = Join(walked, "..");
-                ++ups;
-                continue;
-            }
-            const size_t slash = walked.rfind('/');
-            walked.resize(slash == std::string::npos ? 0 : slash == 0 ? 1 : slash);
-            continue;
-        }
-        const std::string next = Join(walked, component);
-        struct stat info;
-        if (::lstat(next.c_str(), &info) != 0) {
-            // Nothing there (yet): the rest of the path holds no link to follow.
-            walked = next;
-            while (!pending.empty()) {
-                walked = Join(walked, pending.back());
-                pending.pop_back();
-            }
-            break;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            walked = next;
-            continue;
-        }
-        if (++links > kMaxLinks) {
-            if (refusal != nullptr)
-                *refusal = "too many symbolic links from " + path;
-            return {};
-        }
-        if (!MayFollow(next, info, walked.empty() ? "." : walked, refusal))
-            return {};
-        std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
-        const ssize_t n = ::readlink(next.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<size_t>(n) >= target.size()) {
-            if (refusal != nullptr)
-                *refusal = "the link " + next + " changed while it was read";
-            return {};
-        }
-        target.resize(static_cast<size_t>(n));
-        if (target.front() == '/') {
-            walked = "/";
-            ups = 0;
-        }
-        PushComponents(pending, target);
-    }
-    if (walked.empty())
-        walked = ".";
-    // A name that ends in a slash names a folder: it stays so.
-    if (path.back() == '/' && walked.back() != '/')
-        walked += '/';
-    return walked;
 }
 
-std::string FollowFolderLinks(const std::string& path, std::string* refusal)
+CAtomicFile::CAtomicFile(std::string path, int mode)
+    : m_path(std::move(path)), m_mode(mode), m_keepAccessList(mode == kKeepMode)
 {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return path;
-    const std::string folder = FollowLinks(slash == 0 ? "/" : path.substr(0, slash), refusal);
-    return folder.empty() ? folder : Join(folder, path.substr(slash + 1));
 }
-
-std::string PathFolder(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-CAtomicFile::CAtomicFile(std::string path, int mode) : m_path(std::move(path)), m_mode(mode) {}
 
 CAtomicFile::~CAtomicFile()
 {
     Discard();
+}
+
+std::string CAtomicFile::GetPath() const
+{
+    return m_place.IsSet() ? m_place.Path() : m_path;
+}
+
+bool CAtomicFile::Walked()
+{
+    if (!m_place.IsSet()) {
+        if (m_path.empty() || trustedpath::Walk(m_path, trustedpath::kFollowLast, m_place, m_reason) != 0) {
+            errno = m_path.empty() ? ENOENT : EPERM;
+            return false;
+        }
+    }
+    // In a shared folder another user's entry under the name is not replaced.
+    if (trustedpath::JudgeEntry(m_place, m_reason) != 0) {
+        errno = EPERM;
+        return false;
+    }
+    return true;
 }
 
 void CAtomicFile::Discard()
@@ -312,29 +196,36 @@ void CAtomicFile::Discard()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    if (!m_tempPath.empty())
-        ::unlink(m_tempPath.c_str());
-    m_tempPath.clear();
+    if (!m_tempName.empty())
+        ::unlinkat(m_place.Folder(), m_tempName.c_str(), 0);
+    m_tempName.clear();
     m_written = false;
 }
 
 CAtomicFile::Result CAtomicFile::Create()
 {
     Discard();
-    if (m_path.empty() || m_path.back() == '/')
+    if (!Walked())
         return kNotCreated;
 
-    // Owner and permission bits: those of the file being replaced, else the requested ones, else what a
-    // plain create would give.
-    struct stat old;
-    const bool keepOld = m_mode == kKeepMode && ::stat(m_path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // Owner, permission bits and access list: those of the file being replaced, else the requested
+    // mode, else what a plain create would give.
+    struct stat old {};
+    CUniqueFd oldFd;
+    bool haveOld = false;
+    if (m_keepAccessList || m_mode == kKeepMode) {
+        std::string ignored;
+        oldFd.Reset(trustedpath::Open(m_place, O_RDONLY, ignored));
+        haveOld = oldFd.Get() >= 0 ? ::fstat(oldFd.Get(), &old) == 0
+                                   : m_place.StatEntry(old) && S_ISREG(old.st_mode);  // a file we may not read
+    }
     // Created 0600 in every case, so that no other user can open it before its mode is set.
     const mode_t createMode = 0600;
-    RemoveStaleTemporaries(m_path);
-    m_fd = CreateTemporary(m_path, createMode, m_tempPath);
+    RemoveStaleTemporaries(m_place);
+    m_fd = CreateTemporary(m_place, createMode, m_tempName);
     if (m_fd < 0)
         return kNotCreated;
-    if (keepOld) {
+    if (haveOld && m_mode == kKeepMode) {
         // Only root may hand the file to another owner; otherwise it stays ours.
         const bool handedOver = ::fchown(m_fd, old.st_uid, old.st_gid) == 0;
         (void)handedOver;
@@ -342,6 +233,8 @@ CAtomicFile::Result CAtomicFile::Create()
     } else if (m_mode != kKeepMode) {
         ::fchmod(m_fd, static_cast<mode_t>(m_mode) & 07777);
     }
+    if (m_keepAccessList && oldFd.Get() >= 0)
+        CopyAccessList(oldFd.Get(), m_fd);
     m_appended = 0;
     return kOk;
 }
@@ -376,24 +269,24 @@ CAtomicFile::Result CAtomicFile::Finish()
 CAtomicFile::Result CAtomicFile::Link(int existing)
 {
     Discard();
-    if (m_path.empty() || m_path.back() == '/' || existing < 0)
+    if (existing < 0 || !Walked())
         return kNotCreated;
     if (Sync(existing) != 0)
         return kNotWritten;
-    RemoveStaleTemporaries(m_path);
+    RemoveStaleTemporaries(m_place);
     // The open file itself, whatever its name is by now.
     const std::string source = "/proc/self/fd/" + std::to_string(existing);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = TemporaryName(m_path);
+        std::string name = TemporaryName(m_place.Name());
         if (name.empty())
             return kNotCreated;
-        if (::linkat(AT_FDCWD, source.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (::linkat(AT_FDCWD, source.c_str(), m_place.Folder(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST)
                 continue;
             return kNotCreated;
         }
         m_fd = ::fcntl(existing, F_DUPFD_CLOEXEC, 0);
-        m_tempPath = std::move(name);
+        m_tempName = std::move(name);
         if (m_fd < 0) {
             Discard();
             return kNotCreated;
@@ -416,8 +309,11 @@ CAtomicFile::Result CAtomicFile::Commit(bool flushFolder)
 {
     if (!m_written)
         return kNotWritten;
-    if (::rename(m_tempPath.c_str(), m_path.c_str()) != 0) {
+    const int folder = m_place.Folder();
+    if (::renameat(folder, m_tempName.c_str(), folder, m_place.Name().c_str()) != 0) {
+        const int error = errno;
         Discard();
+        errno = error;
         return kNotRenamed;
     }
     return Committed(flushFolder);
@@ -427,27 +323,30 @@ CAtomicFile::Result CAtomicFile::CommitNew()
 {
     if (!m_written)
         return kNotWritten;
-    if (::renameat2(AT_FDCWD, m_tempPath.c_str(), AT_FDCWD, m_path.c_str(), RENAME_NOREPLACE) != 0) {
+    const int folder = m_place.Folder();
+    const char* target = m_place.Name().c_str();
+    if (::renameat2(folder, m_tempName.c_str(), folder, target, RENAME_NOREPLACE) != 0) {
         // A file system without that rename: a hard link is made only where no name is.
         const bool unsupported = errno == EINVAL || errno == ENOSYS;
-        if (!unsupported || ::link(m_tempPath.c_str(), m_path.c_str()) != 0) {
-            const bool exists = errno == EEXIST;
+        if (!unsupported || ::linkat(folder, m_tempName.c_str(), folder, target, 0) != 0) {
+            const int error = errno;
             Discard();
-            return exists ? kTargetExists : kNotRenamed;
+            errno = error;
+            return error == EEXIST ? kTargetExists : kNotRenamed;
         }
-        ::unlink(m_tempPath.c_str());
+        ::unlinkat(folder, m_tempName.c_str(), 0);
     }
     return Committed();
 }
 
 CAtomicFile::Result CAtomicFile::Committed(bool flushFolder)
 {
-    m_tempPath.clear();
+    m_tempName.clear();
     m_written = false;
     ::close(m_fd);
     m_fd = -1;
     // The rename is only durable once the folder is on disk too.
-    return !flushFolder || SyncFolder(PathFolder(m_path)) ? kOk : kFolderNotSynced;
+    return !flushFolder || SyncFolder(m_place) ? kOk : kFolderNotSynced;
 }
 
 bool CAtomicFile::Stat(struct stat& info) const

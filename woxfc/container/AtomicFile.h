@@ -2,8 +2,11 @@
 // crash: the bytes go to a temporary file in the same folder, are flushed to disk, and the temporary
 // file is renamed over the target before the folder itself is flushed. A temporary file is locked
 // while it is in use; one left behind by a writer that died is removed by the next writer of the same
-// target.
+// target. Every step works through the descriptor of the target's checked folder (TrustedPath.h),
+// never through its name.
 #pragma once
+
+#include "TrustedPath.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -14,20 +17,25 @@
 class CAtomicFile
 {
 public:
-    // Keeps the permission bits and owner of an existing target; a new file is 0600, readable by its
-    // owner only, whatever the umask.
+    // Keeps the owner, permission bits and access list of an existing target; a new file is 0600,
+    // readable by its owner only, whatever the umask.
     static constexpr int kKeepMode = -1;
 
     enum Result
     {
         kOk = 0,
-        kNotCreated = -1,  // the temporary file could not be created
+        kNotCreated = -1,  // the temporary file could not be created, or the way to it was refused
         kNotWritten = -2,  // not every byte reached the disk
         kNotRenamed = -3,  // the temporary file could not replace the target
         kFolderNotSynced = -4,  // replaced, but the folder could not be flushed: the change may not last
         kTargetExists = -5,  // CommitNew: a file of the target's name appeared meanwhile
     };
 
+    // The file under the place's name. With an explicit mode the old file's access list is kept only
+    // when asked.
+    explicit CAtomicFile(CTrustedPlace place, int mode = kKeepMode, bool keepAccessList = false);
+    // A path, walked by the trusted rule when the file is first made; a link as its last name is
+    // followed, and the file it leads to is replaced.
     explicit CAtomicFile(std::string path, int mode = kKeepMode);
     // Removes the temporary file unless it was committed.
     ~CAtomicFile();
@@ -55,15 +63,22 @@ public:
     // The status of the written temporary file, which the target has once it is committed.
     bool Stat(struct stat& info) const;
 
-    const std::string& GetPath() const { return m_path; }
+    // The target, for messages.
+    std::string GetPath() const;
+    // Why the way to the target was refused or the temporary file not made; empty otherwise.
+    const std::string& Reason() const { return m_reason; }
 
 private:
+    bool Walked();
     void Discard();
     Result Committed(bool flushFolder = true);
 
-    std::string m_path;
-    std::string m_tempPath;
+    std::string m_path;  // as given, until walked
+    CTrustedPlace m_place;
+    std::string m_tempName;
+    std::string m_reason;
     int m_mode;
+    bool m_keepAccessList;
     int m_fd = -1;
     size_t m_appended = 0;
     bool m_written = false;  // finished, ready to commit
@@ -81,17 +96,3 @@ void SetAtomicFileWriteFunction(AtomicFileWriteFunction fn);
 // restores the default.
 using AtomicFileSyncFunction = int (*)(int fd);
 void SetAtomicFileSyncFunction(AtomicFileSyncFunction fn);
-
-// The file a path names once symbolic links are followed (up to 40 of them), as a path with no link in
-// any component, also when that file or its folder does not exist yet: replacing it then keeps the
-// links. A link is followed only as the kernel follows one under its protected-links rule: in a sticky
-// folder that others may write (such as /tmp), only a link owned by the user at work (the file-system
-// user id) or by the folder's owner. The rule holds for every component (a folder on the way, the file
-// itself, each link met inside another link's target), dangling or not. "" for a refused link or a
-// loop, with the reason, naming the link and its folder, in *refusal when given.
-std::string FollowLinks(const std::string& path, std::string* refusal = nullptr);
-// The same for every component but the last, which is kept as it is: where files beside the named
-// one (its backup) go.
-std::string FollowFolderLinks(const std::string& path, std::string* refusal = nullptr);
-// The folder part of a path: "." for a bare name, "/" for a name in the root.
-std::string PathFolder(const std::string& path);

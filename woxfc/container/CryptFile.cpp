@@ -4,6 +4,7 @@
 #include "Fingerprint.h"
 #include "Lock.h"
 #include "Trace.h"
+#include "TrustedPath.h"
 
 #include <algorithm>
 #include <bit>
@@ -69,30 +70,6 @@ struct FileBytes
     size_t size = 0;
     struct stat info {};
     uint64_t fingerprint = 0;  // when there is no data
-};
-
-// Closes a descriptor, and so drops its lock, when it goes.
-class FdGuard
-{
-public:
-    explicit FdGuard(int fd = -1) : m_fd(fd) {}
-    ~FdGuard()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FdGuard(const FdGuard&) = delete;
-    FdGuard& operator=(const FdGuard&) = delete;
-    int Get() const { return m_fd; }
-    void Reset(int fd)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
 };
 
 // Reads size bytes at offset of the file open on fd; false at an error or a file that ends sooner.
@@ -186,39 +163,41 @@ bool FingerprintOpenFile(int fd, const std::string& path, uint64_t limit, FileBy
     return true;
 }
 
-// Opens a file for reading. Non-blocking, so that a FIFO in place of the file cannot stall the reader.
-int OpenForReading(const std::string& path, int extraFlags = 0)
+// Opens the file a checked place names for reading (TrustedPath.h): -1 with the reason, which names
+// the path as the caller gave it.
+int OpenChecked(const CTrustedPlace& place, const std::string& path, std::string& reason)
 {
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags);
-}
-
-std::string CannotOpen(const std::string& path)
-{
-    return errno == ENOENT ? path + " does not exist" : path + " cannot be opened: " + std::strerror(errno);
-}
-
-// Opens the file a path names for reading, through only the links the kernel's protected-links rule
-// lets the user at work follow: another user's link in a shared folder such as /tmp could otherwise
-// lead a privileged reader to any file. -1 with the reason.
-int OpenFollowingLinks(const std::string& path, std::string& reason)
-{
-    std::string refusal;
-    const std::string resolved = FollowLinks(path, &refusal);
-    if (resolved.empty()) {
-        reason = path + " is not read: " + refusal;
-        return -1;
+    std::string why;
+    const int fd = trustedpath::Open(place, O_RDONLY, why);
+    if (fd < 0) {
+        const int error = errno;
+        reason = error == ENOENT ? path + " does not exist"
+                 : error == EINVAL ? path + " is not a regular file"
+                                   : path + " is not read: " + why;
+        errno = error;
     }
-    const int fd = OpenForReading(resolved, O_NOFOLLOW);
-    if (fd < 0)
-        reason = CannotOpen(path);
     return fd;
 }
 
-bool ReadWholeFile(const std::string& path, uint64_t limit, FileBytes& file)
+// The place of a name beside the walked one (the name itself, or its backup), with a link there
+// followed: false with the reason.
+bool PlaceOf(const CTrustedPlace& beside, const std::string& name, const std::string& path, CTrustedPlace& place,
+             std::string& reason)
 {
-    const FdGuard fd(OpenForReading(path));
+    place = beside.WithName(name);
+    std::string why;
+    if (!place.IsSet() || trustedpath::Follow(place, why) != 0) {
+        reason = path + " is not read: " + (place.IsSet() ? why : std::string(std::strerror(errno)));
+        return false;
+    }
+    return true;
+}
+
+bool ReadWholeFile(const CTrustedPlace& place, uint64_t limit, FileBytes& file)
+{
     std::string reason;
-    return fd.Get() >= 0 && ReadOpenFile(fd.Get(), path, limit, file, reason);
+    const CUniqueFd fd(OpenChecked(place, place.Path(), reason));
+    return fd.Get() >= 0 && ReadOpenFile(fd.Get(), place.Path(), limit, file, reason);
 }
 
 void StampIdentity(const struct stat& info, CryptFileStamp& stamp)
@@ -232,7 +211,7 @@ void StampIdentity(const struct stat& info, CryptFileStamp& stamp)
 
 // The stamp of what lies under a path, from bytes read from it or, when they could not be read, from
 // the name alone.
-CryptFileStamp StampOf(const std::string& path, const FileBytes* file)
+CryptFileStamp StampOf(const CTrustedPlace& place, const FileBytes* file)
 {
     CryptFileStamp stamp;
     if (file != nullptr) {
@@ -242,7 +221,7 @@ CryptFileStamp StampOf(const std::string& path, const FileBytes* file)
         return stamp;
     }
     struct stat info;
-    if (::stat(path.c_str(), &info) == 0)
+    if (place.StatEntry(info))
         StampIdentity(info, stamp);
     return stamp;
 }
@@ -448,7 +427,7 @@ namespace {
 // A file open for one attempt of Load, and how far its bytes went into its fingerprint.
 struct LoadedFile
 {
-    FdGuard fd;
+    CUniqueFd fd;
     struct stat info {};
     bool examined = false;  // a regular file within the limit: its bytes may be read
     CFingerprint fingerprint;
@@ -479,11 +458,11 @@ struct LoadedFile
 // One attempt of Load: the header first, then the body read and deciphered a piece at a time straight
 // into text, until it is clear whether the body holds a text; so a file refused is never held whole.
 // False with the reason.
-bool LoadAttempt(const std::string& path, const char* passPhrase, const CryptDefaultKey* defaultKey,
-                 uint64_t limit, const CryptFile::TextCheck& accept, LoadedFile& file, CInlineString& text,
-                 std::string& reason)
+bool LoadAttempt(const CTrustedPlace& place, const std::string& path, const char* passPhrase,
+                 const CryptDefaultKey* defaultKey, uint64_t limit, const CryptFile::TextCheck& accept,
+                 LoadedFile& file, CInlineString& text, std::string& reason)
 {
-    file.fd.Reset(OpenFollowingLinks(path, reason));
+    file.fd.Reset(OpenChecked(place, path, reason));
     if (file.fd.Get() < 0)
         return false;
     if (!CheckOpenFile(file.fd.Get(), path, limit, file.info, reason))
@@ -549,14 +528,26 @@ int LoadFile(const char* passPhrase, const char* fileName, CInlineString& out, c
     const std::string name(fileName);
     const std::string paths[] = {name, name + kBackupSuffix};
     LoadedFile named;
+    CTrustedPlace namedPlace;
     std::string reasons;
     const std::string* read = nullptr;
     CInlineString text;
+    // The folders are walked once; the name and its backup are then taken in the folder reached, each
+    // followed on by the same rule when it is a link.
+    CTrustedPlace beside;
+    std::string refusal;
+    const bool walked = trustedpath::Walk(name, 0, beside, refusal) == 0;
     for (const std::string& path : paths) {
+        const bool first = &path == &paths[0];
         LoadedFile backup;
+        CTrustedPlace other;
+        CTrustedPlace& place = first ? namedPlace : other;
         std::string reason;
-        if (LoadAttempt(path, passPhrase, defaultKey, limit, accept, &path == &paths[0] ? named : backup, text,
-                        reason)) {
+        if (!walked) {
+            reason = path + " is not read: " + refusal;
+        } else if (PlaceOf(beside, first ? beside.Name() : beside.Name() + kBackupSuffix, path, place, reason) &&
+                   LoadAttempt(place, path, passPhrase, defaultKey, limit, accept, first ? named : backup, text,
+                               reason)) {
             read = &path;
             break;
         }
@@ -574,7 +565,7 @@ int LoadFile(const char* passPhrase, const char* fileName, CInlineString& out, c
                 stamp.fingerprint = named.fingerprint.Final();
             }
         } else {
-            stamp = StampOf(name, nullptr);
+            stamp = StampOf(namedPlace, nullptr);
         }
         stamp.valid = read == &paths[0];
         report->readPath = read != nullptr ? *read : std::string();
@@ -613,16 +604,16 @@ bool StillAsLoaded(const CryptFileStamp& expected, const CryptFileStamp& now, co
 // there is none, EWOULDBLOCK when another process held it for the whole wait). A saver that was waiting
 // for the lock while the file was replaced locks the new one. Any reader may lock the file, so the wait
 // is bounded: a reader that never lets go makes the save fail, not hang.
-int OpenLocked(const std::string& target)
+int OpenLocked(const CTrustedPlace& target, std::string& reason)
 {
     const auto deadline = std::chrono::steady_clock::now() + GetFileLockWait();
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const int fd = OpenForReading(target, O_NOFOLLOW);
+        const int fd = trustedpath::Open(target, O_RDONLY, reason);
         if (fd < 0)
             return -1;
         const int locked = LockFileUntil(fd, LOCK_EX, deadline);
         struct stat opened, named;
-        if (locked == 0 && ::fstat(fd, &opened) == 0 && ::lstat(target.c_str(), &named) == 0 &&
+        if (locked == 0 && ::fstat(fd, &opened) == 0 && target.StatEntry(named) &&
             opened.st_dev == named.st_dev && opened.st_ino == named.st_ino)
             return fd;
         ::close(fd);
@@ -661,15 +652,19 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     if (!IsSevenBitText(plain.data(), plain.size()))
         return refuse("the text does not begin with seven-bit characters and could not be read back");
 
-    // Through symbolic links the file they lead to is replaced and the links stay, but only links the
-    // kernel itself would follow, wherever they stand in the path. The backup lies beside the name the
-    // caller gave, where Load looks for it, and is always a file of its own.
+    // The way is walked once by the trusted rule (TrustedPath.h), and every later step goes through the
+    // folders it reached. Through a link as the last name the file it leads to is replaced and the link
+    // stays. The backup lies beside the name the caller gave, where Load looks for it, and is always a
+    // file of its own.
     const std::string name(fileName);
     std::string refusal;
-    const std::string beside = FollowFolderLinks(name, &refusal);
-    const std::string target = beside.empty() ? beside : FollowLinks(beside, &refusal);
-    if (target.empty())
+    CTrustedPlace beside;
+    if (trustedpath::Walk(name, 0, beside, refusal) != 0)
         return refuse(refusal);
+    CTrustedPlace targetPlace = beside.WithName(beside.Name());
+    if (!targetPlace.IsSet() || trustedpath::Follow(targetPlace, refusal) != 0)
+        return refuse(targetPlace.IsSet() ? refusal : std::string(std::strerror(errno)));
+    const std::string target = targetPlace.Path();
 
     // The file being replaced. A guarded save holds it locked from the check to the replacement, and
     // writes nothing when it is no longer the file the load found. One that overwrites whatever is
@@ -677,8 +672,11 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     const CryptFileStamp* expected = guard != nullptr ? guard->expected : nullptr;
     FileBytes old;
     bool haveOld = false;
-    const FdGuard held(guard != nullptr ? OpenLocked(target) : -1);
+    std::string unopened;
+    const CUniqueFd held(guard != nullptr ? OpenLocked(targetPlace, unopened) : -1);
     if (guard != nullptr) {
+        if (held.Get() < 0 && errno == EPERM)
+            return refuse(unopened);
         if (held.Get() < 0 && errno == EWOULDBLOCK) {
             TraceMessage(s_empty + "CryptFile::Save did not write " + fileName + ": another process holds it locked");
             return fail("the profile is in use by another process: it holds a lock on " + target +
@@ -689,10 +687,10 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
                                           ? FingerprintOpenFile(held.Get(), target, limit, old, ignored)
                                           : ReadOpenFile(held.Get(), target, limit, old, ignored));
     } else {
-        haveOld = ReadWholeFile(target, limit, old);
+        haveOld = ReadWholeFile(targetPlace, limit, old);
     }
     if (expected != nullptr) {
-        const CryptFileStamp now = StampOf(target, haveOld ? &old : nullptr);
+        const CryptFileStamp now = StampOf(targetPlace, haveOld ? &old : nullptr);
         std::string changed;
         if (!StillAsLoaded(*expected, now, name, changed)) {
             TraceMessage(s_empty + "CryptFile::Save did not write " + fileName + ": " + changed.c_str());
@@ -709,10 +707,11 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     // parse, say) never become the backup.
     const bool known = haveOld && expected != nullptr && expected->read;
     const bool vouched = known && expected->valid;
-    const std::string backupPath = beside + kBackupSuffix;
+    const std::string backupPath = beside.Path() + kBackupSuffix;
     std::unique_ptr<CAtomicFile> backup;
     if (haveOld && (vouched || (!known && IsContainer(passPhrase, defaultKey, old.data.get(), old.size)))) {
-        backup = std::make_unique<CAtomicFile>(backupPath, static_cast<int>(old.info.st_mode & 0777));
+        backup = std::make_unique<CAtomicFile>(beside.WithName(beside.Name() + kBackupSuffix),
+                                               static_cast<int>(old.info.st_mode & 0777));
         const bool linked = old.data == nullptr && backup->Link(held.Get()) == CAtomicFile::kOk;
         if (!linked && old.data == nullptr) {
             // No second name could be made: the bytes are read after all, and must be those fingerprinted.
@@ -726,7 +725,8 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
         if (!linked && backup->Write(old.data.get(), old.size) != CAtomicFile::kOk) {
             const int error = errno;
             TraceMessage(s_empty + "backup " + fileName + " failed");
-            return fail("the backup " + backupPath + " cannot be written: " + std::strerror(error));
+            return fail("the backup " + backupPath + " cannot be written: " +
+                        (backup->Reason().empty() ? std::string(std::strerror(error)) : backup->Reason()));
         }
     } else {
         TraceMessage(s_empty + "The file :" + fileName + " does not seems to valid encrypted file. It is not backedup");
@@ -736,14 +736,17 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     // The new container goes to a temporary file that replaces the target only when it is whole.
     // It is enciphered a piece at a time, each piece written while the disk takes the previous one.
     // Encrypt pads every piece; only the last piece's padding belongs to the file.
-    CAtomicFile file(target);
+    CAtomicFile file(targetPlace.WithName(targetPlace.Name()));
     CryptFileHeader header;
     MakeHeader(&header, 1);
     CFingerprint fingerprint;
     const size_t bufferSize = CTwofishCipher::GetEncryptedSize(kPieceSize);
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[bufferSize]);
-    if (buffer == nullptr || file.Create() != CAtomicFile::kOk)
+    if (buffer == nullptr || file.Create() != CAtomicFile::kOk) {
+        if (!file.Reason().empty())
+            return refuse(file.Reason());  // another user's file in a shared folder
         return fail(target + ": a temporary file beside it cannot be created: " + std::strerror(errno));
+    }
     CAtomicFile::Result written = file.Append(&header, kHeaderSize);
     if (guard != nullptr)
         fingerprint.Update(&header, kHeaderSize);
@@ -776,7 +779,7 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     // It shares the target's folder flush when it lies in the same folder.
     CAtomicFile::Result backedUp = CAtomicFile::kOk;
     if (backup != nullptr) {
-        backedUp = backup->Commit(PathFolder(backupPath) != PathFolder(target));
+        backedUp = backup->Commit(!beside.SameFolder(targetPlace));
         if (backedUp != CAtomicFile::kOk && backedUp != CAtomicFile::kFolderNotSynced) {
             const int error = errno;
             TraceMessage(s_empty + "backup " + fileName + " failed");

@@ -84,7 +84,9 @@ int IsSevenBitText(const void* buffer, size_t length);
 // phrase keys files of variant 1, the default key (when given) files of variant 0. A file is read only
 // when it is at most maxFileSize bytes, its header is one, and its body holds exactly a text, its NUL
 // and the padding of its last block; the text must also pass accept, when given. 0, or -1 with out
-// unchanged. The report, when given, tells which file was read and what lay under the name.
+// unchanged. The report, when given, tells which file was read and what lay under the name. Both
+// files are reached by the trusted way (TrustedPath.h); a way it refuses is not read, and the reason
+// names the folder, link or file, its owner and mode.
 int Load(const char* passPhrase, const char* fileName, CInlineString& out,
          const CryptDefaultKey* defaultKey = nullptr, CryptLoadReport* report = nullptr,
          const TextCheck& accept = nullptr, uint64_t maxFileSize = kDefaultMaxFileSize);
@@ -92,7 +94,9 @@ int Load(const char* passPhrase, const char* fileName, CInlineString& out,
 // first kept as the ".bak" copy, and when that copy cannot be made nothing is written. 0, -1,
 // kNotDurable, or with a guard kChangedSinceLoad. On failure the file is as it was, and so is its
 // ".bak", unless the file could not be replaced once the copy of it was in place. A text whose
-// container would pass maxFileSize is not written.
+// container would pass maxFileSize is not written. The path is walked once by the trusted rule
+// (TrustedPath.h) and every step works through the folders reached; a replaced file keeps its owner
+// (when root saves), mode and access list.
 int Save(const char* passPhrase, const char* fileName, const CInlineString& text,
          const CryptDefaultKey* defaultKey = nullptr, CryptSaveGuard* guard = nullptr,
          uint64_t maxFileSize = kDefaultMaxFileSize);

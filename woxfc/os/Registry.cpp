@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "HexText.h"
 #include "Lock.h"
+#include "TrustedPath.h"
 
 #include "PlatformText.h"
 #include "Settings.h"
@@ -610,29 +611,20 @@ int RoundTripStoreText(const std::string& text, std::string& out, uint32_t* erro
 
 namespace {
 
-// Creates the missing folders of path (mode 0700) and returns the folder that holds the file.
-int MakeParentFolders(const std::string& path, std::string& folder)
-{
-    const size_t slash = path.rfind('/');
-    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    for (size_t pos = 1; pos <= folder.size(); ++pos) {
-        if (pos != folder.size() && folder[pos] != '/')
-            continue;
-        const std::string step = folder.substr(0, pos);
-        if (::mkdir(step.c_str(), 0700) != 0 && errno != EEXIST)
-            return errno;
-    }
-    return 0;
-}
-
-// Replaces path with text so that a reader sees the old file or the new one, never a part.
-int WriteStoreFile(const std::string& path, const std::string& text)
+// Replaces the store at its checked place with text so that a reader sees the old file or the new
+// one, never a part. It keeps the old file's access list.
+int WriteStoreFile(const CTrustedPlace& place, const std::string& text, std::string& reason)
 {
     errno = 0;
-    const CAtomicFile::Result rc = WriteFileAtomically(path, text.data(), text.size(), 0600);
+    CAtomicFile file(place.WithName(place.Name()), 0600, true);
+    CAtomicFile::Result rc = file.Write(text.data(), text.size());
+    if (rc == CAtomicFile::kOk)
+        rc = file.Commit();
     if (rc == CAtomicFile::kOk || rc == CAtomicFile::kFolderNotSynced)
         return 0;  // replaced; a folder that could not be flushed does not undo the change
-    return errno != 0 ? errno : EIO;
+    const int error = errno != 0 ? errno : EIO;
+    reason = file.Reason().empty() ? std::strerror(error) : file.Reason();
+    return error;
 }
 
 // Which file the cache was read from: another process replacing the store gives it another identity.
@@ -668,37 +660,45 @@ FileIdentity IdentityOf(const std::string& path)
 // The lock every writer holds from reading the store to replacing it, so that writers in several
 // processes take turns and none writes over a change it has not read. It is an exclusive lock on a
 // file beside the store that stays there (removing it would let two writers lock different files).
+// The store's path is walked once by the trusted rule, its missing folders made (mode 0700); the lock,
+// the read under it and the write all go through the folders reached.
 class WriteLock
 {
 public:
     explicit WriteLock(const std::string& storePath)
     {
-        std::string folder;
-        m_error = MakeParentFolders(storePath, folder);
+        CTrustedPlace beside;
+        m_error = trustedpath::Walk(storePath, trustedpath::kCreateFolders, beside, m_reason);
         if (m_error != 0)
             return;
-        m_fd = ::open((storePath + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (m_fd < 0) {
+        m_fd.Reset(trustedpath::Open(beside.WithName(beside.Name() + ".lock"), O_RDWR | O_CREAT, m_reason, 0600));
+        if (m_fd.Get() < 0) {
             m_error = errno;
             return;
         }
         // In a folder others can write, another user may hold the lock file: wait a bounded time only.
-        m_error = LockFileBounded(m_fd, LOCK_EX);
-    }
-    ~WriteLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        m_error = LockFileBounded(m_fd.Get(), LOCK_EX);
+        if (m_error != 0) {
+            m_reason = m_error == EWOULDBLOCK ? storePath + ".lock is held by another process" : std::strerror(m_error);
+            return;
+        }
+        m_store = beside.WithName(beside.Name());
+        m_error = trustedpath::Follow(m_store, m_reason);
     }
     WriteLock(const WriteLock&) = delete;
     WriteLock& operator=(const WriteLock&) = delete;
 
-    // 0 while held, else why it could not be taken.
+    // 0 while held, else why it could not be taken (Reason).
     int Error() const { return m_error; }
+    const std::string& Reason() const { return m_reason; }
+    // Where the store is, a link as its name followed.
+    const CTrustedPlace& Store() const { return m_store; }
 
 private:
-    int m_fd = -1;
+    CUniqueFd m_fd;
+    CTrustedPlace m_store;
     int m_error = 0;
+    std::string m_reason;
 };
 
 struct Store
@@ -720,8 +720,9 @@ Store& TheStore()
     return store;
 }
 
-// Reads the store on first use and again whenever the file was replaced since. Caller holds the lock.
-bool EnsureCurrent(Store& store)
+// Reads the store on first use and again whenever the file was replaced since, through the checked
+// place when given. Caller holds the lock.
+bool EnsureCurrent(Store& store, const CTrustedPlace* at = nullptr)
 {
     if (!store.loaded)
         store.path = store.override.empty() ? settings::GetRegistryFile().GetText() : store.override;
@@ -736,7 +737,8 @@ bool EnsureCurrent(Store& store)
     std::string why;
     struct stat info;
     // The store holds the editor password: one that another user could have written is not used.
-    const int rc = settings::ReadTrustedFile(store.path.c_str(), text, kStoreLimit, &info, &why);
+    const int rc = at != nullptr ? settings::ReadTrustedFileAt(*at, text, kStoreLimit, &info, &why)
+                                 : settings::ReadTrustedFile(store.path.c_str(), text, kStoreLimit, &info, &why);
     if (rc == ENOENT)
         return true;  // an empty store; the file appears with the first write
     if (rc != 0) {
@@ -782,16 +784,13 @@ int Change(Fn&& fn)
         return -1;
     }
     const WriteLock writing(store.path);
-    if (writing.Error() != 0) {
-        const std::string why = writing.Error() == EWOULDBLOCK ? store.path + ".lock is held by another process"
-                                                               : std::strerror(writing.Error());
-        return refuse("cannot write " + store.path + ": " + why);
-    }
+    if (writing.Error() != 0)
+        return refuse("cannot write " + store.path + ": " + writing.Reason());
     // Under the lock the file is read again whatever its identity says: an inode number can be reused
     // and file times can be coarser than two quick writes of another process, so a cache that only
     // looks current could overwrite them.
     store.loaded = false;
-    if (!EnsureCurrent(store)) {
+    if (!EnsureCurrent(store, &writing.Store())) {
         store.changeFailure = store.failure;
         return -1;
     }
@@ -803,10 +802,12 @@ int Change(Fn&& fn)
         const std::string text = FormatStoreText(copy);
         if (text.size() > kStoreLimit)
             return refuse("the change would make " + store.path + " larger than a store can be read; not written");
-        if (const int err = WriteStoreFile(store.path, text); err != 0)
-            return refuse("cannot write " + store.path + ": " + std::strerror(err));
+        std::string why;
+        if (WriteStoreFile(writing.Store(), text, why) != 0)
+            return refuse("cannot write " + store.path + ": " + why);
         store.tree = std::move(copy);
-        store.read = IdentityOf(store.path);
+        struct stat written;
+        store.read = writing.Store().StatEntry(written) ? FileIdentity::Of(written) : FileIdentity();
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "PlatformText.h"
 #include "Trace.h"
+#include "TrustedPath.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -21,15 +22,9 @@ const CInlineString s_empty;
 std::mutex g_configLock;
 std::string g_configOverride;  // empty: beside the executable
 
-// Opens path for reading, refusing anything but a regular file, and reads at most limit bytes.
-int ReadRegularFile(const char* path, std::string& out, size_t limit, struct stat* info)
+// Reads at most limit bytes of the file open on fd, refusing anything but a regular file.
+int ReadOpenFile(int fd, std::string& out, size_t limit, struct stat* info)
 {
-    if (path == nullptr || *path == '\0')
-        return ENOENT;
-    // O_NONBLOCK: a FIFO planted under the name must not hang the reader.
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno;
     struct stat st {};
     int rc = 0;
     if (::fstat(fd, &st) != 0)
@@ -54,13 +49,24 @@ int ReadRegularFile(const char* path, std::string& out, size_t limit, struct sta
             text.append(block, static_cast<size_t>(n));
         }
     }
-    ::close(fd);
     if (rc == 0) {
         out.swap(text);
         if (info != nullptr)
             *info = st;
     }
     return rc;
+}
+
+// Opens path for reading, refusing anything but a regular file, and reads at most limit bytes.
+int ReadRegularFile(const char* path, std::string& out, size_t limit, struct stat* info)
+{
+    if (path == nullptr || *path == '\0')
+        return ENOENT;
+    // O_NONBLOCK: a FIFO planted under the name must not hang the reader.
+    const CUniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (fd.Get() < 0)
+        return errno;
+    return ReadOpenFile(fd.Get(), out, limit, info);
 }
 
 // The text of ruleboard.conf, or nothing (with the reason in *reason when given). The file names
@@ -105,32 +111,50 @@ CInlineString ConfigValueOr(std::string_view section, std::string_view key, cons
 
 int ReadTrustedFile(const char* path, std::string& out, size_t limit, struct stat* info, std::string* reason)
 {
+    if (path == nullptr || *path == '\0')
+        return ENOENT;
+    CTrustedPlace place;
+    std::string why;
+    int rc = trustedpath::Walk(path, trustedpath::kFollowLast, place, why);
+    if (rc == ENOENT)
+        return ENOENT;  // a folder on the way is missing: nothing was made yet
+    if (rc == 0)
+        return ReadTrustedFileAt(place, out, limit, info, reason);
+    if (rc != EPERM && rc != ENOLINK)
+        why = "cannot read it: " + why;
+    if (reason != nullptr)
+        *reason = std::move(why);
+    return rc;
+}
+
+int ReadTrustedFileAt(const CTrustedPlace& place, std::string& out, size_t limit, struct stat* info,
+                      std::string* reason)
+{
     std::string why;
     struct stat st {};
     std::string text;
-    int rc = ReadRegularFile(path, text, limit, &st);
-    if (rc == ENOENT && path != nullptr) {
+    int rc = 0;
+    const CUniqueFd fd(trustedpath::Open(place, O_RDONLY, why));
+    if (fd.Get() < 0) {
+        rc = errno;
         // A link whose end is gone is not "no file": whoever made the link meant something to be there
-        // (a folder on a disk that is not mounted, say). Every step of the path is looked at.
-        const std::string full(path);
-        for (size_t end = full.find('/', 1); rc == ENOENT; end = full.find('/', end + 1)) {
-            const std::string step = full.substr(0, end);
-            struct stat link {};
-            struct stat target {};
-            if (::lstat(step.c_str(), &link) != 0)
-                break;  // the path ends here: nothing was made yet
-            if (S_ISLNK(link.st_mode) && ::stat(step.c_str(), &target) != 0 && errno == ENOENT) {
-                rc = ENOLINK;
-                why = end == std::string::npos ? "it is a link to a file that does not exist"
-                                               : "the folder " + step + " on its path is a link to something that does not exist";
-            }
-            if (end == std::string::npos)
-                break;
+        // (a folder on a disk that is not mounted, say).
+        if (rc == ENOENT && place.ThroughLink()) {
+            rc = ENOLINK;
+            why = "it is a link to a file that does not exist";
+        } else if (rc == ENOENT) {
+            return ENOENT;
+        } else if (rc == EINVAL) {
+            why = "cannot read it: it is not a regular file";
+        } else if (rc != EPERM) {
+            why = "cannot read it: " + why;
         }
+    } else {
+        rc = ReadOpenFile(fd.Get(), text, limit, &st);
+        if (rc != 0)
+            why = std::string("cannot read it: ") + (rc == EINVAL ? "it is not a regular file" : std::strerror(rc));
     }
     if (rc != 0) {
-        if (rc != ENOLINK)
-            why = std::string("cannot read it: ") + (rc == EINVAL ? "it is not a regular file" : std::strerror(rc));
     } else if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
         rc = EPERM;
         why = "it belongs to user id " + std::to_string(st.st_uid) +

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <sys/stat.h>
 
+class CTrustedPlace;
+
 namespace settings {
 
 // Reads a whole small file into out. 0, or the errno value of the failure (EFBIG past the limit).
@@ -19,12 +21,16 @@ int ReadTextFile(const char* path, std::string& out, size_t limit = 1u << 20);
 int ReadTextFile(const char* path, std::string& out, size_t limit, struct stat* info);
 
 // Reads a file that decides what the editor does or whom it lets in (ruleboard.conf, policycfg.ini,
-// the registry store). A link is followed, and the file it leads to is the one checked. The file is
-// trusted only when it belongs to root or to the user the editor runs as and neither its group nor
-// other users may write it. 0 with the text and *info; ENOENT when nothing is at path; otherwise an
-// errno value (EPERM: not trusted; ENOLINK: a link to nothing) with *reason saying why, without the
-// path, for example "it belongs to user id 65534 ...".
+// the registry store). The way to it follows the trusted rule (TrustedPath.h); a link is followed, and
+// the file it leads to is the one checked. The file is trusted only when it belongs to root or to the
+// user the editor runs as and neither its group nor other users may write it. 0 with the text and
+// *info; ENOENT when nothing is at path; otherwise an errno value (EPERM: not trusted, or a way the
+// rule refuses; ENOLINK: a link to nothing) with *reason saying why, without the path itself, for
+// example "it belongs to user id 65534 ..." or "the folder /tmp/x (owner 65534 nobody, mode 0755) ...".
 int ReadTrustedFile(const char* path, std::string& out, size_t limit, struct stat* info, std::string* reason);
+// The same for a place already walked (its name followed when it was a link).
+int ReadTrustedFileAt(const CTrustedPlace& place, std::string& out, size_t limit, struct stat* info,
+                      std::string* reason);
 
 // The value of key in section of INI text: names compared without regard to case, ";" lines are
 // comments, the value trimmed and stripped of one pair of matching surrounding quotes.

@@ -1,0 +1,445 @@
+#include "TrustedPath.h"
+
+#include "Impersonation.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <string_view>
+#include <sys/fsuid.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+#include <vector>
+
+void CUniqueFd::Reset(int fd)
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+}
+
+namespace {
+
+constexpr int kMaxLinks = 40;
+
+std::string Join(const std::string& folder, std::string_view name)
+{
+    if (folder.empty())
+        return std::string(name);
+    return folder.back() == '/' ? folder + std::string(name) : folder + "/" + std::string(name);
+}
+
+// The folder above a walked path, for messages: the walked path holds no link, so it is the path
+// without its last name.
+std::string ParentPath(const std::string& path)
+{
+    if (path.empty() || path == ".." || path.ends_with("/.."))
+        return Join(path, "..");
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string UserName(uid_t uid)
+{
+    passwd entry {};
+    passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) != 0 || found == nullptr || entry.pw_name == nullptr)
+        return {};
+    return entry.pw_name;
+}
+
+// "(owner 65534 nobody, mode 0755)"
+std::string OwnerAndMode(const struct stat& info)
+{
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+    const std::string name = UserName(info.st_uid);
+    return "(owner " + std::to_string(info.st_uid) + (name.empty() ? "" : " " + name) + ", mode " + mode + ")";
+}
+
+// The users the rule trusts: root, the user at work and the login session's user.
+struct TrustedUsers
+{
+    uid_t atWork;
+    uid_t login;
+    bool haveLogin;
+
+    static TrustedUsers Now()
+    {
+        // setfsuid with an invalid id changes nothing and answers the current one.
+        TrustedUsers users{static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))), 0, false};
+        UserIdentity user;
+        if (GetIdentitySource().GetInteractiveUser(user) == 0) {
+            users.login = user.uid;
+            users.haveLogin = true;
+        }
+        return users;
+    }
+    bool Trust(uid_t uid) const { return uid == 0 || uid == atWork || (haveLogin && uid == login); }
+};
+
+const char kWhom[] = "belongs to none of root, the user at work and the login session's user";
+
+// Whether the group of a folder stands for its owner alone: root's group, or the owner's own private
+// group (named as the owner, its primary group, no members listed). Any other group holds other users
+// who could write the folder.
+bool GroupIsOwnersAlone(const struct stat& info)
+{
+    if (info.st_gid == 0)
+        return true;
+    passwd user {};
+    passwd* foundUser = nullptr;
+    char userBuffer[4096];
+    if (::getpwuid_r(info.st_uid, &user, userBuffer, sizeof userBuffer, &foundUser) != 0 || foundUser == nullptr ||
+        user.pw_gid != info.st_gid)
+        return false;
+    group entry {};
+    group* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getgrgid_r(info.st_gid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+        return false;
+    return entry.gr_mem != nullptr && entry.gr_mem[0] == nullptr && entry.gr_name != nullptr &&
+           user.pw_name != nullptr && std::strcmp(entry.gr_name, user.pw_name) == 0;
+}
+
+// Whether someone other than the folder's owner may write it. A folder with an access list shows the
+// list's mask in its group bits, so its group bits cannot be taken for the owning group's.
+bool OthersMayWrite(int fd, const struct stat& info)
+{
+    if ((info.st_mode & S_IWOTH) != 0)
+        return true;
+    if ((info.st_mode & S_IWGRP) == 0)
+        return false;
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const bool accessList = ::getxattr(self.c_str(), "system.posix_acl_access", nullptr, 0) > 0;
+    return accessList || !GroupIsOwnersAlone(info);
+}
+
+}  // namespace
+
+std::string CTrustedPlace::Path() const
+{
+    return Join(m_folderPath, m_name);
+}
+
+CTrustedPlace CTrustedPlace::WithName(std::string name) const
+{
+    CTrustedPlace place;
+    place.m_folder.Reset(m_folder.Get() >= 0 ? ::fcntl(m_folder.Get(), F_DUPFD_CLOEXEC, 0) : -1);
+    if (!place.IsSet())
+        return place;
+    place.m_folderPath = m_folderPath;
+    place.m_name = std::move(name);
+    place.m_shared = m_shared;
+    return place;
+}
+
+bool CTrustedPlace::SameFolder(const CTrustedPlace& other) const
+{
+    struct stat a, b;
+    return ::fstat(Folder(), &a) == 0 && ::fstat(other.Folder(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int CTrustedPlace::OpenFolder() const
+{
+    // "." of the descriptor is the folder itself: no name is looked up again.
+    return ::openat(Folder(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool CTrustedPlace::StatEntry(struct stat& info) const
+{
+    return IsSet() && ::fstatat(Folder(), m_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+// One walk: a stack of the folders walked (descriptors, with their paths for messages), and the names
+// still to walk, the next at the back.
+class CPathWalk
+{
+public:
+    CPathWalk(int flags, std::string& reason) : m_flags(flags), m_reason(reason), m_users(TrustedUsers::Now()) {}
+
+    int Start(const std::string& path, CTrustedPlace& place)
+    {
+        if (path.empty()) {
+            m_reason = "no path was given";
+            return ENOENT;
+        }
+        if (path.back() == '/') {
+            m_reason = path + " names a folder";
+            return EISDIR;
+        }
+        if (const int rc = Begin(path.front() == '/'); rc != 0)
+            return rc;
+        Push(path);
+        return Run(place);
+    }
+
+    // Continues from a place: follows its name.
+    int Continue(CTrustedPlace& place)
+    {
+        Folder folder;
+        folder.fd.Reset(::fcntl(place.Folder(), F_DUPFD_CLOEXEC, 0));
+        if (folder.fd.Get() < 0 || ::fstat(folder.fd.Get(), &folder.info) != 0) {
+            m_reason = place.FolderPath() + " cannot be examined: " + std::strerror(errno);
+            return errno;
+        }
+        folder.path = place.FolderPath();
+        m_stack.push_back(std::move(folder));
+        m_pending.push_back(place.Name());
+        m_flags |= trustedpath::kFollowLast;
+        return Run(place);
+    }
+
+private:
+    struct Folder
+    {
+        CUniqueFd fd;
+        std::string path;
+        struct stat info {};
+    };
+
+    int Fail(int error, std::string reason)
+    {
+        m_reason = std::move(reason);
+        return error;
+    }
+
+    // The walk starts at the root or at the working folder.
+    int Begin(bool absolute)
+    {
+        m_stack.clear();
+        Folder start;
+        start.fd.Reset(::open(absolute ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        start.path = absolute ? "/" : "";
+        if (start.fd.Get() < 0 || ::fstat(start.fd.Get(), &start.info) != 0)
+            return Fail(errno, std::string(absolute ? "the root folder" : "the working folder") +
+                                   " cannot be opened: " + std::strerror(errno));
+        if (const int rc = Judge(start, absolute ? "/" : "the working folder"); rc != 0)
+            return rc;
+        m_stack.push_back(std::move(start));
+        return 0;
+    }
+
+    // Queues the names of a path, in order, before the ones still to walk.
+    void Push(std::string_view path)
+    {
+        std::vector<std::string> parts;
+        for (size_t start = 0; start <= path.size();) {
+            const size_t slash = std::min(path.find('/', start), path.size());
+            if (slash > start)
+                parts.emplace_back(path.substr(start, slash - start));
+            start = slash + 1;
+        }
+        m_pending.insert(m_pending.end(), parts.rbegin(), parts.rend());
+    }
+
+    // A folder on the way: a trusted user's, and written by no one else unless sticky.
+    int Judge(const Folder& folder, const std::string& name)
+    {
+        if (!m_users.Trust(folder.info.st_uid))
+            return Fail(EPERM, "the folder " + name + " " + OwnerAndMode(folder.info) + " " + kWhom);
+        if (OthersMayWrite(folder.fd.Get(), folder.info) && (folder.info.st_mode & S_ISVTX) == 0)
+            return Fail(EPERM, "the folder " + name + " " + OwnerAndMode(folder.info) +
+                                   " may be written by other users and is not sticky");
+        return 0;
+    }
+
+    int Up()
+    {
+        if (m_stack.size() > 1) {
+            m_stack.pop_back();
+            return 0;
+        }
+        // Above where the walk started.
+        Folder& top = m_stack.back();
+        Folder parent;
+        parent.fd.Reset(::openat(top.fd.Get(), "..", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (parent.fd.Get() < 0 || ::fstat(parent.fd.Get(), &parent.info) != 0)
+            return Fail(errno, "the folder above " + (top.path.empty() ? "." : top.path) + " cannot be opened: " +
+                                   std::strerror(errno));
+        if (parent.info.st_dev == top.info.st_dev && parent.info.st_ino == top.info.st_ino)
+            return 0;  // the root's parent is the root
+        parent.path = ParentPath(top.path);
+        if (const int rc = Judge(parent, parent.path); rc != 0)
+            return rc;
+        top = std::move(parent);
+        return 0;
+    }
+
+    int Run(CTrustedPlace& place)
+    {
+        int links = 0;
+        bool lastThroughLink = false;  // the last name came from a link's target
+        while (!m_pending.empty()) {
+            const std::string name = std::move(m_pending.back());
+            m_pending.pop_back();
+            const bool last = m_pending.empty();
+            if (name == "." || name == "..") {
+                if (last)
+                    return Fail(EISDIR, Join(m_stack.back().path, name) + " names a folder");
+                if (name == "..")
+                    if (const int rc = Up(); rc != 0)
+                        return rc;
+                continue;
+            }
+            const Folder& top = m_stack.back();
+            const std::string path = Join(top.path, name);
+            if (last && (m_flags & trustedpath::kFollowLast) == 0)
+                return Done(place, name, lastThroughLink);
+            CUniqueFd fd(::openat(top.fd.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            // Folders are made only on the way as written: a link's target that is missing stays missing.
+            if (fd.Get() < 0 && errno == ENOENT && !last && links == 0 && (m_flags & trustedpath::kCreateFolders) != 0) {
+                if (::mkdirat(top.fd.Get(), name.c_str(), 0700) != 0 && errno != EEXIST)
+                    return Fail(errno, "the folder " + path + " cannot be made: " + std::strerror(errno));
+                fd.Reset(::openat(top.fd.Get(), name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            }
+            if (fd.Get() < 0) {
+                if (errno != ENOENT)
+                    return Fail(errno, path + " cannot be opened: " + std::strerror(errno));
+                if (last)
+                    return Done(place, name, lastThroughLink);
+                if (links > 0)
+                    return Fail(ENOLINK, "the folder " + path + " on its path is a link to something that does not exist");
+                return Fail(ENOENT, "the folder " + path + " does not exist");
+            }
+            struct stat info;
+            if (::fstat(fd.Get(), &info) != 0)
+                return Fail(errno, path + " cannot be examined: " + std::strerror(errno));
+            if (S_ISLNK(info.st_mode)) {
+                if (++links > kMaxLinks)
+                    return Fail(ELOOP, "too many symbolic links on the way to " + path);
+                if (!m_users.Trust(info.st_uid))
+                    return Fail(EPERM, "the link " + path + " " + OwnerAndMode(info) + " " + kWhom);
+                // Read through the descriptor that was judged, not by its name again.
+                std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+                const ssize_t n = ::readlinkat(fd.Get(), "", target.data(), target.size());
+                if (n <= 0 || static_cast<size_t>(n) >= target.size())
+                    return Fail(EAGAIN, "the link " + path + " changed while it was read");
+                target.resize(static_cast<size_t>(n));
+                if (target.front() == '/') {
+                    if (const int rc = Begin(true); rc != 0)
+                        return rc;
+                }
+                Push(target);
+                lastThroughLink = lastThroughLink || last;
+                continue;
+            }
+            if (last)
+                return Done(place, name, lastThroughLink);  // a file, or a folder the open refuses
+            if (!S_ISDIR(info.st_mode))
+                return Fail(ENOTDIR, path + " is not a folder");
+            Folder folder{std::move(fd), path, info};
+            if (const int rc = Judge(folder, path); rc != 0)
+                return rc;
+            m_stack.push_back(std::move(folder));
+        }
+        return Fail(EISDIR, "the path names a folder");
+    }
+
+    int Done(CTrustedPlace& place, const std::string& name, bool throughLink)
+    {
+        Folder& top = m_stack.back();
+        place.m_shared = OthersMayWrite(top.fd.Get(), top.info);
+        place.m_folderPath = top.path.empty() ? "." : top.path;
+        place.m_folder = std::move(top.fd);
+        place.m_name = name;
+        place.m_throughLink = throughLink || place.m_throughLink;
+        return 0;
+    }
+
+    int m_flags;
+    std::string& m_reason;
+    TrustedUsers m_users;
+    std::vector<Folder> m_stack;
+    std::vector<std::string> m_pending;
+};
+
+namespace trustedpath {
+
+namespace {
+
+// In a shared folder, only an entry of a trusted user is used.
+bool TrustedEntry(const CTrustedPlace& place, const struct stat& info, std::string& reason)
+{
+    if (!place.Shared() || TrustedUsers::Now().Trust(info.st_uid))
+        return true;
+    const char* what = S_ISREG(info.st_mode) ? "the file " : S_ISLNK(info.st_mode) ? "the link " : "the entry ";
+    reason = what + place.Path() + " " + OwnerAndMode(info) + " in the shared folder " + place.FolderPath() + " " + kWhom;
+    return false;
+}
+
+}  // namespace
+
+int Walk(const std::string& path, int flags, CTrustedPlace& place, std::string& reason)
+{
+    CTrustedPlace walked;
+    CPathWalk walk(flags, reason);
+    const int rc = walk.Start(path, walked);
+    if (rc == 0)
+        place = std::move(walked);
+    return rc;
+}
+
+int Follow(CTrustedPlace& place, std::string& reason)
+{
+    if (!place.IsSet()) {
+        reason = "no folder was walked";
+        return EBADF;
+    }
+    CPathWalk walk(kFollowLast, reason);
+    CTrustedPlace copy = place.WithName(place.Name());
+    const int rc = walk.Continue(copy);
+    if (rc == 0)
+        place = std::move(copy);
+    return rc;
+}
+
+int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode)
+{
+    const std::string path = place.Path();
+    const int fd = ::openat(place.Folder(), place.Name().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ELOOP)
+            reason = path + " became a link after its way was checked";
+        else
+            reason = error == ENOENT ? path + " does not exist" : path + " cannot be opened: " + std::strerror(error);
+        errno = error;
+        return -1;
+    }
+    struct stat info;
+    const char* refusal = nullptr;
+    if (::fstat(fd, &info) != 0)
+        refusal = "cannot be examined";
+    else if (!S_ISREG(info.st_mode))
+        refusal = "is not a regular file";
+    if (refusal != nullptr) {
+        reason = path + " " + refusal;
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    if (!TrustedEntry(place, info, reason)) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
+int JudgeEntry(const CTrustedPlace& place, std::string& reason)
+{
+    struct stat info;
+    return !place.StatEntry(info) || TrustedEntry(place, info, reason) ? 0 : EPERM;
+}
+
+bool IsTrustedUser(uid_t uid)
+{
+    return TrustedUsers::Now().Trust(uid);
+}
+
+}  // namespace trustedpath

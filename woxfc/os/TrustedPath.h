@@ -1,0 +1,107 @@
+// The one way to every file the editor reads or writes on a user's behalf. A path is walked a folder
+// at a time with descriptors, and every folder on the way and every link followed must belong to a
+// trusted user: root, the user at work (the file-system user id, so the interactive user while
+// impersonating) or the user of the login session. No folder on the way may be written by anyone
+// else unless it is sticky, and in such a shared folder only a trusted user's entry is used.
+//
+// The walk ends with a descriptor of the last folder and the last name. Every later step (open,
+// lock, temporary file, backup, rename, clean-up, folder flush) goes through that descriptor, so a
+// folder or link swapped after the check cannot redirect it.
+#pragma once
+
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// A descriptor that is closed when it goes.
+class CUniqueFd
+{
+public:
+    explicit CUniqueFd(int fd = -1) : m_fd(fd) {}
+    ~CUniqueFd() { Reset(); }
+    CUniqueFd(CUniqueFd&& other) noexcept : m_fd(other.Release()) {}
+    CUniqueFd& operator=(CUniqueFd&& other) noexcept
+    {
+        if (this != &other)
+            Reset(other.Release());
+        return *this;
+    }
+    CUniqueFd(const CUniqueFd&) = delete;
+    CUniqueFd& operator=(const CUniqueFd&) = delete;
+
+    int Get() const { return m_fd; }
+    int Release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    void Reset(int fd = -1);
+
+private:
+    int m_fd;
+};
+
+// A checked folder and a name in it.
+class CTrustedPlace
+{
+public:
+    CTrustedPlace() = default;
+    CTrustedPlace(CTrustedPlace&&) = default;
+    CTrustedPlace& operator=(CTrustedPlace&&) = default;
+
+    bool IsSet() const { return m_folder.Get() >= 0; }
+    // The folder, opened with O_PATH: good for the *at calls, not for reading or flushing.
+    int Folder() const { return m_folder.Get(); }
+    const std::string& Name() const { return m_name; }
+    // The folder and the name as walked (links resolved), for messages only.
+    const std::string& FolderPath() const { return m_folderPath; }
+    std::string Path() const;
+    // The folder is sticky and others may write it: only an entry of a trusted user is used there.
+    bool Shared() const { return m_shared; }
+    // The name was reached through a link (Follow).
+    bool ThroughLink() const { return m_throughLink; }
+
+    // The same folder with another name in it; an unset place when the descriptor cannot be copied.
+    CTrustedPlace WithName(std::string name) const;
+    bool SameFolder(const CTrustedPlace& other) const;
+    // The folder opened for reading its entries or flushing it to disk: a descriptor, or -1.
+    int OpenFolder() const;
+    // The status of the entry under the name, not following a link: false when there is none.
+    bool StatEntry(struct stat& info) const;
+
+private:
+    friend class CPathWalk;
+    CUniqueFd m_folder;
+    std::string m_folderPath;
+    std::string m_name;
+    bool m_shared = false;
+    bool m_throughLink = false;
+};
+
+namespace trustedpath {
+
+enum Flags
+{
+    kFollowLast = 1,     // a link at the last name is followed too (else the last name stays as it is)
+    kCreateFolders = 2,  // missing folders on the way are made, mode 0700
+};
+
+// Walks path. 0 with the place; otherwise an errno value with the reason naming the folder or link
+// (its owner and mode when it was refused): EPERM refused by the rule, ENOENT a folder on the way is
+// missing, ENOLINK a link on the way leads to nothing, ELOOP too many links, ENOTDIR a name on the way
+// is no folder, EISDIR the path names a folder. A missing last name is no error: a file may be made.
+int Walk(const std::string& path, int flags, CTrustedPlace& place, std::string& reason);
+// Follows the place's name while it is a link, under the same rule.
+int Follow(CTrustedPlace& place, std::string& reason);
+// Opens the file under the place's name: never through a link, non-blocking (a FIFO cannot stall
+// it), only a regular file, and in a shared folder only a trusted user's file. A descriptor, or -1
+// with errno (ENOENT: nothing there) and the reason.
+int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode = 0600);
+// 0 when the place's name may be used (replaced, removed): nothing is there, the folder is not
+// shared, or the entry belongs to a trusted user; else EPERM with the reason.
+int JudgeEntry(const CTrustedPlace& place, std::string& reason);
+// Whether uid is one of the users the rule trusts.
+bool IsTrustedUser(uid_t uid);
+
+}  // namespace trustedpath
