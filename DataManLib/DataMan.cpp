@@ -769,10 +769,15 @@ int32_t CDataMan::WriteText(uint32_t h, const char* path, int32_t type, uint32_t
     std::string_view text;
     if (!ValueText(type, length, value, true, scratch, text))
         return DM_ERROR;
-    // A parse drops blanks without a carriage return as layout, so such a text would not be there after
-    // a reload; a carriage return is written as a reference, which no layout holds.
-    if (kind == NodeKind::kText && !text.empty() && IsXmlWhitespace(text) && text.find('\r') == std::string_view::npos)
-        return DM_ERROR;
+    // A parse drops blanks as layout, so such a text would not be there after a reload: those holding a
+    // carriage return (written as a reference) read back only as all their element holds.
+    if (kind == NodeKind::kText && !text.empty() && IsXmlWhitespace(text)) {
+        if (text.find('\r') == std::string_view::npos)
+            return DM_ERROR;
+        for (const Node* child = found.node->children; child != nullptr; child = child->next)
+            if (child->kind != NodeKind::kText)
+                return DM_ERROR;
+    }
     try {
         if (Node* existing = FirstChildOfKind(found.node, kind)) {
             m_doc.SetContent(existing, text);

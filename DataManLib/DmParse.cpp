@@ -34,7 +34,8 @@ const xmlChar* Xml(const char* text)
 // elements, attributes, texts and CDATA sections. Names are taken as written (a prefix is part of the
 // name, a namespace declaration is an attribute like any other), comments and processing instructions
 // leave nothing, a whitespace-only run of text between two pieces of markup is dropped as layout unless
-// it holds a carriage return, and what is left of a run of texts (or of CDATA sections) becomes one node.
+// it holds a carriage return and stands next to a CDATA section or alone in its element, and what is
+// left of a run of texts (or of CDATA sections) becomes one node.
 class TreeBuilder
 {
 public:
@@ -72,7 +73,8 @@ public:
     int RefusalColumn() const { return m_column; }
 
 private:
-    // kBlank: kept blanks that are text, or part of a CDATA run when a section follows.
+    // kBlank: kept blanks that are text when they are all the element holds, or part of a CDATA run when a
+    // section follows.
     enum class Run { kNone, kBlank, kText, kCData };
 
     static TreeBuilder& Of(void* context)
@@ -117,7 +119,7 @@ private:
 
     void StartElement(const xmlChar* name, const xmlChar** attributes)
     {
-        EndRun();
+        EndRun(true);
         if (m_depth == kMaxDepth)
             return Refuse("elements nested too deep");
         const std::string_view nameText = View(name);
@@ -171,7 +173,7 @@ private:
 
     void EndElement()
     {
-        EndRun();
+        EndRun(m_current != nullptr && m_current->children != nullptr);
         if (m_current == nullptr)
             return;
         m_current = m_current->parent;
@@ -204,7 +206,8 @@ private:
             // A carriage return reaches these events only from a reference (the parser reads every line
             // end as a line feed), and no indentation is written so: blanks holding one were written on
             // purpose. Next to CDATA sections they are the sections' own, written outside them because
-            // a section cannot hold a carriage return; elsewhere they are text.
+            // a section cannot hold a carriage return; alone in their element they are text; beside a child
+            // element they are layout after all (EndRun).
             if (m_segment.find('\r') == std::string::npos) {
                 m_segment.clear();
                 return;
@@ -229,10 +232,16 @@ private:
         m_run = Run::kText;
     }
 
-    // Markup other than a comment or a processing instruction ends the run.
-    void EndRun()
+    // Markup other than a comment or a processing instruction ends the run. Blanks alone are text only as
+    // an element's whole content: next to a child element they are layout, carriage returns or not, so
+    // that the children keep their places.
+    void EndRun(bool childBeside)
     {
         Boundary();
+        if (m_run == Run::kBlank && childBeside) {
+            m_run = Run::kNone;
+            m_value.clear();
+        }
         Flush();
     }
 

@@ -355,6 +355,33 @@ TEST(DataManValues, CarriageReturnReferencesAroundCDataReadAsWritten)
     }
 }
 
+// Blanks holding a carriage-return reference between elements are still layout: kept as text, they would
+// stand among the children that lists open by node index, and a read and write would not give the text
+// written before.
+TEST(DataManValues, CarriageReturnReferencesBetweenElementsStayLayout)
+{
+    const char* const written = "<A><B/><C>x</C><D><E/></D></A>";
+    for (const char* layout : {"&#13;", "&#13;&#10;", "&#13;\n  ", " &#13; "}) {
+        std::string xml = "<A>";
+        for (const char* part : {"<B/>", "<C>x</C>", "<D>", "<E/>", "</D>"})
+            xml += std::string(layout) + part;
+        xml += std::string(layout) + "</A>";
+        DataManPtr dm = Load(xml);
+        EXPECT_EQ(Body(*dm), written) << xml;
+        // Child 1 is C: no text node stands before it.
+        const int32_t c = dm->OpenElement(100, 1);
+        ASSERT_GT(c, 0) << xml;
+        EXPECT_EQ(Name(*dm, c), "C") << xml;
+        EXPECT_EQ(dm->CloseElement(static_cast<uint32_t>(c)), DM_OK);
+    }
+    // So the setter takes such blanks only for an element without other children.
+    DataManPtr dm = Load(written);
+    EXPECT_EQ(dm->SetElementValue(100, "D", DM_TYPE_TEXT, 1, "\r"), DM_ERROR);
+    EXPECT_EQ(dm->SetElementValue(100, "C", DM_TYPE_TEXT, 2, "\r\n"), DM_OK);
+    EXPECT_EQ(Body(*dm), "<A><B/><C>&#13;\n</C><D><E/></D></A>");
+    EXPECT_EQ(Body(*Load(Export(*dm))), Body(*dm));
+}
+
 // A text beyond the parser's default limit of 10,000,000 bytes (a 16 MB script body) still loads.
 TEST(DataManValues, CDataBeyondTenMegabytes)
 {

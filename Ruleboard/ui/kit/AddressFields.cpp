@@ -122,6 +122,13 @@ void CAddressFields::Advance(size_t index)
     next->selectAll();
 }
 
+bool CAddressFields::TakeMovedOnTo(size_t index)
+{
+    const bool moved = m_movedOnTo == index;
+    m_movedOnTo.reset();
+    return moved;
+}
+
 void CAddressFields::OnTextChanged(size_t index, const QString& text)
 {
     const QString before = m_last[index];
@@ -129,8 +136,10 @@ void CAddressFields::OnTextChanged(size_t index, const QString& text)
     if (m_setting)
         return;
     if (IsFieldText(text)) {
-        if ((!onEdited || onEdited(index)) && text.size() == m_width)
+        if ((!onEdited || onEdited(index)) && text.size() == m_width && index + 1 < m_fields.size()) {
             Advance(index);
+            m_movedOnTo = index + 1;
+        }
         return;
     }
     const std::optional<Spread> spread = PastedAddress(index, before, text);

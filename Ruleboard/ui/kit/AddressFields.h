@@ -39,6 +39,9 @@ public:
     void Set(size_t index, const QString& text);
     // The focus to the field after `index`, its text selected.
     void Advance(size_t index);
+    // Whether a full field moved the focus on to field `index` with no key pressed since; the next call
+    // answers false. A separator typed then ends the field that filled, not the one it moved to.
+    bool TakeMovedOnTo(size_t index);
     bool IsFieldText(const QString& text) const;
     // The spread of what a change of a field's text from `before` to `after` pasted, if it is an
     // address: the whole new text, or the part inserted into the old one.
@@ -56,4 +59,5 @@ private:
     bool m_hex;
     Splitter m_split;
     bool m_setting = false;
+    std::optional<size_t> m_movedOnTo;  // by a full field, until the next key
 };

@@ -110,10 +110,12 @@ bool CIpAddressCtrl::eventFilter(QObject* watched, QEvent* event)
         QLineEdit* field = m_fields[i];
         if (watched != field)
             continue;
-        // A dot ends a field that holds digits, so an address is typed as it is written; Backspace in
-        // an empty field goes back to the one before, as the address control does.
+        // A dot ends a field that holds digits, so an address is typed as it is written (the dot after
+        // three digits ends the field that moved on by itself); Backspace in an empty field goes back to
+        // the one before, as the address control does.
+        const bool movedOn = m_input->TakeMovedOnTo(i);
         if (key->text() == QStringLiteral(".")) {
-            if (!field->text().isEmpty())
+            if (!field->text().isEmpty() && !movedOn)
                 m_input->Advance(i);
             return true;
         }

@@ -349,6 +349,8 @@ TEST(HostsPage, TypingOverAnAddressReplacesItFieldByField)
         {kSubnet, "192.168.5.172", "172016000001", "172|016|000|001",
          "Subnet IP address 172.16.0.1 Mask 255.255.255.0"},
         {kSubnet, "192.168.5.172", "10.1.2.3", "10|1|2|3", "Subnet IP address 10.1.2.3 Mask 255.255.255.0"},
+        {kSubnet, "192.168.5.172", "172.016.0.1", "172|016|0|1", "Subnet IP address 172.16.0.1 Mask 255.255.255.0"},
+        {kSubnet, "192.168.5.172", "1.2.3.4", "1|2|3|4", "Subnet IP address 1.2.3.4 Mask 255.255.255.0"},
         {kMacAddress, "00-1A-2B-3C-4D-5E", "a1b2c3d4e5f6", "A1|B2|C3|D4|E5|F6", "MAC address A1-B2-C3-D4-E5-F6"},
         {kMacAddress, "00-1A-2B-3C-4D-5E", "ff", "FF|1A|2B|3C|4D|5E", "MAC address FF-1A-2B-3C-4D-5E"},
     };
