@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -42,25 +45,74 @@ std::string Environment(const char* name)
     return value != nullptr ? value : "";
 }
 
-// Whether the toolkit will reach the display through X alone, as it chooses: the platform named in
-// QT_QPA_PLATFORM, else Wayland first in a Wayland session, else X.
-bool UsesXOnly()
-{
-    const std::string platform = Environment("QT_QPA_PLATFORM");
-    if (!platform.empty())
-        return platform == "xcb" || platform.rfind("xcb:", 0) == 0;
-    return Environment("WAYLAND_DISPLAY").empty() && Environment("XDG_SESSION_TYPE") != "wayland";
-}
-
-// The toolkit aborts the program when it cannot reach the display it was given; the editor rather
-// says so, as it does when none is set.
+// The toolkit tries a Wayland compositor first when the session names one, then the X server; it aborts
+// when none of those it tries answers. The editor rather says so, as it does when no display is set.
 bool XDisplayAnswers(const std::string& display)
 {
+    if (display.empty())
+        return false;
     int screen = 0;
     xcb_connection_t* connection = xcb_connect(display.c_str(), &screen);
     const bool answers = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
     return answers;
+}
+
+// The compositor's socket: WAYLAND_DISPLAY as a path, or a name in XDG_RUNTIME_DIR ("wayland-0" unset).
+std::string WaylandSocket()
+{
+    std::string name = Environment("WAYLAND_DISPLAY");
+    if (name.empty())
+        name = "wayland-0";
+    if (name.front() == '/')
+        return name;
+    const std::string runtime = Environment("XDG_RUNTIME_DIR");
+    return runtime.empty() ? std::string() : runtime + "/" + name;
+}
+
+bool WaylandAnswers(const std::string& socketPath)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (socketPath.empty() || socketPath.size() >= sizeof address.sun_path)
+        return false;
+    socketPath.copy(address.sun_path, socketPath.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answers;
+}
+
+// Empty when the display the toolkit will use answers (or cannot be told in advance); else why not, in
+// one line.
+std::string DisplayFailure()
+{
+    const std::string platform = Environment("QT_QPA_PLATFORM");
+    const bool xOnly = platform == "xcb" || platform.rfind("xcb:", 0) == 0;
+    if (!platform.empty() && !xOnly)
+        return std::string();  // a platform of the caller's choice: the toolkit reports on it
+    const std::string display = Environment("DISPLAY");
+    if (XDisplayAnswers(display))
+        return std::string();
+    const std::string xReason =
+        display.empty() ? "DISPLAY is not set"
+                        : "DISPLAY=" + display + ": no X server answers there, or it refused the connection";
+    const bool waylandSession = !Environment("WAYLAND_DISPLAY").empty() || Environment("XDG_SESSION_TYPE") == "wayland";
+    if (xOnly || !waylandSession) {
+        if (display.empty())
+            return "no X display (DISPLAY is not set)";
+        return "the display DISPLAY=" + display +
+               " cannot be reached (no X server answers there, or it refused the connection)";
+    }
+    const std::string socketPath = WaylandSocket();
+    if (WaylandAnswers(socketPath))
+        return std::string();
+    const std::string named = Environment("WAYLAND_DISPLAY").empty() ? "wayland-0" : Environment("WAYLAND_DISPLAY");
+    return "the display cannot be reached (WAYLAND_DISPLAY=" + named + ": no compositor answers" +
+           (socketPath.empty() ? std::string(", XDG_RUNTIME_DIR is not set") : " at " + socketPath) + "; " + xReason +
+           ")";
 }
 
 }  // namespace
@@ -101,10 +153,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ruleboard: no display (neither DISPLAY nor WAYLAND_DISPLAY is set)\n");
         return 1;
     }
-    if (UsesXOnly() && !XDisplayAnswers(Environment("DISPLAY"))) {
-        std::fprintf(stderr, "ruleboard: the display DISPLAY=%s cannot be reached (no X server answers there, or it "
-                             "refused the connection)\n",
-                     Environment("DISPLAY").c_str());
+    if (const std::string failure = DisplayFailure(); !headless && !failure.empty()) {
+        std::fprintf(stderr, "ruleboard: %s\n", failure.c_str());
         return 1;
     }
     CRuleboardApp app;

@@ -30,7 +30,14 @@ expect() {
 
 expect "a display that answers nothing" "the display DISPLAY=:$n cannot be reached" "DISPLAY=:$n"
 expect "the same, chosen by name" "the display DISPLAY=:$n cannot be reached" "DISPLAY=:$n" QT_QPA_PLATFORM=xcb
-expect "no display set" "no display" 
+expect "no display set" "no display"
+# A session that names a Wayland compositor: the toolkit tries it, then X; neither answering is said.
+expect "neither Wayland nor X answers" "the display cannot be reached (WAYLAND_DISPLAY=wayland-$n" \
+  "DISPLAY=:$n" WAYLAND_DISPLAY=wayland-$n XDG_RUNTIME_DIR=/nonexistent
+expect "a Wayland session, its compositor gone" "the display cannot be reached (WAYLAND_DISPLAY=wayland-0" \
+  "DISPLAY=:$n" XDG_SESSION_TYPE=wayland XDG_RUNTIME_DIR=/nonexistent
+expect "Wayland alone, not answering" "DISPLAY is not set" WAYLAND_DISPLAY=/nonexistent/wayland-$n
+expect "X chosen by name, none set" "no X display (DISPLAY is not set)" QT_QPA_PLATFORM=xcb WAYLAND_DISPLAY=w-$n
 
 [ "$failures" -eq 0 ] && echo "display_test: all cases pass"
 exit $((failures > 0))
