@@ -404,6 +404,13 @@ int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode
     const int fd = ::openat(place.Folder(), place.Name().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) {
         const int error = errno;
+        // Another user's entry in a shared folder is named as such, whatever the kernel said first (a
+        // link, or a file its rule for shared folders keeps from being created over).
+        struct stat entry;
+        if (error != ENOENT && place.StatEntry(entry) && !TrustedEntry(place, entry, reason)) {
+            errno = EPERM;
+            return -1;
+        }
         if (error == ELOOP)
             reason = path + " became a link after its way was checked";
         else
