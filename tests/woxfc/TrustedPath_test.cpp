@@ -168,6 +168,19 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
     }
     EXPECT_FALSE(std::filesystem::exists(base.Path("guarded/lock")));
 
+    // A relative path starts at the working folder, which is named by its path.
+    {
+        std::vector<char> saved(4096);
+        ASSERT_NE(::getcwd(saved.data(), saved.size()), nullptr);
+        ASSERT_EQ(::chdir((shared + "/evil").c_str()), 0);
+        CTrustedPlace place;
+        std::string reason;
+        const int walked = trustedpath::Walk("p.dat", 0, place, reason);
+        ASSERT_EQ(::chdir(saved.data()), 0);
+        EXPECT_EQ(walked, EPERM);
+        EXPECT_EQ(reason, "the folder " + shared + "/evil (owner 65534 nobody, mode 0755) " + whom);
+    }
+
     // The user at work is the file-system user: another user's folder is theirs while they work.
     const uid_t saved = static_cast<uid_t>(::setfsuid(kOther));
     CTrustedPlace place;
