@@ -829,6 +829,33 @@ TEST_F(CryptFileTest, ASaveKeepsTheAccessListOfTheFileItReplaces)
     }
 }
 
+// A backup written as a copy has the file's permission bits only. With an access list the group bits
+// shown are the list's mask: the copy's group gets the group's own entry, never the mask.
+TEST_F(CryptFileTest, ACopiedBackupGivesItsGroupNoMoreThanTheFileDid)
+{
+    const struct
+    {
+        mode_t mode;
+        const char* entries;  // for setfacl -m
+        mode_t backup;
+    } cases[] = {
+        {0600, "u:65534:r", 0600},            // only the named user may read: the mask shows r for the group
+        {0640, "u:65534:rw", 0640},           // the group's own r, under a mask of rw
+        {0660, "u:65534:r,g::rw,m::r", 0640},  // the group's rw cut by the mask
+    };
+    for (const auto& c : cases) {
+        ::unlink(m_path.c_str());  // a file of its own: a mode change leaves an access list's group entry
+        WriteBytes(m_path, Container("old text"));
+        ASSERT_EQ(::chmod(m_path.c_str(), c.mode), 0);
+        ASSERT_EQ(std::system(("setfacl -m " + std::string(c.entries) + " '" + m_path + "'").c_str()), 0);
+        ASSERT_EQ(CryptFile::Save(kPhrase, m_path.c_str(), CInlineString("new text")), 0) << c.entries;
+        struct stat info;
+        ASSERT_EQ(::stat(m_bak.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.backup) << c.entries;
+        ::unlink(m_bak.c_str());
+    }
+}
+
 TEST_F(CryptFileTest, NewFilesAreForTheirOwnerOnlyAndReplacedFilesKeepTheirMode)
 {
     const mode_t umask = ::umask(0);

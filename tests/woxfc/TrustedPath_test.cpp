@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <sys/fsuid.h>
@@ -147,6 +148,37 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
         }
         EXPECT_EQ(opened, c.refusal.empty() ? 0 : EPERM) << c.path;
         EXPECT_EQ(reason, c.refusal.empty() ? reason : c.refusal) << c.path;
+    }
+
+    // Opened to be made when missing (as a lock is): another user's entry there is named with its owner
+    // and mode, also where the open itself fails (a link under the last name).
+    Link(base.Path("guarded/lock"), shared + "/lock-link", kOther);
+    Link("nowhere", shared + "/lock-dangling", kOther);
+    for (const char* name : {"lock-link", "lock-dangling", "planted"}) {
+        CTrustedPlace place;
+        std::string reason;
+        ASSERT_EQ(trustedpath::Walk(shared + "/" + name, 0, place, reason), 0) << reason;
+        const int fd = trustedpath::Open(place, O_RDWR | O_CREAT, reason);
+        EXPECT_EQ(fd, -1) << name;
+        EXPECT_EQ(errno, EPERM) << name;
+        const std::string what = std::string(name) == "planted" ? "the file " : "the link ";
+        EXPECT_EQ(reason.substr(0, reason.find(" (")), what + shared + "/" + name) << reason;
+        EXPECT_NE(reason.find("(owner 65534 nobody, mode "), std::string::npos) << reason;
+        EXPECT_NE(reason.find(") in the shared folder " + shared + " " + whom), std::string::npos) << reason;
+    }
+    EXPECT_FALSE(std::filesystem::exists(base.Path("guarded/lock")));
+
+    // A relative path starts at the working folder, which is named by its path.
+    {
+        std::vector<char> saved(4096);
+        ASSERT_NE(::getcwd(saved.data(), saved.size()), nullptr);
+        ASSERT_EQ(::chdir((shared + "/evil").c_str()), 0);
+        CTrustedPlace place;
+        std::string reason;
+        const int walked = trustedpath::Walk("p.dat", 0, place, reason);
+        ASSERT_EQ(::chdir(saved.data()), 0);
+        EXPECT_EQ(walked, EPERM);
+        EXPECT_EQ(reason, "the folder " + shared + "/evil (owner 65534 nobody, mode 0755) " + whom);
     }
 
     // The user at work is the file-system user: another user's folder is theirs while they work.

@@ -20,6 +20,7 @@
 #include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 static_assert(std::endian::native == std::endian::little, "the header is stored in host byte order");
@@ -69,6 +70,7 @@ struct FileBytes
     std::unique_ptr<uint8_t[]> data;  // none when only the fingerprint was taken
     size_t size = 0;
     struct stat info {};
+    mode_t bits = 0;  // what its owner, its group and others may do (see PermissionBits)
     uint64_t fingerprint = 0;  // when there is no data
 };
 
@@ -119,10 +121,37 @@ bool CheckOpenFile(int fd, const std::string& path, uint64_t limit, struct stat&
 }
 
 // Reads the regular file open on fd whole; false with the reason.
+// The permission bits of the file open on fd. A file with an access list shows the list's mask in its
+// group bits, which also covers the users and groups the list names: the group's own entry is taken,
+// limited by the mask, so that a copy with these bits gives its group no more than the file did.
+mode_t PermissionBits(int fd, const struct stat& info)
+{
+    mode_t bits = info.st_mode & 0777;
+    // The attribute: a 4-byte version, then entries of a 2-byte tag, 2-byte permissions and 4-byte id.
+    constexpr uint16_t kGroupEntry = 0x04, kMaskEntry = 0x10;
+    uint8_t list[4 + 8 * 64];
+    const ssize_t size = ::fgetxattr(fd, "system.posix_acl_access", list, sizeof list);
+    if (size < 0 && errno == ERANGE)
+        return bits & 0707;  // more entries than read: the group gets nothing
+    if (size < 4)
+        return bits;
+    uint16_t group = 0, mask = 07;
+    for (ssize_t at = 4; at + 8 <= size; at += 8) {
+        const uint16_t tag = static_cast<uint16_t>(list[at] | list[at + 1] << 8);
+        const uint16_t allowed = static_cast<uint16_t>((list[at + 2] | list[at + 3] << 8) & 07);
+        if (tag == kGroupEntry)
+            group = allowed;
+        else if (tag == kMaskEntry)
+            mask = allowed;
+    }
+    return (bits & 0707) | static_cast<mode_t>((group & mask) << 3);
+}
+
 bool ReadOpenFile(int fd, const std::string& path, uint64_t limit, FileBytes& file, std::string& reason)
 {
     if (!CheckOpenFile(fd, path, limit, file.info, reason))
         return false;
+    file.bits = PermissionBits(fd, file.info);
     file.size = static_cast<size_t>(file.info.st_size);
     file.data.reset(new (std::nothrow) uint8_t[file.size]);
     if (file.data == nullptr) {
@@ -142,6 +171,7 @@ bool FingerprintOpenFile(int fd, const std::string& path, uint64_t limit, FileBy
 {
     if (!CheckOpenFile(fd, path, limit, file.info, reason))
         return false;
+    file.bits = PermissionBits(fd, file.info);
     file.size = static_cast<size_t>(file.info.st_size);
     const size_t piece = std::min(file.size, kPieceSize);
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[piece]);
@@ -711,7 +741,7 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     std::unique_ptr<CAtomicFile> backup;
     if (haveOld && (vouched || (!known && IsContainer(passPhrase, defaultKey, old.data.get(), old.size)))) {
         backup = std::make_unique<CAtomicFile>(beside.WithName(beside.Name() + kBackupSuffix),
-                                               static_cast<int>(old.info.st_mode & 0777));
+                                               static_cast<int>(old.bits));
         const bool linked = old.data == nullptr && backup->Link(held.Get()) == CAtomicFile::kOk;
         if (!linked && old.data == nullptr) {
             // No second name could be made: the bytes are read after all, and must be those fingerprinted.

@@ -208,6 +208,13 @@ private:
         return error;
     }
 
+    // The working folder's path, for messages only ("." when it has none).
+    static std::string WorkingFolder()
+    {
+        std::vector<char> path(4096);
+        return ::getcwd(path.data(), path.size()) != nullptr && path[0] == '/' ? std::string(path.data()) : ".";
+    }
+
     // The walk starts at the root or at the working folder.
     int Begin(bool absolute)
     {
@@ -218,7 +225,7 @@ private:
         if (start.fd.Get() < 0 || ::fstat(start.fd.Get(), &start.info) != 0)
             return Fail(errno, std::string(absolute ? "the root folder" : "the working folder") +
                                    " cannot be opened: " + std::strerror(errno));
-        if (const int rc = Judge(start, absolute ? "/" : "the working folder"); rc != 0)
+        if (const int rc = Judge(start, absolute ? "/" : WorkingFolder()); rc != 0)
             return rc;
         m_stack.push_back(std::move(start));
         return 0;
@@ -404,6 +411,13 @@ int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode
     const int fd = ::openat(place.Folder(), place.Name().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) {
         const int error = errno;
+        // Another user's entry in a shared folder is named as such, whatever the kernel said first (a
+        // link, or a file its rule for shared folders keeps from being created over).
+        struct stat entry;
+        if (error != ENOENT && place.StatEntry(entry) && !TrustedEntry(place, entry, reason)) {
+            errno = EPERM;
+            return -1;
+        }
         if (error == ELOOP)
             reason = path + " became a link after its way was checked";
         else
