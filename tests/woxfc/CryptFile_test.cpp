@@ -669,8 +669,9 @@ TEST_F(CryptFileTest, AWayThroughAnotherUsersFolderOrAFolderAnyoneMayWriteIsRefu
             CryptSaveGuard guard;
             EXPECT_EQ(CryptFile::Save(kPhrase, c.path.c_str(), CInlineString("new text"), nullptr,
                                       guarded ? &guard : nullptr), -1) << c.path;
-            if (guarded)
+            if (guarded) {
                 EXPECT_EQ(guard.reason, c.path + ": " + c.refusal);
+            }
         }
         EXPECT_EQ(entries(guarded), std::set<std::string>{"p.dat"}) << c.path;
         EXPECT_EQ(ReadBytes(guarded + "/p.dat"), guardedBytes) << c.path;
