@@ -120,7 +120,6 @@ bool CheckOpenFile(int fd, const std::string& path, uint64_t limit, struct stat&
     return true;
 }
 
-// Reads the regular file open on fd whole; false with the reason.
 // The permission bits of the file open on fd. A file with an access list shows the list's mask in its
 // group bits, which also covers the users and groups the list names: the group's own entry is taken,
 // limited by the mask, so that a copy with these bits gives its group no more than the file did.
@@ -147,6 +146,7 @@ mode_t PermissionBits(int fd, const struct stat& info)
     return (bits & 0707) | static_cast<mode_t>((group & mask) << 3);
 }
 
+// Reads the regular file open on fd whole; false with the reason.
 bool ReadOpenFile(int fd, const std::string& path, uint64_t limit, FileBytes& file, std::string& reason)
 {
     if (!CheckOpenFile(fd, path, limit, file.info, reason))
