@@ -23,7 +23,7 @@ namespace {
 
 constexpr const char* kRuleFileFilter = "data Files (*.qrl)|*.qrl|All Files(*.*)|*.*||";
 
-// Reading or writing a rule file is a wait the user may notice.
+// Reading or writing the rules (a profile's or a rule file's) is a wait the user may notice.
 IWaitService& WaitOf(const RulePaneServices& services)
 {
     static CInPlaceWait inPlace;
@@ -100,8 +100,11 @@ int CConfigAdvanceRule::Load()
     m_saveFailed = false;  // a profile loaded anew holds what its file holds
     int result = 1;
     try {
-        // The list shows none of them until they are all read.
-        m_services.store->Read(profile, rulepane::kLocation, m_rules);
+        // The list shows none of them until they are all read: they are read aside, into records the
+        // list does not hold yet.
+        RuleRecords read;
+        WaitOf(m_services).RunAside([&] { m_services.store->Read(profile, rulepane::kLocation, read); });
+        m_rules = std::move(read);
     } catch (CWoxException* e) {
         CWoxExceptionGuard guard(e);
         m_rules.clear();
@@ -390,12 +393,8 @@ void CConfigAdvanceRule::OnExportRules()
     // Any failure is one: a rule file half written or not written at all is no export.
     RuleFileAccess access;
     access.asInteractiveUser = true;
-    access.wait = m_services.wait;
     int32_t result = -1;
-    {
-        CBusyScope busy(WaitOf(m_services));
-        result = m_services.store->ExportToFile(records, *path, &access);
-    }
+    WaitOf(m_services).RunAside([&] { result = m_services.store->ExportToFile(records, *path, &access); });
     if (result != 0)
         FileMessage("Failed to Export to the specified file", *path, access.reason);
     else if (access.notDurable && m_services.messages != nullptr)
@@ -413,12 +412,8 @@ void CConfigAdvanceRule::OnImportRules()
     RuleRecords imported;
     RuleFileAccess access;
     access.asInteractiveUser = true;
-    access.wait = m_services.wait;
     int32_t result = -1;
-    {
-        CBusyScope busy(WaitOf(m_services));
-        result = m_services.store->ImportFromFile(imported, *path, &access);
-    }
+    WaitOf(m_services).RunAside([&] { result = m_services.store->ImportFromFile(imported, *path, &access); });
     if (result != 0) {
         FileMessage("Failed to Import from the specified file", *path, access.reason);
         return;
@@ -445,7 +440,9 @@ int CConfigAdvanceRule::Save()
     for (const std::unique_ptr<IRuleRecord>& record : m_rules)
         records.push_back(record.get());
     try {
-        m_services.store->Write(records, rulepane::kLocation, Profile());
+        // The profile's rules are rewritten aside; the list keeps painting from its own records.
+        IHalberdProfile* profile = Profile();
+        WaitOf(m_services).RunAside([&] { m_services.store->Write(records, rulepane::kLocation, profile); });
     } catch (CWoxException* e) {
         CWoxExceptionGuard guard(e);
         m_saveFailed = true;

@@ -29,7 +29,7 @@ struct RulePaneServices
     DialogRunner runDialog = RunDialogModal;
     // Tracks the context menu at a screen point; the action chosen, or nullptr.
     std::function<QAction*(QMenu&, const QPoint&)> runMenu;
-    // Shows the rule-file reads and writes as waits; none: in place, nothing shown.
+    // Where reading and writing the rules runs, shown as a wait; none: in place, nothing shown.
     IWaitService* wait = nullptr;
 };
 

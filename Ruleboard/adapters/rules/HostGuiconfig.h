@@ -9,7 +9,6 @@
 #include "InlineString.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -35,10 +34,6 @@ struct AdvRuleFileAccess
     CryptLoadReport load;  // an import's: which file was read, the rule file or its backup
     // An export's: the file was written, but its folder could not be flushed to disk (reason says so).
     bool notDurable = false;
-    // Runs the file work (the container read and parse, or serialise and write, and the impersonation
-    // around them) where the caller wants it, for example on a worker thread; in place when empty.
-    // The records are read and written outside it.
-    std::function<void(const std::function<void()>&)> runFileWork;
 };
 
 class IHostGuiConfig

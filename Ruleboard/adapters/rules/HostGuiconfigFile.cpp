@@ -63,15 +63,6 @@ int32_t SaveRuleFile(const CInlineString& path, const CInlineString& text, AdvRu
     return result;
 }
 
-// Impersonation acts on the calling thread only: the work impersonates wherever it runs.
-void RunFileWork(const AdvRuleFileAccess& access, const std::function<void()>& work)
-{
-    if (access.runFileWork)
-        access.runFileWork(work);
-    else
-        work();
-}
-
 void SetReason(std::string* reason, std::string text)
 {
     if (reason != nullptr)
@@ -114,15 +105,12 @@ int32_t CHostGuiConfig::ExportToFile(AdvRuleView records, const CInlineString& p
         HandleGuard root(dm.get(), static_cast<DmHandle>(rootHandle));
         for (const CAdvHostGuiConfigRecord* record : records)
             record->ExportToDm(dm.get(), root.Get());
-        // Only this call uses the data manager now: it may be serialised away from this thread.
-        bool serialised = false;
-        RunFileWork(access, [&] {
-            CInlineString text;
-            serialised = dm->ExportToStream(text) == DM_OK;
-            if (serialised)
-                result = SaveRuleFile(path, text, access);
-        });
-        if (!serialised)
+        CInlineString text;
+        if (dm->ExportToStream(text) == DM_OK)
+        {
+            result = SaveRuleFile(path, text, access);
+        }
+        else
         {
             TraceMessage("unable to export profile from DM");
             access.reason = "the rules could not be turned into XML text";
@@ -162,12 +150,8 @@ int32_t CHostGuiConfig::ImportFromFile(AdvRuleRecords& out, const CInlineString&
             why = "its text is not a well-formed XML document";
             return dm->ImportFromStream(text.GetText(), text.GetLength(), kSourceName) == DM_OK;
         };
-        int32_t loaded = -1;
-        RunFileWork(access, [&] {
-            CInlineString text;
-            loaded = LoadRuleFile(path, text, access, parse);
-        });
-        if (loaded != 0)
+        CInlineString text;
+        if (LoadRuleFile(path, text, access, parse) != 0)
             rbkit::Fail("Decryption/Import from Stream of Advaned rules faied", HostGuiconfigSite());
         rbadapt::ReadRuleRecords(dm.get(), out, &access.reason);
     }

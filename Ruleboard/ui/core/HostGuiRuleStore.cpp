@@ -33,14 +33,11 @@ void AppendWrapped(AdvRuleRecords& records, RuleRecords& out)
         out.push_back(std::make_unique<CHostGuiRuleRecord>(std::move(record)));
 }
 
-// How the adapter reaches a rule file for the interface: as the caller asked, with the file work
-// wherever the caller's wait runs it.
+// How the adapter reaches a rule file for the interface: as the caller asked.
 AdvRuleFileAccess FileAccess(const RuleFileAccess* access)
 {
     AdvRuleFileAccess file;
     file.asInteractiveUser = access != nullptr && access->asInteractiveUser;
-    if (access != nullptr && access->wait != nullptr)
-        file.runFileWork = [wait = access->wait](const std::function<void()>& work) { wait->RunAside(work); };
     return file;
 }
 

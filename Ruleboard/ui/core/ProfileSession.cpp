@@ -5,11 +5,46 @@
 #include "WoxException.h"
 
 #include <cerrno>
+#include <optional>
 
 CProfileSession::CProfileSession(IProfileBackend& backend, std::string programFolder)
     : m_backend(backend), m_programFolder(std::move(programFolder))
 {
 }
+
+namespace {
+
+// The message of what the model threw, traced.
+std::string MessageOf(CWoxException* e)
+{
+    TraceMessage(e->Format(false));
+    std::string message = e->GetMessage().GetText();
+    CWoxException::Delete(e);
+    return message;
+}
+
+// Nothing, or what the model refused with.
+std::optional<std::string> Import(IProfileRoot& root, IDataMan* dm)
+{
+    try {
+        root.ImportFromDm(dm, DM_ROOT_HANDLE);
+    } catch (CWoxException* e) {
+        return MessageOf(e);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Export(const IProfileRoot& root, IDataMan* dm)
+{
+    try {
+        root.ExportToDm(dm, DM_NEW_DOCUMENT);
+    } catch (CWoxException* e) {
+        return MessageOf(e);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 int CProfileSession::Fail(const std::string& file, std::string reason, int result)
 {
@@ -42,19 +77,19 @@ int CProfileSession::Load()
     std::unique_ptr<IProfileRoot> root = m_backend.CreateRoot();
     if (!root)
         return Fail(m_profilePath, "no configuration root could be made");
+    // The file work and the import into the new root both run aside: nothing else holds the root yet.
     CryptLoadReport report;
     int opened = -1;
-    m_wait->RunAside([&] { opened = document->Open(m_profilePath.c_str(), report); });
+    std::optional<std::string> refused;
+    m_wait->RunAside([&] {
+        opened = document->Open(m_profilePath.c_str(), report);
+        if (opened == 0)
+            refused = Import(*root, document->GetDataMan());
+    });
     if (opened != 0)
         return Fail(m_profilePath, report.reason);
-    try {
-        root->ImportFromDm(document->GetDataMan(), DM_ROOT_HANDLE);
-    } catch (CWoxException* e) {
-        TraceMessage(e->Format(false));
-        const std::string message = e->GetMessage().GetText();
-        CWoxException::Delete(e);
-        return Fail(m_profilePath, "the profile was refused: " + message);
-    }
+    if (refused)
+        return Fail(m_profilePath, "the profile was refused: " + *refused);
     m_root = std::move(root);
     m_stamp = report.stamp;
     m_stampPath = m_profilePath;
@@ -71,20 +106,20 @@ int CProfileSession::Save(bool overwrite)
     std::unique_ptr<IProfileDocument> document = m_backend.CreateDocument();
     if (!document)
         return Fail(m_profilePath, "no XML data manager could be made");
-    try {
-        m_root->ExportToDm(document->GetDataMan(), DM_NEW_DOCUMENT);
-    } catch (CWoxException* e) {
-        TraceMessage(e->Format(false));
-        const std::string message = e->GetMessage().GetText();
-        CWoxException::Delete(e);
-        return Fail(m_profilePath, "the profile could not be written: " + message);
-    }
     // Only the file that was loaded is checked: another path holds no edits of ours to lose.
     CryptSaveGuard guard;
     if (!overwrite && m_stampPath == m_profilePath)
         guard.expected = &m_stamp;
+    // The export only reads the root, and nothing changes it during a wait: it runs aside with the write.
+    std::optional<std::string> unwritten;
     int result = -1;
-    m_wait->RunAside([&] { result = document->Save(m_profilePath.c_str(), guard); });
+    m_wait->RunAside([&] {
+        unwritten = Export(*m_root, document->GetDataMan());
+        if (!unwritten)
+            result = document->Save(m_profilePath.c_str(), guard);
+    });
+    if (unwritten)
+        return Fail(m_profilePath, "the profile could not be written: " + *unwritten);
     if (result != 0 && result != kSaveNotDurable)
         return Fail(m_profilePath, guard.reason, result);
     // The file on disk is the one just written, even when a crash could still undo it.

@@ -77,8 +77,8 @@ public:
     int Save(bool overwrite = false);
     // Deletes the loaded root.
     void Drop() { m_root.reset(); }
-    // Where the file work of a load or save runs (reading, parsing, serialising, writing): in place
-    // unless set. The configuration root is imported and exported here, never aside.
+    // Where the work of a load or save runs (reading, parsing and importing into the new root;
+    // exporting the root, serialising and writing): in place unless set.
     void SetWait(IWaitService* wait) { m_wait = wait != nullptr ? wait : &m_inPlace; }
 
     IProfileRoot* GetRoot() const { return m_root.get(); }

@@ -64,8 +64,6 @@ struct RuleFileAccess
     std::string backupRead;  // an import's: the backup read because the file itself could not be, else empty
     // An export's: the file holds the rules, but its folder could not be flushed (reason says so).
     bool notDurable = false;
-    // Where reading or writing the file itself runs; in place when none.
-    IWaitService* wait = nullptr;
 };
 
 class IRuleStore

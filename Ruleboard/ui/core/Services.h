@@ -79,9 +79,12 @@ public:
     // From Begin to the matching End the editor is busy; the calls nest.
     virtual void Begin() = 0;
     virtual void End() = 0;
-    // Runs blocking file work that touches nothing else the editor uses (no loaded model, no data
-    // manager another part holds), keeping the window alive meanwhile; what the work throws is thrown
-    // here. Work that impersonates does so on the thread that runs it.
+    // Runs work that may take seconds away from the interface's thread, keeping the window painted
+    // meanwhile; what the work throws is thrown here. During a wait the interface takes no input and
+    // only reads what it shows (the rule list reads its records to paint), so the work may read the
+    // loaded model and the records, and may change only what nothing on show reads: a root or records
+    // still its own, or the loaded profile behind the records. Work that impersonates does so on the
+    // thread that runs it.
     virtual void RunAside(const std::function<void()>& work) = 0;
 };
 

@@ -126,9 +126,9 @@ struct RecordingWait : IWaitService
     }
 };
 
-// Only the file work (the container with its parse, the serialising with the write) may leave the
-// interface's thread: the configuration root is imported and exported where the session is used.
-TEST(ProfileSession, OnlyTheFileWorkIsHandedToTheWait)
+// A load's and a save's work is handed to the wait whole: the container with its parse and the import
+// into the new root; the export with the serialising and the write.
+TEST(ProfileSession, TheWorkOfALoadAndASaveIsHandedToTheWait)
 {
     TempDir dir;
     FakeBackend backend;
@@ -139,7 +139,7 @@ TEST(ProfileSession, OnlyTheFileWorkIsHandedToTheWait)
     session.SetProfilePath("/profiles/a.dat");
     ASSERT_EQ(session.Load(), 0);
     ASSERT_EQ(session.Save(), 0);
-    EXPECT_EQ(backend.events.steps, (std::vector<std::string>{"open aside", "import", "export", "save aside"}));
+    EXPECT_EQ(backend.events.steps, (std::vector<std::string>{"open aside", "import aside", "export aside", "save aside"}));
 }
 
 TEST(ProfileSession, PolicyConfigWithoutAPathFailsBeforeAnyFileIsOpened)

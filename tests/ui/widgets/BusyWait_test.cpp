@@ -2,7 +2,11 @@
 // work goes on, and what the user does meanwhile dropped.
 #include "BusyWait.h"
 #include "CommandIds.h"
+#include "ConfigAdvanceRule.h"
+#include "ContainerProfile.h"
 #include "ControlIds.h"
+#include "HostGuiRuleStore.h"
+#include "../core/RuleParts.h"
 #include "Lock.h"
 #include "OptionPaneIds.h"
 #include "PaneHost.h"
@@ -14,10 +18,14 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 #include <sys/file.h>
 #include <thread>
@@ -136,6 +144,146 @@ TEST(BusyWait, ASaveFacingALockKeepsTheWindowAliveAndTakesNoInput)
     QTest::keyClick(days, Qt::Key_End);
     QTest::keyClick(days, Qt::Key_9);
     EXPECT_EQ(days->text(), "459");
+}
+
+// Whether the window is painted while a stretch of work runs. Each stretch asks, from wherever it runs,
+// for the window to be repainted and waits until it was: work on the interface thread itself, or work
+// that keeps that thread from its event loop, is noted as a stretch the window froze for.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget* widget) : m_widget(widget), m_interface(std::this_thread::get_id())
+    {
+        widget->installEventFilter(this);
+    }
+    std::vector<std::string> frozen;  // the stretches, in order, that ran without the window painted
+
+    void During(const std::string& stretch)
+    {
+        if (std::this_thread::get_id() == m_interface) {
+            frozen.push_back(stretch + " (on the interface thread)");
+            return;
+        }
+        const int before = m_paints.load();
+        QMetaObject::invokeMethod(m_widget, [widget = m_widget] { widget->update(); }, Qt::QueuedConnection);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_paints.load() == before && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (m_paints.load() == before)
+            frozen.push_back(stretch + " (no paint)");
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    std::thread::id m_interface;
+    std::atomic<int> m_paints{0};
+};
+
+// The profile's real root and the real rule store, each stretch that grows with the rules watched.
+struct WatchedRoot final : IProfileRoot
+{
+    std::unique_ptr<IProfileRoot> real = CHalberdConfigRoot::Create();
+    PaintWatch* watch = nullptr;
+    void ImportFromDm(IDataMan* dm, uint32_t handle) override
+    {
+        watch->During("the profile's import");
+        real->ImportFromDm(dm, handle);
+    }
+    void ExportToDm(IDataMan* dm, uint32_t parent) const override
+    {
+        watch->During("the profile's export");
+        real->ExportToDm(dm, parent);
+    }
+    IHalberdProfile* GetProfile() override { return real->GetProfile(); }
+};
+
+struct WatchedStore final : IRuleStore
+{
+    CHostGuiRuleStore real;
+    PaintWatch* watch = nullptr;
+    std::unique_ptr<IRuleRecord> NewRecord() override { return real.NewRecord(); }
+    void Read(IHalberdProfile* profile, const char* location, RuleRecords& out) override
+    {
+        watch->During("reading the profile's rules");
+        real.Read(profile, location, out);
+    }
+    void Write(const std::vector<const IRuleRecord*>& records, const char* location, IHalberdProfile* profile) override
+    {
+        watch->During("writing the profile's rules");
+        real.Write(records, location, profile);
+    }
+    int32_t ExportToFile(const std::vector<const IRuleRecord*>& records, const std::string& path,
+                         RuleFileAccess* access) override
+    {
+        watch->During("a rule export");
+        return real.ExportToFile(records, path, access);
+    }
+    int32_t ImportFromFile(RuleRecords& out, const std::string& path, RuleFileAccess* access) override
+    {
+        watch->During("a rule import");
+        return real.ImportFromFile(out, path, access);
+    }
+};
+
+// The model's own work grows with the rules (seconds at 100,000): the start's load, File > Save and the
+// rule files keep the window painted through all of it, not only through the file work.
+TEST(BusyWait, TheModelsWorkKeepsTheWindowPainted)
+{
+    StagedProgram program;
+    ScriptedWorld world;
+    RuleboardServices services = world.Services(program.dir.Path());
+    PaintWatch* watch = nullptr;
+    CContainerProfileBackend backend([&watch] {
+        auto root = std::make_unique<WatchedRoot>();
+        root->watch = watch;
+        return root;
+    });
+    WatchedStore store;
+    services.backend = &backend;
+    services.rules = &store;
+    services.showWhileLoading = true;
+    CRuleboardDlg dlg(services);
+    PaintWatch painted(&dlg);
+    watch = &painted;
+    store.watch = &painted;
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.show();
+    QCoreApplication::processEvents();
+
+    // A rule file of two rules, imported, exported again and saved in the profile.
+    RuleParts parts;
+    RuleRecords written;
+    for (const char* description : {"Web", "Mail"}) {
+        written.push_back(store.real.NewRecord());
+        written.back()->Init();
+        written.back()->SetDescription(description);
+        written.back()->SetActionGroup(parts.Action(1));
+    }
+    const std::string file = program.dir.File("two.qrl");
+    ASSERT_EQ(store.real.ExportToFile({written[0].get(), written[1].get()}, file), 0);
+    dlg.SelectPane(panes::kAdvancedRules);
+    auto* rules = dynamic_cast<CConfigAdvanceRule*>(dlg.Pane(panes::kAdvancedRules));
+    ASSERT_NE(rules, nullptr);
+    world.files.answer = file;
+    rules->OnImportRules();
+    ASSERT_EQ(rules->List()->model()->rowCount(), 2);
+    rules->List()->selectAll();
+    world.files.answer = program.dir.File("out.qrl");
+    rules->OnExportRules();
+    dlg.OnCommand(cmd::kSavePolicy);
+
+    EXPECT_TRUE(world.messages.shown.empty()) << world.messages.shown[0].text << "\n" << world.messages.shown[0].detail;
+    EXPECT_TRUE(std::filesystem::exists(program.dir.File("out.qrl")));
+    EXPECT_TRUE(std::filesystem::exists(program.profile + ".bak"));
+    EXPECT_EQ(painted.frozen, std::vector<std::string>{});
 }
 
 // The kit's wait on its own: the work runs on another thread while this one runs its loop, what the
