@@ -18,6 +18,7 @@
 // with one of the child arguments below; --stage RULES only writes the program folder with its profile
 // and prints its path, to profile a child by hand (QT_QPA_PLATFORM=offscreen editor_bench --editor-child
 // FOLDER) or to open in the editor, which it copies there (FOLDER/ruleboard).
+#include "BusyWait.h"
 #include "CommandIds.h"
 #include "ConfigAdvanceRule.h"
 #include "CryptFile.h"
@@ -227,6 +228,7 @@ void MeasureSave(const std::string& profile, const std::function<bool()>& save)
 // The editor's start in the staged folder, up to the rule list painted; then as the mode says.
 int EditorChild(const char* folder, Mode mode)
 {
+    CBusyWait::UseOneHeap();  // as the editor's own start does
     const std::string base(folder);
     settings::SetConfigFile((base + "/ruleboard.conf").c_str());
     SetRegistryStoreFile((base + "/registry").c_str());

@@ -1,4 +1,5 @@
 // The editor: one main window, run modally; the program ends when it closes.
+#include "BusyWait.h"
 #include "RuleboardDlg.h"
 
 #include <QApplication>
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ruleboard: %s\n", failure.c_str());
         return 1;
     }
+    CBusyWait::UseOneHeap();
     CRuleboardApp app;
     return app.InitInstance(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <exception>
+#include <malloc.h>
 #include <thread>
 
 namespace {
@@ -127,6 +128,11 @@ void CBusyWait::RunAside(const std::function<void()>& work)
     worker.join();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void CBusyWait::UseOneHeap()
+{
+    ::mallopt(M_ARENA_MAX, 1);
 }
 
 CBusyWait::Pause::Pause()

@@ -14,6 +14,12 @@ public:
     void End() override;
     void RunAside(const std::function<void()>& work) override;
 
+    // For the start of the process, before any thread allocates: every thread then allocates from the
+    // main heap. The work run aside builds what the interface thread goes on to use, and a thread's own
+    // heap grows a page at a time (a system call each: some 43,000 for an open at 25,000 rules), where
+    // the main heap grows in steps of 128 KiB.
+    static void UseOneHeap();
+
     // Lets the user answer a modal box during a wait: the usual cursor and input while it lives.
     class Pause
     {
