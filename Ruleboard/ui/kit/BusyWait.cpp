@@ -120,7 +120,9 @@ void CBusyWait::RunAside(const std::function<void()>& work)
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        // By the slot's name: the queued call then holds no functor object whose last reference either
+        // thread may drop (Qt counts those references where a thread checker cannot see it).
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
     });
     // The loop may also end early (the application quitting): the work still ends before anything
     // it uses can go.

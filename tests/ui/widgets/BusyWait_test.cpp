@@ -10,6 +10,7 @@
 #include "Lock.h"
 #include "OptionPaneIds.h"
 #include "PaneHost.h"
+#include "ProfileSession.h"
 #include "QtServices.h"
 
 #include <QCursor>
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -146,10 +148,18 @@ TEST(BusyWait, ASaveFacingALockKeepsTheWindowAliveAndTakesNoInput)
     EXPECT_EQ(days->text(), "459");
 }
 
+// Runs a stretch of the model's work (one that grows with the rules) as a test watches it.
+class StretchWatch
+{
+public:
+    virtual ~StretchWatch() = default;
+    virtual void Run(const std::string& stretch, const std::function<void()>& work) = 0;
+};
+
 // Whether the window is painted while a stretch of work runs. Each stretch asks, from wherever it runs,
 // for the window to be repainted and waits until it was: work on the interface thread itself, or work
 // that keeps that thread from its event loop, is noted as a stretch the window froze for.
-class PaintWatch : public QObject
+class PaintWatch : public QObject, public StretchWatch
 {
 public:
     explicit PaintWatch(QWidget* widget) : m_widget(widget), m_interface(std::this_thread::get_id())
@@ -158,6 +168,12 @@ public:
     }
     std::vector<std::string> frozen;  // the stretches, in order, that ran without the window painted
 
+    void Run(const std::string& stretch, const std::function<void()>& work) override
+    {
+        During(stretch);
+        work();
+    }
+
     void During(const std::string& stretch)
     {
         if (std::this_thread::get_id() == m_interface) {
@@ -165,7 +181,7 @@ public:
             return;
         }
         const int before = m_paints.load();
-        QMetaObject::invokeMethod(m_widget, [widget = m_widget] { widget->update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_widget, "update", Qt::QueuedConnection);
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (m_paints.load() == before && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -191,16 +207,14 @@ private:
 struct WatchedRoot final : IProfileRoot
 {
     std::unique_ptr<IProfileRoot> real = CHalberdConfigRoot::Create();
-    PaintWatch* watch = nullptr;
+    StretchWatch* watch = nullptr;
     void ImportFromDm(IDataMan* dm, uint32_t handle) override
     {
-        watch->During("the profile's import");
-        real->ImportFromDm(dm, handle);
+        watch->Run("the profile's import", [&] { real->ImportFromDm(dm, handle); });
     }
     void ExportToDm(IDataMan* dm, uint32_t parent) const override
     {
-        watch->During("the profile's export");
-        real->ExportToDm(dm, parent);
+        watch->Run("the profile's export", [&] { real->ExportToDm(dm, parent); });
     }
     IHalberdProfile* GetProfile() override { return real->GetProfile(); }
 };
@@ -208,28 +222,57 @@ struct WatchedRoot final : IProfileRoot
 struct WatchedStore final : IRuleStore
 {
     CHostGuiRuleStore real;
-    PaintWatch* watch = nullptr;
+    StretchWatch* watch = nullptr;
     std::unique_ptr<IRuleRecord> NewRecord() override { return real.NewRecord(); }
     void Read(IHalberdProfile* profile, const char* location, RuleRecords& out) override
     {
-        watch->During("reading the profile's rules");
-        real.Read(profile, location, out);
+        watch->Run("reading the profile's rules", [&] { real.Read(profile, location, out); });
     }
     void Write(const std::vector<const IRuleRecord*>& records, const char* location, IHalberdProfile* profile) override
     {
-        watch->During("writing the profile's rules");
-        real.Write(records, location, profile);
+        watch->Run("writing the profile's rules", [&] { real.Write(records, location, profile); });
     }
     int32_t ExportToFile(const std::vector<const IRuleRecord*>& records, const std::string& path,
                          RuleFileAccess* access) override
     {
-        watch->During("a rule export");
-        return real.ExportToFile(records, path, access);
+        int32_t result = -1;
+        watch->Run("a rule export", [&] { result = real.ExportToFile(records, path, access); });
+        return result;
     }
     int32_t ImportFromFile(RuleRecords& out, const std::string& path, RuleFileAccess* access) override
     {
-        watch->During("a rule import");
-        return real.ImportFromFile(out, path, access);
+        int32_t result = -1;
+        watch->Run("a rule import", [&] { result = real.ImportFromFile(out, path, access); });
+        return result;
+    }
+};
+
+// The main window over the real root and rule store, shown while it loads; each stretch of the model's
+// work runs through the watch the test sets once the window is made.
+struct WatchedEditor
+{
+    ScriptedWorld world;
+    StretchWatch* watch = nullptr;
+    CContainerProfileBackend backend{[this] {
+        auto root = std::make_unique<WatchedRoot>();
+        root->watch = watch;
+        return root;
+    }};
+    WatchedStore store;
+    std::unique_ptr<CRuleboardDlg> dlg;
+
+    explicit WatchedEditor(const std::string& programFolder)
+    {
+        RuleboardServices services = world.Services(programFolder);
+        services.backend = &backend;
+        services.rules = &store;
+        services.showWhileLoading = true;
+        dlg = std::make_unique<CRuleboardDlg>(services);
+    }
+    void WatchBy(StretchWatch& by)
+    {
+        watch = &by;
+        store.watch = &by;
     }
 };
 
@@ -238,22 +281,12 @@ struct WatchedStore final : IRuleStore
 TEST(BusyWait, TheModelsWorkKeepsTheWindowPainted)
 {
     StagedProgram program;
-    ScriptedWorld world;
-    RuleboardServices services = world.Services(program.dir.Path());
-    PaintWatch* watch = nullptr;
-    CContainerProfileBackend backend([&watch] {
-        auto root = std::make_unique<WatchedRoot>();
-        root->watch = watch;
-        return root;
-    });
-    WatchedStore store;
-    services.backend = &backend;
-    services.rules = &store;
-    services.showWhileLoading = true;
-    CRuleboardDlg dlg(services);
+    WatchedEditor editor(program.dir.Path());
+    CRuleboardDlg& dlg = *editor.dlg;
+    ScriptedWorld& world = editor.world;
+    WatchedStore& store = editor.store;
     PaintWatch painted(&dlg);
-    watch = &painted;
-    store.watch = &painted;
+    editor.WatchBy(painted);
     ASSERT_TRUE(dlg.Initialize());
     dlg.show();
     QCoreApplication::processEvents();
@@ -284,6 +317,132 @@ TEST(BusyWait, TheModelsWorkKeepsTheWindowPainted)
     EXPECT_TRUE(std::filesystem::exists(program.dir.File("out.qrl")));
     EXPECT_TRUE(std::filesystem::exists(program.profile + ".bak"));
     EXPECT_EQ(painted.frozen, std::vector<std::string>{});
+}
+
+// Reads the rule list as painting does, from a timer on the interface thread: each tick scrolls to
+// other rows, asks for their texts, tooltips and check boxes (the list keeps the texts of only a few
+// hundred rows, so the records are read again) and repaints the list. A stretch of the model's work,
+// once done, waits for a tick that began after the stretch did: each stretch then ran beside the
+// list's reading, however fast either side is.
+class ListReader : public StretchWatch
+{
+public:
+    explicit ListReader(CRuleboardDlg& dlg) : m_dlg(dlg)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_timer.start(1);
+    }
+    std::vector<std::string> unread;  // the stretches that no tick came beside
+    int rowsRead = 0;
+
+    void Run(const std::string& stretch, const std::function<void()>& work) override
+    {
+        const long before = m_ticks.load();
+        work();
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (m_ticks.load() < before + 2 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (m_ticks.load() < before + 2)
+            unread.push_back(stretch);
+    }
+
+private:
+    void Tick()
+    {
+        auto* pane = dynamic_cast<CConfigAdvanceRule*>(m_dlg.Pane(panes::kAdvancedRules));
+        QAbstractItemModel* model = pane != nullptr ? pane->List()->model() : nullptr;
+        const int rows = model != nullptr ? model->rowCount() : 0;
+        if (rows > 0) {
+            const int first = static_cast<int>(m_ticks.load() * 97 % rows);
+            pane->List()->scrollTo(model->index(first, 0), QAbstractItemView::PositionAtTop);
+            for (int row = first; row < std::min(rows, first + 20); ++row, ++rowsRead) {
+                for (int column = 0; column < model->columnCount(); ++column)
+                    model->data(model->index(row, column), Qt::DisplayRole);
+                model->data(model->index(row, 0), Qt::ToolTipRole);
+                model->data(model->index(row, 0), Qt::CheckStateRole);
+            }
+            pane->List()->viewport()->repaint();
+        }
+        ++m_ticks;
+    }
+
+    CRuleboardDlg& m_dlg;
+    QTimer m_timer;
+    std::atomic<long> m_ticks{0};
+};
+
+// The list reads its rules while the model's work runs beside it: the start's load, a rule export, a
+// rule import, File > Save and File > Open, of a profile with a few thousand rules that have every part
+// the list shows. In a build with -fsanitize=thread this shows what the two threads share unguarded.
+TEST(BusyWait, TheRuleListIsReadWhileTheModelsWorkRunsAside)
+{
+    constexpr int kRules = 2000;
+    StagedProgram program;
+    CHostGuiRuleStore rules;
+    RuleParts parts;
+    // Each kind of host and service the list words, in turn.
+    const IHostGroup* hostKinds[] = {parts.Ranges({{"10.0.0.1", "10.0.0.9"}, {"192.168.1.1", "192.168.1.1"}}),
+                                     parts.Subnet("172.16.0.0", "255.255.0.0"),
+                                     parts.Mac({{0, 0x1a, 0x2b, 0x3c, 0x4d, 0x5e}})};
+    const ISrService* serviceKinds[] = {parts.Tcp("80", "8080", 1), parts.Udp("53", nullptr, std::nullopt),
+                                        parts.Icmp("8", 0)};
+    const ITimeGroup* schedule = parts.Schedule(TIME_ANY, 3, 8, 30, 3600);
+    const IApplicationGroup* apps = parts.Apps({{"/opt/app/bin/run"}});
+    const IActionGroup* actions[] = {parts.Action(0), parts.Action(1)};
+    const int32_t on = 1;
+    RuleRecords made;
+    std::vector<const IRuleRecord*> view;
+    for (int i = 0; i < kRules; ++i) {
+        made.push_back(rules.NewRecord());
+        IRuleRecord& rule = *made.back();
+        rule.Init();
+        rule.SetDescription(("rule " + std::to_string(i)).c_str());
+        rule.SetHostGroup(hostKinds[i % 3]);
+        rule.SetServices(serviceKinds[i / 3 % 3]);
+        rule.SetActionGroup(actions[i % 2]);
+        rule.SetTimeGroup(schedule, &on);
+        rule.SetApplicationGroup(i % 2 == 0 ? apps : nullptr);
+        view.push_back(&rule);
+    }
+    // The profile holds the rules when the editor starts; a rule file holds them too.
+    {
+        CContainerProfileBackend backend;
+        CProfileSession session(backend, program.dir.Path());
+        session.SetProfilePath(program.profile);
+        ASSERT_EQ(session.Load(), 0);
+        rules.Write(view, rulepane::kLocation, session.GetRoot()->GetProfile());
+        ASSERT_EQ(session.Save(), 0);
+    }
+    const std::string file = program.dir.File("many.qrl");
+    ASSERT_EQ(rules.ExportToFile(view, file), 0);
+
+    WatchedEditor editor(program.dir.Path());
+    CRuleboardDlg& dlg = *editor.dlg;
+    ScriptedWorld& world = editor.world;
+    ListReader reader(dlg);
+    editor.WatchBy(reader);
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.SelectPane(panes::kAdvancedRules);
+    auto* pane = dynamic_cast<CConfigAdvanceRule*>(dlg.Pane(panes::kAdvancedRules));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->List()->model()->rowCount(), kRules);
+
+    pane->List()->selectAll();
+    world.files.answer = program.dir.File("out.qrl");
+    pane->OnExportRules();
+    world.files.answer = file;
+    pane->OnImportRules();
+    ASSERT_EQ(pane->List()->model()->rowCount(), 2 * kRules);
+    dlg.OnCommand(cmd::kSavePolicy);
+    // Opening the profile again: the list shows the rules it held while the new root is read.
+    world.files.answer = program.profile;
+    dlg.OnCommand(cmd::kOpenPolicy);
+
+    EXPECT_TRUE(world.messages.shown.empty()) << world.messages.shown[0].text << "\n" << world.messages.shown[0].detail;
+    EXPECT_TRUE(std::filesystem::exists(program.dir.File("out.qrl")));
+    EXPECT_EQ(pane->List()->model()->rowCount(), 2 * kRules);
+    EXPECT_EQ(reader.unread, std::vector<std::string>{});
+    EXPECT_GT(reader.rowsRead, 0);
 }
 
 // The kit's wait on its own: the work runs on another thread while this one runs its loop, what the
