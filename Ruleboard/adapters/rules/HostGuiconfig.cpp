@@ -659,7 +659,8 @@ public:
         const ITimeGroup* timeGroup = record.GetTimeGroup(&enableTimeGroup);
         const IApplicationGroup* applications = record.GetApplicationGroup();
 
-        // The record's own groups take the tagged names (as the editor always did), then the zones copy them.
+        // The record's own host and action groups take the tagged names (as the editor always did), then
+        // the zones copy them. A save runs beside the rule list painting these records: it shows no name.
         if (hostGroup != nullptr)
             hostGroup->SetName(names.hostGroup.GetText());
         if (timeGroup != nullptr)
