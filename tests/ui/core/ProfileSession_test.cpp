@@ -114,20 +114,6 @@ int RootId(const CProfileSession& session)
     return session.GetRoot() ? static_cast<FakeRoot*>(session.GetRoot())->id : 0;
 }
 
-// A wait that runs the work in place but notes which work was handed to it.
-struct RecordingWait : IWaitService
-{
-    bool aside = false;
-    void Begin() override {}
-    void End() override {}
-    void RunAside(const std::function<void()>& work) override
-    {
-        aside = true;
-        work();
-        aside = false;
-    }
-};
-
 // A load's and a save's work is handed to the wait whole: the container with its parse and the import
 // into the new root; the export with the serialising and the write. So is the freeing of what they
 // leave, which takes a large profile a noticeable time: the document read or written, the root a load
