@@ -95,7 +95,9 @@ int CConfigAdvanceRule::Load()
         Refill();
         return 0;
     }
-    m_model->RemoveAll();
+    // The rules shown leave the list; freeing them takes a large profile a noticeable time, so they go
+    // aside with the reading of the new ones.
+    RuleRecords shown = m_model->RemoveAll();
     m_loadFailure.clear();
     m_saveFailed = false;  // a profile loaded anew holds what its file holds
     int result = 1;
@@ -103,7 +105,10 @@ int CConfigAdvanceRule::Load()
         // The list shows none of them until they are all read: they are read aside, into records the
         // list does not hold yet.
         RuleRecords read;
-        WaitOf(m_services).RunAside([&] { m_services.store->Read(profile, rulepane::kLocation, read); });
+        WaitOf(m_services).RunAside([&] {
+            shown.clear();
+            m_services.store->Read(profile, rulepane::kLocation, read);
+        });
         m_rules = std::move(read);
     } catch (CWoxException* e) {
         CWoxExceptionGuard guard(e);

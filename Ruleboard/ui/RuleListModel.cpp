@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QToolTip>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -265,11 +266,13 @@ void CRuleListModel::RemoveRows(const std::vector<int>& rows)
         ShowAll();
 }
 
-void CRuleListModel::RemoveAll()
+RuleRecords CRuleListModel::RemoveAll()
 {
     beginResetModel();
     m_texts.clear();
+    RuleRecords removed = std::move(m_rules);
     m_rules.clear();
     m_shown = 0;
     endResetModel();
+    return removed;
 }

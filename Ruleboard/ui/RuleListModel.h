@@ -40,8 +40,8 @@ public:
     void SwapRows(int a, int b);
     // Deletes the rules of these rows (ascending); contiguous rows go in one step.
     void RemoveRows(const std::vector<int>& rows);
-    // Deletes every rule.
-    void RemoveAll();
+    // Takes every rule out of the list and hands them over (freed where the caller drops them).
+    RuleRecords RemoveAll();
 
     // False while a rule the list cannot show cuts the rows short: a change then shows all again.
     bool Whole() const { return m_shown == m_rules.size(); }

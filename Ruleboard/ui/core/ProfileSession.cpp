@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 CProfileSession::CProfileSession(IProfileBackend& backend, std::string programFolder)
     : m_backend(backend), m_programFolder(std::move(programFolder))
@@ -77,7 +78,8 @@ int CProfileSession::Load()
     std::unique_ptr<IProfileRoot> root = m_backend.CreateRoot();
     if (!root)
         return Fail(m_profilePath, "no configuration root could be made");
-    // The file work and the import into the new root both run aside: nothing else holds the root yet.
+    // The file work, the import into the new root and the freeing of the parsed document (a large
+    // profile's takes a noticeable part of a second) all run aside: nothing else holds them.
     CryptLoadReport report;
     int opened = -1;
     std::optional<std::string> refused;
@@ -85,12 +87,18 @@ int CProfileSession::Load()
         opened = document->Open(m_profilePath.c_str(), report);
         if (opened == 0)
             refused = Import(*root, document->GetDataMan());
+        document.reset();
+        if (opened != 0 || refused)
+            root.reset();
     });
     if (opened != 0)
         return Fail(m_profilePath, report.reason);
     if (refused)
         return Fail(m_profilePath, "the profile was refused: " + *refused);
-    m_root = std::move(root);
+    // The root replaced is freed aside as well, once nothing holds it.
+    std::unique_ptr<IProfileRoot> replaced = std::exchange(m_root, std::move(root));
+    if (replaced)
+        m_wait->RunAside([&] { replaced.reset(); });
     m_stamp = report.stamp;
     m_stampPath = m_profilePath;
     m_lastLoad = std::move(report);
@@ -110,13 +118,15 @@ int CProfileSession::Save(bool overwrite)
     CryptSaveGuard guard;
     if (!overwrite && m_stampPath == m_profilePath)
         guard.expected = &m_stamp;
-    // The export only reads the root, and nothing changes it during a wait: it runs aside with the write.
+    // The export only reads the root, and nothing changes it during a wait: it runs aside with the write
+    // and the freeing of the document written.
     std::optional<std::string> unwritten;
     int result = -1;
     m_wait->RunAside([&] {
         unwritten = Export(*m_root, document->GetDataMan());
         if (!unwritten)
             result = document->Save(m_profilePath.c_str(), guard);
+        document.reset();
     });
     if (unwritten)
         return Fail(m_profilePath, "the profile could not be written: " + *unwritten);

@@ -4,8 +4,23 @@
 #include "MainWindowLogic.h"
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
+
+// A wait that runs the work in place but notes, while it runs, that it was handed over.
+struct RecordingWait : IWaitService
+{
+    bool aside = false;
+    void Begin() override {}
+    void End() override {}
+    void RunAside(const std::function<void()>& work) override
+    {
+        aside = true;
+        work();
+        aside = false;
+    }
+};
 
 struct ScriptedMessages : IMessageService
 {

@@ -12,7 +12,9 @@
 #include "TimeGroup.h"
 #include "WoxException.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -20,7 +22,15 @@ class CMemoryRuleRecord final : public IRuleRecord
 {
 public:
     CMemoryRuleRecord() = default;
-    ~CMemoryRuleRecord() override { Reset(); }
+    ~CMemoryRuleRecord() override
+    {
+        Reset();
+        if (freed)
+            (*freed)();
+    }
+
+    // Called as the record goes (none: nothing).
+    std::shared_ptr<const std::function<void()>> freed;
 
     IHostGroup* GetHostGroup() const override { return m_hostPresent ? m_host : nullptr; }
     ISrService* GetServices() const override { return m_servicesPresent ? m_services : nullptr; }
@@ -179,6 +189,8 @@ public:
     int32_t exportResult = 0;
     int reads = 0;
     int writes = 0;
+    // Handed to each record Read makes, to be called as it goes.
+    std::shared_ptr<const std::function<void()>> readRecordFreed;
 
     std::unique_ptr<IRuleRecord> NewRecord() override { return std::make_unique<CMemoryRuleRecord>(); }
     void Read(IHalberdProfile*, const char*, RuleRecords& out) override
@@ -186,7 +198,10 @@ public:
         ++reads;
         if (failRead)
             ThrowWoxException(CInlineString("read failed"));
+        const size_t first = out.size();
         Copy(profile, out);
+        for (size_t i = first; i < out.size(); ++i)
+            static_cast<CMemoryRuleRecord&>(*out[i]).freed = readRecordFreed;
     }
     void Write(const std::vector<const IRuleRecord*>& records, const char*, IHalberdProfile*) override
     {

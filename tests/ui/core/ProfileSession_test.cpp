@@ -39,6 +39,7 @@ struct FakeDocument : IProfileDocument
     int openResult;
     int saveResult;
     FakeDocument(Events& e, int open, int save) : events(e), openResult(open), saveResult(save) {}
+    ~FakeDocument() override { events.Step("document freed"); }
     int Open(const char* path, CryptLoadReport& report) override
     {
         events.opened.push_back(path);
@@ -61,6 +62,7 @@ struct FakeRoot : IProfileRoot
     bool throwOnImport = false;
     bool throwOnExport = false;
     int id = 0;
+    ~FakeRoot() override { events->Step("root freed"); }
     void ImportFromDm(IDataMan*, uint32_t handle) override
     {
         EXPECT_EQ(handle, DM_ROOT_HANDLE);
@@ -112,22 +114,10 @@ int RootId(const CProfileSession& session)
     return session.GetRoot() ? static_cast<FakeRoot*>(session.GetRoot())->id : 0;
 }
 
-// A wait that runs the work in place but notes which work was handed to it.
-struct RecordingWait : IWaitService
-{
-    bool aside = false;
-    void Begin() override {}
-    void End() override {}
-    void RunAside(const std::function<void()>& work) override
-    {
-        aside = true;
-        work();
-        aside = false;
-    }
-};
-
 // A load's and a save's work is handed to the wait whole: the container with its parse and the import
-// into the new root; the export with the serialising and the write.
+// into the new root; the export with the serialising and the write. So is the freeing of what they
+// leave, which takes a large profile a noticeable time: the document read or written, the root a load
+// replaces, and what a refused load made.
 TEST(ProfileSession, TheWorkOfALoadAndASaveIsHandedToTheWait)
 {
     TempDir dir;
@@ -138,8 +128,16 @@ TEST(ProfileSession, TheWorkOfALoadAndASaveIsHandedToTheWait)
     session.SetWait(&wait);
     session.SetProfilePath("/profiles/a.dat");
     ASSERT_EQ(session.Load(), 0);
+    ASSERT_EQ(session.Load(), 0);
     ASSERT_EQ(session.Save(), 0);
-    EXPECT_EQ(backend.events.steps, (std::vector<std::string>{"open aside", "import aside", "export aside", "save aside"}));
+    backend.throwOnImport = true;
+    ASSERT_EQ(session.Load(), -1);
+    EXPECT_EQ(RootId(session), 2);
+    EXPECT_EQ(backend.events.steps,
+              (std::vector<std::string>{"open aside", "import aside", "document freed aside",                    //
+                                        "open aside", "import aside", "document freed aside", "root freed aside",  //
+                                        "export aside", "save aside", "document freed aside",                     //
+                                        "open aside", "import aside", "document freed aside", "root freed aside"}));
 }
 
 TEST(ProfileSession, PolicyConfigWithoutAPathFailsBeforeAnyFileIsOpened)

@@ -35,6 +35,7 @@ struct PaneFixture
     RuleParts parts;
     std::vector<std::string> menuSeen;  // the context menu's items and whether each was enabled
     std::string menuChoice;
+    IWaitService* wait = nullptr;
     std::unique_ptr<CConfigAdvanceRule> pane;
 
     // Rules named "r0", "r1", ... in the profile.
@@ -54,6 +55,7 @@ struct PaneFixture
         services.store = &store;
         services.commands = &commands;
         services.runDialog = driver.Runner();
+        services.wait = wait;
         services.runMenu = [this](QMenu& menu, const QPoint&) -> QAction* {
             QAction* chosen = nullptr;
             for (QAction* action : menu.actions()) {
@@ -227,6 +229,22 @@ TEST(RulePane, CommandStatesFollowTheRuleCount)
     EXPECT_FALSE(f.commands.Get(cmd::kAdd).menuEnabled);
     EXPECT_FALSE(f.commands.Get(cmd::kImportRules).menuEnabled);
     EXPECT_TRUE(f.commands.Get(cmd::kSavePolicy).buttonIndeterminate);
+}
+
+// A profile loaded anew frees the rules the list showed aside, with the reading of the new ones: at
+// 100,000 rules the freeing alone keeps the window unpainted for a noticeable time.
+TEST(RulePane, ALoadFreesTheRulesItReplacesAside)
+{
+    RecordingWait wait;
+    std::vector<bool> freedAside;
+    PaneFixture f;
+    f.wait = &wait;
+    f.store.readRecordFreed = std::make_shared<const std::function<void()>>([&] { freedAside.push_back(wait.aside); });
+    CConfigAdvanceRule& pane = f.Loaded(3);
+    ASSERT_EQ(pane.Load(), 1);
+    EXPECT_EQ(freedAside, std::vector<bool>(3, true));
+    EXPECT_EQ(f.Descriptions(), (std::vector<std::string>{"r0", "r1", "r2"}));
+    EXPECT_EQ(pane.List()->model()->rowCount(), 3);
 }
 
 TEST(RulePane, LoadFailures)
