@@ -304,12 +304,16 @@ void CConfigAdvanceRule::OnRemoveAllRules()
     if (hadRows)
         ++m_nPolicyRefNum;
     SetModified(1);
+    RuleRecords removed;
     UpdateList([&] {
         if (hadRows)
-            m_model->RemoveAll();
+            removed = m_model->RemoveAll();
         else if (!m_model->Whole())
             m_model->ShowAll();
     });
+    // Freeing a long list takes a moment the user can notice: aside, the window painted meanwhile.
+    if (!removed.empty())
+        WaitOf(m_services).RunAside([&] { removed.clear(); });
 }
 
 void CConfigAdvanceRule::OnMoveRuleUp()

@@ -233,7 +233,8 @@ TEST(RulePane, CommandStatesFollowTheRuleCount)
 
 // A profile loaded anew frees the rules the list showed aside, with the reading of the new ones: at
 // 100,000 rules the freeing alone keeps the window unpainted for a noticeable time.
-TEST(RulePane, ALoadFreesTheRulesItReplacesAside)
+// Freeing a long list takes a noticeable moment: a load and Remove All free the rules they replace aside.
+TEST(RulePane, ALoadAndRemoveAllFreeTheRulesAside)
 {
     RecordingWait wait;
     std::vector<bool> freedAside;
@@ -245,6 +246,12 @@ TEST(RulePane, ALoadFreesTheRulesItReplacesAside)
     EXPECT_EQ(freedAside, std::vector<bool>(3, true));
     EXPECT_EQ(f.Descriptions(), (std::vector<std::string>{"r0", "r1", "r2"}));
     EXPECT_EQ(pane.List()->model()->rowCount(), 3);
+
+    freedAside.clear();
+    f.messages.answers = {kIdYes};
+    pane.OnRemoveAllRules();
+    EXPECT_EQ(freedAside, std::vector<bool>(3, true));
+    EXPECT_EQ(pane.List()->model()->rowCount(), 0);
 }
 
 TEST(RulePane, LoadFailures)
