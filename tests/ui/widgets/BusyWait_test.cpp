@@ -154,15 +154,32 @@ class StretchWatch
 public:
     virtual ~StretchWatch() = default;
     virtual void Run(const std::string& stretch, const std::function<void()>& work) = 0;
+
+protected:
+    // Waits, away from the interface thread, until done() holds; false at once on the interface thread,
+    // whose event loop cannot run while it does the work. Away from it, that loop runs for as long as the
+    // wait lasts, so what the test waits for comes with no deadline needed: a wait that never ended would
+    // be the fault itself, and the test run's own time limit would name it.
+    bool AwaitBeside(const std::function<bool()>& done) const
+    {
+        if (std::this_thread::get_id() == m_interface)
+            return false;
+        while (!done())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return true;
+    }
+
+private:
+    std::thread::id m_interface = std::this_thread::get_id();
 };
 
 // Whether the window is painted while a stretch of work runs. Each stretch asks, from wherever it runs,
-// for the window to be repainted and waits until it was: work on the interface thread itself, or work
-// that keeps that thread from its event loop, is noted as a stretch the window froze for.
+// for the window to be repainted and waits until it was: work on the interface thread itself is noted
+// as a stretch the window froze for.
 class PaintWatch : public QObject, public StretchWatch
 {
 public:
-    explicit PaintWatch(QWidget* widget) : m_widget(widget), m_interface(std::this_thread::get_id())
+    explicit PaintWatch(QWidget* widget) : m_widget(widget)
     {
         widget->installEventFilter(this);
     }
@@ -176,17 +193,10 @@ public:
 
     void During(const std::string& stretch)
     {
-        if (std::this_thread::get_id() == m_interface) {
-            frozen.push_back(stretch + " (on the interface thread)");
-            return;
-        }
         const int before = m_paints.load();
         QMetaObject::invokeMethod(m_widget, "update", Qt::QueuedConnection);
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_paints.load() == before && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (m_paints.load() == before)
-            frozen.push_back(stretch + " (no paint)");
+        if (!AwaitBeside([&] { return m_paints.load() != before; }))
+            frozen.push_back(stretch + " (on the interface thread)");
     }
 
 protected:
@@ -199,7 +209,6 @@ protected:
 
 private:
     QWidget* m_widget;
-    std::thread::id m_interface;
     std::atomic<int> m_paints{0};
 };
 
@@ -339,10 +348,7 @@ public:
     {
         const long before = m_ticks.load();
         work();
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (m_ticks.load() < before + 2 && std::chrono::steady_clock::now() < giveUp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (m_ticks.load() < before + 2)
+        if (!AwaitBeside([&] { return m_ticks.load() >= before + 2; }))
             unread.push_back(stretch);
     }
 
