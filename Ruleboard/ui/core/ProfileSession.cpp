@@ -5,6 +5,7 @@
 #include "WoxException.h"
 
 #include <cerrno>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -15,32 +16,16 @@ CProfileSession::CProfileSession(IProfileBackend& backend, std::string programFo
 
 namespace {
 
-// The message of what the model threw, traced.
-std::string MessageOf(CWoxException* e)
-{
-    TraceMessage(e->Format(false));
-    std::string message = e->GetMessage().GetText();
-    CWoxException::Delete(e);
-    return message;
-}
-
-// Nothing, or what the model refused with.
-std::optional<std::string> Import(IProfileRoot& root, IDataMan* dm)
+// Nothing, or the message of what the model threw doing the work, traced.
+std::optional<std::string> ModelRefusal(const std::function<void()>& work)
 {
     try {
-        root.ImportFromDm(dm, DM_ROOT_HANDLE);
+        work();
     } catch (CWoxException* e) {
-        return MessageOf(e);
-    }
-    return std::nullopt;
-}
-
-std::optional<std::string> Export(const IProfileRoot& root, IDataMan* dm)
-{
-    try {
-        root.ExportToDm(dm, DM_NEW_DOCUMENT);
-    } catch (CWoxException* e) {
-        return MessageOf(e);
+        TraceMessage(e->Format(false));
+        std::string message = e->GetMessage().GetText();
+        CWoxException::Delete(e);
+        return message;
     }
     return std::nullopt;
 }
@@ -86,7 +71,7 @@ int CProfileSession::Load()
     m_wait->RunAside([&] {
         opened = document->Open(m_profilePath.c_str(), report);
         if (opened == 0)
-            refused = Import(*root, document->GetDataMan());
+            refused = ModelRefusal([&] { root->ImportFromDm(document->GetDataMan(), DM_ROOT_HANDLE); });
         document.reset();
         if (opened != 0 || refused)
             root.reset();
@@ -123,7 +108,7 @@ int CProfileSession::Save(bool overwrite)
     std::optional<std::string> unwritten;
     int result = -1;
     m_wait->RunAside([&] {
-        unwritten = Export(*m_root, document->GetDataMan());
+        unwritten = ModelRefusal([&] { m_root->ExportToDm(document->GetDataMan(), DM_NEW_DOCUMENT); });
         if (!unwritten)
             result = document->Save(m_profilePath.c_str(), guard);
         document.reset();
