@@ -64,7 +64,7 @@ CConfigRuleSchedulePage::CConfigRuleSchedulePage(CConfigRuleSheet& sheet) : CCon
         text->setBuddy(spin);
         durationGrid->addWidget(text, 0, column);
         durationGrid->addWidget(spin, 1, column++);
-        connect(spin, &QSpinBox::valueChanged, this, [this, spin] {
+        connect(spin, &QSpinBox::valueChanged, this, [this, spin = spin] {
             if (!Filling() && spin->isVisible())
                 Changed();
         });
