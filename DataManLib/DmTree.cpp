@@ -12,7 +12,20 @@ namespace {
 
 // Blocks of 2 MiB, aligned to their size: the allocator maps each one by itself and gives it back
 // whole, and the system may back each with one large page instead of 512 small ones faulted in turn.
+// AddressSanitizer's allocator maps and poisons every such block afresh, which made a small document
+// cost more than its parse: under it, blocks come from its cached sizes.
+#if defined(__SANITIZE_ADDRESS__)  // gcc
+#define DM_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)  // clang
+#if __has_feature(address_sanitizer)
+#define DM_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef DM_ADDRESS_SANITIZER
+constexpr size_t kBlockSize = 64u << 10;
+#else
 constexpr size_t kBlockSize = 2u << 20;
+#endif
 
 void* NewBlock()
 {
