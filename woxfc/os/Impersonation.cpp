@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <grp.h>
+#include <mutex>
 #include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/syscall.h>
@@ -25,7 +27,84 @@ int SetThreadGroups(const std::vector<uint32_t>& groups)
     return ::syscall(SYS_setgroups, list.size(), list.data()) == 0 ? 0 : errno;
 }
 
+// The pass over the accounts keeps its place in the C library's own state: one pass at a time.
+std::mutex g_accountPass;
+
+// Calls lookup(buffer) with a buffer that grows while the answer does not fit (a group may list many
+// members). The lookup's result: 0, or an errno value.
+template <typename Lookup>
+int WithGrowingBuffer(Lookup lookup)
+{
+    for (size_t size = 16384; size <= (64u << 20); size *= 4) {
+        std::vector<char> buffer(size);
+        const int rc = lookup(buffer);
+        if (rc != ERANGE)
+            return rc;
+    }
+    return ERANGE;
+}
+
+// One group looked up by call (getgrgid_r or getgrnam_r): true with its entry in out.
+template <typename Call>
+bool LookUpGroup(GroupEntry& out, Call call)
+{
+    bool found = false;
+    WithGrowingBuffer([&](std::vector<char>& buffer) {
+        group entry {};
+        group* result = nullptr;
+        const int rc = call(&entry, buffer.data(), buffer.size(), &result);
+        if (rc == 0 && result != nullptr) {
+            out.gid = entry.gr_gid;
+            out.name = entry.gr_name != nullptr ? entry.gr_name : "";
+            out.members.clear();
+            for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member)
+                out.members.emplace_back(*member);
+            found = true;
+        }
+        return rc;
+    });
+    return found;
+}
+
 }  // namespace
+
+bool IIdentitySource::ListAccounts(std::vector<AccountEntry>& accounts)
+{
+    accounts.clear();
+    const std::lock_guard<std::mutex> hold(g_accountPass);
+    ::setpwent();
+    int end = 0;
+    for (bool more = true; more;) {
+        // The entry's texts live in the buffer: copied out before it goes.
+        WithGrowingBuffer([&](std::vector<char>& buffer) {
+            passwd entry {};
+            passwd* found = nullptr;
+            const int rc = ::getpwent_r(&entry, buffer.data(), buffer.size(), &found);
+            more = rc == 0 && found != nullptr;
+            if (more)
+                accounts.push_back(AccountEntry{entry.pw_uid, entry.pw_gid, entry.pw_name != nullptr ? entry.pw_name : ""});
+            end = rc;
+            return rc;
+        });
+    }
+    ::endpwent();
+    // The pass ends with ENOENT (or no error) when every account was read.
+    return end == 0 || end == ENOENT;
+}
+
+bool IIdentitySource::FindGroup(uint32_t gid, GroupEntry& out)
+{
+    return LookUpGroup(out, [gid](group* entry, char* buffer, size_t size, group** result) {
+        return ::getgrgid_r(gid, entry, buffer, size, result);
+    });
+}
+
+bool IIdentitySource::FindGroupNamed(const std::string& name, GroupEntry& out)
+{
+    return LookUpGroup(out, [&name](group* entry, char* buffer, size_t size, group** result) {
+        return ::getgrnam_r(name.c_str(), entry, buffer, size, result);
+    });
+}
 
 uint32_t CSystemIdentitySource::GetEffectiveUid()
 {
