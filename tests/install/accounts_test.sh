@@ -15,14 +15,18 @@ plain=$2
 
 skip() { echo "skipped: $*"; exit 77; }
 [ "$(id -u)" -eq 0 ] || skip "only root can make accounts"
-for tool in useradd userdel usermod getent; do
+for tool in useradd userdel usermod groupadd groupdel getent; do
   command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 getent group sudo >/dev/null || skip "there is no sudo group"
 sh -c 'echo 0 >/proc/self/loginuid' 2>/dev/null || skip "this process cannot set its login session's user"
 
 names=(rbt-mate rbt-rootgrp rbt-other rbt-plain rbt-admin)
+groups=(rbt-twin rbt-team)
 remove_accounts() {
+  for name in "${groups[@]}"; do
+    if getent group "$name" >/dev/null; then groupdel -f "$name" >/dev/null 2>&1 || true; fi
+  done
   for name in "${names[@]}"; do
     if id "$name" >/dev/null 2>&1; then userdel "$name" >/dev/null 2>&1 || true; fi
     if getent group "$name" >/dev/null; then groupdel "$name" >/dev/null 2>&1 || true; fi
@@ -94,6 +98,29 @@ grep -qF "$team (owner $(uid rbt-admin) rbt-admin, mode 2775)$others" "$scratch/
 [ ! -e "$team/registry" ] || fail "a password store was made in that folder"
 sed -i "s|^File=.*|File=$scratch/registry|" "$prefix/ruleboard.conf"
 
+# The kernel gives a gid to the members of every group entry that has it, and the shadow group file
+# adds members of its own: a second entry with the administrator's gid, a member listed in the shadow
+# file only, and a group password each let another user write the folder.
+userdel rbt-mate
+opened "the administrator's private group alone" "$team/profile.dat"
+groupadd -o -g "$(gid rbt-admin)" rbt-twin
+usermod -a -G rbt-twin rbt-other
+refused "a second group entry with the same gid" "$team/profile.dat" \
+  "the folder $team (owner $(uid rbt-admin) rbt-admin, mode 2775)$others: its group rbt-admin (gid $(gid rbt-admin)) lists rbt-other (uid $(uid rbt-other))"
+groupdel -f rbt-twin
+opened "the administrator's private group once the second entry is gone" "$team/profile.dat"
+groupadd rbt-team
+usermod -a -G rbt-team rbt-admin
+sed -i "s/^rbt-team:\([^:]*\):\([^:]*\):.*/rbt-team:\1:\2:rbt-admin,rbt-other/" /etc/gshadow
+place "$scratch/team" root rbt-team 0775
+refused "a member listed in the shadow group file only" "$scratch/team/profile.dat" \
+  "its group rbt-team (gid $(gid rbt-team)) lists rbt-other (uid $(uid rbt-other))"
+sed -i "s/^rbt-team:\([^:]*\):\([^:]*\):.*/rbt-team:\1:\2:rbt-admin/" /etc/gshadow
+opened "a team of the administrator alone" "$scratch/team/profile.dat"
+sed -i "s/^rbt-team:[^:]*:/rbt-team:\$6\$salt\$hash:/" /etc/gshadow
+refused "a group with a password" "$scratch/team/profile.dat" \
+  "its group rbt-team (gid $(gid rbt-team)) has a password, so whoever knows it may take the group"
+
 rootgroup=$scratch/root-group
 place "$rootgroup" root root 0775
 refused "root's group as another account's primary group" "$rootgroup/profile.dat" \
@@ -155,10 +182,8 @@ seal rbt-admin "$scratch/root-only/secret.xml" "$scratch/root-only/live.dat" || 
 
 # What stays usable: the administrator's private group once no one else has it, root's group held by
 # root alone, and the folder of a login user who is an administrator.
-userdel rbt-mate
 userdel rbt-rootgrp
 login=rbt-admin
-opened "the administrator's private group alone" "$team/profile.dat"
 opened "root's group alone" "$rootgroup/profile.dat"
 usermod -a -G sudo rbt-plain
 login=rbt-plain

@@ -112,6 +112,12 @@ mkfifo "$scratch/guarded/fifo.xml"
 refused_way "a FIFO as input" "$scratch/guarded/fifo.xml" "$scratch/guarded/q.dat" "$scratch/guarded/q.dat" \
   "cannot read $scratch/guarded/fifo.xml: it is not a regular file"
 
+# Only a file is replaced: a FIFO (or a device such as /dev/null) named as OUT stays as it is.
+mkfifo "$scratch/guarded/out.fifo"
+refused_way "a FIFO as output" "$scratch/good.xml" "$scratch/guarded/out.fifo" "$scratch/guarded/out.fifo.bak" \
+  "$scratch/guarded/out.fifo is not a regular file: only a file is replaced"
+[ -p "$scratch/guarded/out.fifo" ] || fail "a FIFO as output: the FIFO was replaced"
+
 if [ "$failures" != 0 ]; then
   echo "$failures failed"
   exit 1

@@ -161,14 +161,18 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
     // and mode, also where the open itself fails (a link under the last name).
     Link(base.Path("guarded/lock"), shared + "/lock-link", kOther);
     Link("nowhere", shared + "/lock-dangling", kOther);
-    for (const char* name : {"lock-link", "lock-dangling", "planted"}) {
+    ASSERT_EQ(::mkfifo((shared + "/fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::chown((shared + "/fifo").c_str(), kOther, kOther), 0);
+    for (const char* name : {"lock-link", "lock-dangling", "planted", "fifo"}) {
         CTrustedPlace place;
         std::string reason;
         ASSERT_EQ(trustedpath::Walk(shared + "/" + name, 0, place, reason), 0) << reason;
         const int fd = trustedpath::Open(place, O_RDWR | O_CREAT, reason);
         EXPECT_EQ(fd, -1) << name;
         EXPECT_EQ(errno, EPERM) << name;
-        const std::string what = std::string(name) == "planted" ? "the file " : "the link ";
+        const std::string what = std::string(name) == "planted" ? "the file "
+                                 : std::string(name) == "fifo"  ? "the entry "
+                                                                : "the link ";
         EXPECT_EQ(reason.substr(0, reason.find(" (")), what + shared + "/" + name) << reason;
         EXPECT_NE(reason.find("(owner 65534 nobody, mode "), std::string::npos) << reason;
         EXPECT_NE(reason.find(") in the shared folder " + shared + " " + whom), std::string::npos) << reason;
@@ -242,6 +246,8 @@ TEST(TrustedPath, WhoHoldsAGroupAndWhetherTheLoginUserIsTrustedComeFromTheUserDa
          0, "its group root (gid 0) is the primary group of toor (uid 5004)"},
         {"a private group when the accounts could not be read whole", [](FakeUsers& u) { u.brokenPass = true; }, kAlice,
          "its group alice (gid 5000) may be held by accounts the user database did not list: it could not be read whole"},
+        {"a group with a password", [](FakeUsers& u) { u.groups.back().password = true; }, kTeam,
+         "its group team (gid 5100) has a password, so whoever knows it may take the group"},
         {"a group the database does not know", nullptr, 7777,
          "its group (gid 7777) is in no group entry, so who holds it cannot be told"},
         {"the private group of a login user who is no administrator",
@@ -295,6 +301,19 @@ TEST(TrustedPath, WhoHoldsAGroupAndWhetherTheLoginUserIsTrustedComeFromTheUserDa
         }
         EXPECT_EQ(users.passes, 0) << "whether a user is trusted needs no pass over the accounts";
     }
+
+    // A settings file that is there but cannot be read on a way trusting root and the user at work
+    // alone names a group no one can be sure of: the login user is then no administrator, not one of
+    // the default group.
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    WriteFile(folder.Path("ruleboard.conf"), "[Access]\nAdminGroup=wheel\n");
+    ASSERT_EQ(::chmod(folder.Path("ruleboard.conf").c_str(), 0600), 0);
+    settings::SetConfigFile(folder.Path("ruleboard.conf").c_str());
+    FakeUsers users;
+    BaseDatabase(users);
+    EXPECT_FALSE(trustedpath::CTrustedUsers::Now()->Trusts(kAlice));
+    EXPECT_EQ(settings::GetAdminGroup(), CInlineString("sudo")) << "the editor's start keeps its default";
 }
 
 TEST(TrustedPath, AGroupWritableFolderIsUsedOnlyWhenEveryoneWhoHasItsGroupIsTrusted)

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <algorithm>
 #include <grp.h>
+#include <gshadow.h>
 #include <mutex>
 #include <pwd.h>
 #include <sys/fsuid.h>
@@ -27,8 +29,8 @@ int SetThreadGroups(const std::vector<uint32_t>& groups)
     return ::syscall(SYS_setgroups, list.size(), list.data()) == 0 ? 0 : errno;
 }
 
-// The pass over the accounts keeps its place in the C library's own state: one pass at a time.
-std::mutex g_accountPass;
+// A pass over the accounts or groups keeps its place in the C library's own state: one pass at a time.
+std::mutex g_databasePass;
 
 // Calls lookup(buffer) with a buffer that grows while the answer does not fit (a group may list many
 // members). The lookup's result: 0, or an errno value.
@@ -44,6 +46,57 @@ int WithGrowingBuffer(Lookup lookup)
     return ERANGE;
 }
 
+void AddNames(char** names, std::vector<std::string>& to)
+{
+    for (char** name = names; name != nullptr && *name != nullptr; ++name)
+        if (std::find(to.begin(), to.end(), *name) == to.end())
+            to.emplace_back(*name);
+}
+
+// Adds the members of every further group entry with the same gid: the kernel gives the gid to the
+// members of each of them.
+void AddEntriesOfTheSameGid(GroupEntry& out, std::vector<std::string>& names)
+{
+    const std::lock_guard<std::mutex> hold(g_databasePass);
+    ::setgrent();
+    for (bool more = true; more;) {
+        WithGrowingBuffer([&](std::vector<char>& buffer) {
+            group entry {};
+            group* result = nullptr;
+            const int rc = ::getgrent_r(&entry, buffer.data(), buffer.size(), &result);
+            more = rc == 0 && result != nullptr;
+            if (more && entry.gr_gid == out.gid) {
+                AddNames(entry.gr_mem, out.members);
+                if (entry.gr_name != nullptr && std::find(names.begin(), names.end(), entry.gr_name) == names.end())
+                    names.emplace_back(entry.gr_name);
+            }
+            return rc;
+        });
+    }
+    ::endgrent();
+}
+
+// Adds what the shadow group file says of the named entries: its members and administrators (who may
+// add themselves) hold the group too, and a group password lets whoever knows it take the group with
+// newgrp or sg. Only root may read that file; for others it adds nothing.
+void AddShadowEntries(GroupEntry& out, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        WithGrowingBuffer([&](std::vector<char>& buffer) {
+            sgrp entry {};
+            sgrp* result = nullptr;
+            const int rc = ::getsgnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &result);
+            if (rc == 0 && result != nullptr) {
+                AddNames(entry.sg_mem, out.members);
+                AddNames(entry.sg_adm, out.members);
+                const char* password = entry.sg_passwd != nullptr ? entry.sg_passwd : "";
+                out.password = out.password || (*password != '\0' && *password != '!' && *password != '*');
+            }
+            return rc;
+        });
+    }
+}
+
 // One group looked up by call (getgrgid_r or getgrnam_r): true with its entry in out.
 template <typename Call>
 bool LookUpGroup(GroupEntry& out, Call call)
@@ -57,8 +110,7 @@ bool LookUpGroup(GroupEntry& out, Call call)
             out.gid = entry.gr_gid;
             out.name = entry.gr_name != nullptr ? entry.gr_name : "";
             out.members.clear();
-            for (char** member = entry.gr_mem; member != nullptr && *member != nullptr; ++member)
-                out.members.emplace_back(*member);
+            AddNames(entry.gr_mem, out.members);
             found = true;
         }
         return rc;
@@ -71,7 +123,7 @@ bool LookUpGroup(GroupEntry& out, Call call)
 bool IIdentitySource::ListAccounts(std::vector<AccountEntry>& accounts)
 {
     accounts.clear();
-    const std::lock_guard<std::mutex> hold(g_accountPass);
+    const std::lock_guard<std::mutex> hold(g_databasePass);
     ::setpwent();
     int end = 0;
     for (bool more = true; more;) {
@@ -94,9 +146,15 @@ bool IIdentitySource::ListAccounts(std::vector<AccountEntry>& accounts)
 
 bool IIdentitySource::FindGroup(uint32_t gid, GroupEntry& out)
 {
-    return LookUpGroup(out, [gid](group* entry, char* buffer, size_t size, group** result) {
-        return ::getgrgid_r(gid, entry, buffer, size, result);
-    });
+    if (!LookUpGroup(out, [gid](group* entry, char* buffer, size_t size, group** result) {
+            return ::getgrgid_r(gid, entry, buffer, size, result);
+        }))
+        return false;
+    std::vector<std::string> names{out.name};
+    AddEntriesOfTheSameGid(out, names);
+    out.password = false;
+    AddShadowEntries(out, names);
+    return true;
 }
 
 bool IIdentitySource::FindGroupNamed(const std::string& name, GroupEntry& out)

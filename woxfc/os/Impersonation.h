@@ -25,12 +25,14 @@ struct AccountEntry
 };
 
 // A group of the user database, with the members it lists (accounts whose primary group it is are
-// not listed).
+// not listed). Looked up by id, it holds the members of every entry with that id and those of the
+// shadow group file.
 struct GroupEntry
 {
     uint32_t gid = 0;
     std::string name;
     std::vector<std::string> members;
+    bool password = false;  // whoever knows it may take the group (newgrp, sg)
 };
 
 struct ThreadFsIdentity
@@ -57,7 +59,8 @@ public:
     // The user database, the system's unless a source says otherwise. Every account, in one pass:
     // false when the pass failed before its end (what was read is no whole list).
     virtual bool ListAccounts(std::vector<AccountEntry>& accounts);
-    // A group by id or by name: true with the entry, false when the database has none.
+    // A group by id (every entry with that id, and the shadow group file where it can be read) or by
+    // name (that entry alone): true with the entry, false when the database has none.
     virtual bool FindGroup(uint32_t gid, GroupEntry& group);
     virtual bool FindGroupNamed(const std::string& name, GroupEntry& group);
 };

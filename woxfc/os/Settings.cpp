@@ -430,21 +430,28 @@ CInlineString GetWindowsDirectory()
     return ConfigValueOr("Windows", "Directory", "C:\\WINDOWS");
 }
 
-CInlineString GetAdminGroup()
+std::optional<CInlineString> GetAdminGroupIfKnown()
 {
-    // Only root may name the group: a file the user owns would let them name their own.
+    // Only root may name the group: a file the user owns would let them name their own. The way to it
+    // trusts root and the user at work only: whether the login session's user is trusted on a way
+    // depends on this very setting.
     const CInlineString path = GetConfigFile();
     std::string text;
     struct stat st {};
-    // The way to it trusts root and the user at work only: whether the login session's user is
-    // trusted on a way depends on this very setting.
-    if (ReadTrustedFile(path.GetText(), text, 1u << 20, &st, nullptr, trustedpath::kWithoutLogin) == 0 &&
-        st.st_uid == 0) {
+    const int rc = ReadTrustedFile(path.GetText(), text, 1u << 20, &st, nullptr, trustedpath::kWithoutLogin);
+    if (rc != 0 && rc != ENOENT)
+        return std::nullopt;  // a file is there, but the group it may name cannot be read safely
+    if (rc == 0 && st.st_uid == 0) {
         const std::optional<std::string> value = FindProfileValue(text, "Access", "AdminGroup");
         if (value && !value->empty())
             return CInlineString(value->c_str());
     }
     return CInlineString("sudo");
+}
+
+CInlineString GetAdminGroup()
+{
+    return GetAdminGroupIfKnown().value_or(CInlineString("sudo"));
 }
 
 }  // namespace settings

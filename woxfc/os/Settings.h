@@ -81,5 +81,8 @@ CInlineString GetWindowsDirectory();
 // [Access] AdminGroup, default sudo: members count as administrators. Honoured only from a
 // root-owned ruleboard.conf.
 CInlineString GetAdminGroup();
+// The same, but nothing when a ruleboard.conf is there and cannot be read on a way that trusts root
+// and the user at work alone: the group it names is then unknown, and no one counts as one of it.
+std::optional<CInlineString> GetAdminGroupIfKnown();
 
 }  // namespace settings

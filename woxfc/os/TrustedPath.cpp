@@ -112,11 +112,12 @@ bool CTrustedUsers::LoginIsAdministrator()
 {
     if (!m_loginAdministrator) {
         // The group is named by root's ruleboard.conf, read on a way that does not trust the login
-        // session's user: whether that user is trusted is what is being decided.
+        // session's user: whether that user is trusted is what is being decided. A file that cannot be
+        // read so names a group no one can be sure of.
         GroupEntry admins;
-        const std::string name = settings::GetAdminGroup().GetText();
+        const std::optional<CInlineString> name = settings::GetAdminGroupIfKnown();
         const bool member =
-            GetIdentitySource().FindGroupNamed(name, admins) &&
+            name && GetIdentitySource().FindGroupNamed(name->GetText(), admins) &&
             (admins.gid == m_login->gid || (!m_login->name.empty() && std::find(admins.members.begin(), admins.members.end(),
                                                                                  m_login->name) != admins.members.end()));
         m_loginAdministrator = m_login->uid == 0 || member;
@@ -164,6 +165,8 @@ std::optional<std::string> CTrustedUsers::FindOtherHolder(uint32_t gid)
     if (!GetIdentitySource().FindGroup(gid, group))
         return "its group (gid " + std::to_string(gid) + ") is in no group entry, so who holds it cannot be told";
     const std::string named = "its group " + group.name + " (gid " + std::to_string(gid) + ")";
+    if (group.password)
+        return named + " has a password, so whoever knows it may take the group";
     const Accounts& accounts = AllAccounts();
     if (!accounts.whole)
         return named + " may be held by accounts the user database did not list: it could not be read whole";
@@ -513,20 +516,22 @@ int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode
         return -1;
     }
     struct stat info;
-    const char* refusal = nullptr;
-    if (::fstat(fd, &info) != 0)
-        refusal = "cannot be examined";
-    else if (!S_ISREG(info.st_mode))
-        refusal = "is not a regular file";
-    if (refusal != nullptr) {
-        reason = path + " " + refusal;
+    if (::fstat(fd, &info) != 0) {
+        reason = path + " cannot be examined";
         ::close(fd);
         errno = EINVAL;
         return -1;
     }
+    // Another user's entry is named as such first, whatever it is.
     if (!TrustedEntry(place, info, reason)) {
         ::close(fd);
         errno = EPERM;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = path + " is not a regular file";
+        ::close(fd);
+        errno = EINVAL;
         return -1;
     }
     return fd;
