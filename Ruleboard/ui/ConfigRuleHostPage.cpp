@@ -52,9 +52,10 @@ CConfigRuleHostPage::CConfigRuleHostPage(CConfigRuleSheet& sheet) : CConfigRuleP
         macRow->addWidget(m_macBytes[i]);
     }
     macRow->addStretch();
-    // Two hexadecimal digits a byte; a MAC address pasted into any byte fills all six.
+    // Two hexadecimal digits a byte; ":" or "-" ends a byte, as in a MAC address written out, and a
+    // MAC address pasted into any byte fills all six.
     m_macInput = new CAddressFields(
-        {std::begin(m_macBytes), std::end(m_macBytes)}, 2, true,
+        {std::begin(m_macBytes), std::end(m_macBytes)}, {2, true, QStringLiteral(":-"), true},
         [](const QString& text, size_t) -> std::optional<CAddressFields::Spread> {
             const std::optional<std::array<std::string, 6>> bytes = SplitMacAddress(text.toStdString());
             if (!bytes)
