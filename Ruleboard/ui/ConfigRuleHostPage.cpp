@@ -74,7 +74,9 @@ CConfigRuleHostPage::CConfigRuleHostPage(CConfigRuleSheet& sheet) : CConfigRuleP
         OnChangeMacBytes();
         return true;
     };
-    m_macInput->onRefused = [this](size_t) { ShowMessage(kMacMissing, MsgIcon::kWarning, GetAppTitle()); };
+    m_macInput->onRefused = [this](size_t, const QString& pasted) {
+        ShowMessage(MacPasteRefused(pasted.toStdString()), MsgIcon::kWarning, GetAppTitle());
+    };
     grid->addWidget(m_backdrop, 2, 1);
 
     grid->addWidget(m_choices[2], 3, 0);

@@ -42,12 +42,14 @@ public:
         const QString& before = m_fields.Last(m_index);
         if (m_fields.IsFieldText(input) || m_fields.PastedAddress(m_index, before, input))
             return Acceptable;
-        // Keys bring one character at a time: more at once is a paste, which is refused whole.
-        qsizetype shortest = input.size();
+        // Keys bring one character at a time: more at once is a paste, which is refused whole. The
+        // shortest text that makes the change is what was pasted.
+        QString pasted = input;
         for (const QString& text : Insertions(before, input))
-            shortest = std::min(shortest, text.size());
-        if (shortest > 1)
-            m_fields.PostRefused(m_index);
+            if (text.size() < pasted.size())
+                pasted = text;
+        if (pasted.size() > 1)
+            m_fields.PostRefused(m_index, pasted);
         return Invalid;
     }
 
@@ -99,15 +101,15 @@ std::optional<CAddressFields::Spread> CAddressFields::PastedAddress(size_t index
     return std::nullopt;
 }
 
-void CAddressFields::PostRefused(size_t index)
+void CAddressFields::PostRefused(size_t index, const QString& pasted)
 {
     if (m_setting)
         return;
     QMetaObject::invokeMethod(
         this,
-        [this, index] {
+        [this, index, pasted] {
             if (onRefused)
-                onRefused(index);
+                onRefused(index, pasted);
         },
         Qt::QueuedConnection);
 }

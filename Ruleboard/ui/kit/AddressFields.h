@@ -42,7 +42,7 @@ public:
     // After a pasted address was spread over `count` fields from `first` on: false keeps the focus.
     std::function<bool(size_t first, size_t count)> onSpread;
     // A paste that is no address was refused; the fields are as they were.
-    std::function<void(size_t index)> onRefused;
+    std::function<void(size_t index, const QString& pasted)> onRefused;
 
     // Sets a field's text without the handlers.
     void Set(size_t index, const QString& text);
@@ -54,7 +54,7 @@ public:
     std::optional<Spread> PastedAddress(size_t index, const QString& before, const QString& after) const;
     const QString& Last(size_t index) const { return m_last[index]; }
     // A refused paste is reported once the edit that tried it has ended.
-    void PostRefused(size_t index);
+    void PostRefused(size_t index, const QString& pasted);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -434,6 +434,7 @@ TEST(HostsPage, APastedMacAddressFillsTheBytesOrIsRefusedWhole)
         {"|||||", 2, "0:1a:2b:3c:4d:e", "00|1A|2B|3C|4D|0E", false},
         {"|||||", 0, "1a", "1A|||||", false},                                // one byte, as typed
         {"11|22|33|44|55|66", 0, "00:1a:2b:3c:4d", "11|22|33|44|55|66", true},  // five bytes
+        {"00|1A|2B|3C|4D|5E", 0, "aa:bb:cc:dd:ee", "00|1A|2B|3C|4D|5E", true},
         {"11|22|33|44|55|66", 1, "00:1a-2b:3c:4d:5e", "11|22|33|44|55|66", true},
         {"11|22|33|44|55|66", 1, "00:1a:2b:3c:4d:5g", "11|22|33|44|55|66", true},
         {"|||||", 0, "001a2b3c4d5", "|||||", true},
@@ -453,8 +454,11 @@ TEST(HostsPage, APastedMacAddressFillsTheBytesOrIsRefusedWhole)
         QTest::keyClick(fields[static_cast<size_t>(c.field)], Qt::Key_V, Qt::ControlModifier);
         QApplication::processEvents();
         EXPECT_EQ(FieldTexts(fields), c.after);
-        EXPECT_EQ(f.messages.Texts(), c.refused ? std::vector<std::string>{rulepage::kMacMissing}
-                                                : std::vector<std::string>{});
+        // A refusal names what was pasted and says that the bytes on show are not it.
+        const std::string refusal = std::string("The pasted text \"") + QString(c.clip).trimmed().toStdString() +
+                                    "\" is not a MAC address of six bytes, such as 00-1A-2B-3C-4D-5E. The MAC "
+                                    "address fields are unchanged.";
+        EXPECT_EQ(f.messages.Texts(), c.refused ? std::vector<std::string>{refusal} : std::vector<std::string>{});
         if (!c.refused && std::string(c.after).size() == 17) {
             ASSERT_TRUE(sheet.OnOK());
             EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[1],
