@@ -225,9 +225,12 @@ void CConfigRuleHostPage::OnChangeMacBytes()
     for (std::string& byte : m_fields.macBytes)
         byte = KeepChars(QString::fromStdString(byte).toUpper().toStdString(), kMacByteChars);
     Touch();
+    // A byte of one digit is a whole byte ("F" is 0F), as a separator-ended or reopened byte reads:
+    // the summary follows the six bytes as soon as none is empty, so it never names a byte no longer on
+    // show.
     bool complete = true;
     for (const std::string& each : m_fields.macBytes)
-        complete = complete && each.size() == 2;
+        complete = complete && !each.empty();
     if (complete)
         RefreshSummary();
     UpdateControls();

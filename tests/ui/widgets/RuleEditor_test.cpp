@@ -410,6 +410,9 @@ TEST(HostsPage, AnAddressTypedOverAnotherGivesWhatPastingItGives)
         QApplication::processEvents();
         EXPECT_EQ(FieldTexts(fields), c.after);
         EXPECT_EQ(f.messages.Texts(), std::vector<std::string>{});
+        // The summary names the address on show before the page is left.
+        EXPECT_TRUE(sheet.Page(1)->SummaryText().contains(QString(c.column)))
+            << sheet.Page(1)->SummaryText().toStdString();
         if (c.how == kTyped && c.choice == kMacAddress && c.before == nullptr)
             Screenshot(&sheet, "rule-hosts-mac-typed");
         ASSERT_TRUE(sheet.OnOK());
