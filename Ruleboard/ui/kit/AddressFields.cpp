@@ -1,8 +1,13 @@
 #include "AddressFields.h"
 
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QValidator>
+#include <algorithm>
 
 namespace {
 
@@ -37,12 +42,14 @@ public:
         const QString& before = m_fields.Last(m_index);
         if (m_fields.IsFieldText(input) || m_fields.PastedAddress(m_index, before, input))
             return Acceptable;
-        // Keys bring one character at a time: more at once is a paste, which is refused whole.
-        qsizetype shortest = input.size();
+        // Keys bring one character at a time: more at once is a paste, which is refused whole. The
+        // shortest text that makes the change is what was pasted.
+        QString pasted = input;
         for (const QString& text : Insertions(before, input))
-            shortest = std::min(shortest, text.size());
-        if (shortest > 1)
-            m_fields.PostRefused(m_index);
+            if (text.size() < pasted.size())
+                pasted = text;
+        if (pasted.size() > 1)
+            m_fields.PostRefused(m_index, pasted);
         return Invalid;
     }
 
@@ -53,8 +60,8 @@ private:
 
 }  // namespace
 
-CAddressFields::CAddressFields(std::vector<QLineEdit*> fields, int width, bool hex, Splitter split, QObject* parent)
-    : QObject(parent), m_fields(std::move(fields)), m_last(m_fields.size()), m_width(width), m_hex(hex),
+CAddressFields::CAddressFields(std::vector<QLineEdit*> fields, Form form, Splitter split, QObject* parent)
+    : QObject(parent), m_fields(std::move(fields)), m_last(m_fields.size()), m_form(std::move(form)),
       m_split(std::move(split))
 {
     for (size_t i = 0; i < m_fields.size(); ++i) {
@@ -65,18 +72,19 @@ CAddressFields::CAddressFields(std::vector<QLineEdit*> fields, int width, bool h
         field->setMaxLength(32767);
         field->setValidator(new CAddressFieldValidator(*this, i, field));
         connect(field, &QLineEdit::textChanged, this, [this, i](const QString& text) { OnTextChanged(i, text); });
+        field->installEventFilter(this);
     }
 }
 
 bool CAddressFields::IsFieldText(const QString& text) const
 {
-    if (text.size() > m_width)
+    if (text.size() > m_form.width)
         return false;
     for (const QChar c : text) {
         const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
         const bool hexLetter = (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
                                (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-        if (!digit && !(m_hex && hexLetter))
+        if (!digit && !(m_form.hex && hexLetter))
             return false;
     }
     return true;
@@ -93,15 +101,15 @@ std::optional<CAddressFields::Spread> CAddressFields::PastedAddress(size_t index
     return std::nullopt;
 }
 
-void CAddressFields::PostRefused(size_t index)
+void CAddressFields::PostRefused(size_t index, const QString& pasted)
 {
     if (m_setting)
         return;
     QMetaObject::invokeMethod(
         this,
-        [this, index] {
+        [this, index, pasted] {
             if (onRefused)
-                onRefused(index);
+                onRefused(index, pasted);
         },
         Qt::QueuedConnection);
 }
@@ -122,11 +130,59 @@ void CAddressFields::Advance(size_t index)
     next->selectAll();
 }
 
-bool CAddressFields::TakeMovedOnTo(size_t index)
+bool CAddressFields::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool moved = m_movedOnTo == index;
-    m_movedOnTo.reset();
-    return moved;
+    const auto at = std::find(m_fields.begin(), m_fields.end(), watched);
+    if (at == m_fields.end())
+        return false;
+    QLineEdit* field = *at;
+    const auto index = static_cast<size_t>(at - m_fields.begin());
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const QString text = static_cast<const QKeyEvent*>(event)->text();
+        // A separator right after a full field moved on ends the field that filled, not this one.
+        const bool movedOn = m_movedOnTo == index;
+        m_movedOnTo.reset();
+        if (text.size() != 1 || !m_form.separators.contains(text))
+            return false;
+        if (!movedOn)
+            EndField(index);
+        return true;
+    }
+    case QEvent::FocusIn:
+        // Tab selects the field's text by itself; the editor moving the focus there selects it too.
+        if (static_cast<const QFocusEvent*>(event)->reason() == Qt::OtherFocusReason)
+            field->selectAll();
+        return false;
+    case QEvent::MouseButtonRelease:
+        // A click selects the field, where its press placed the caret, once the click is handled; a
+        // drag keeps what it selected.
+        if (static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton)
+            QMetaObject::invokeMethod(
+                field,
+                [field] {
+                    if (!field->hasSelectedText())
+                        field->selectAll();
+                },
+                Qt::QueuedConnection);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CAddressFields::EndField(size_t index)
+{
+    QLineEdit* field = m_fields[index];
+    const QString text = field->text();
+    if (text.isEmpty())
+        return;  // nothing to end: the separator stays out
+    if (m_form.padEnded && text.size() < m_form.width) {
+        // Filled up as a pasted address would fill it; the full field then moves on by itself.
+        field->setText(text.rightJustified(m_form.width, QLatin1Char('0')));
+        return;
+    }
+    Advance(index);
 }
 
 void CAddressFields::OnTextChanged(size_t index, const QString& text)
@@ -136,7 +192,7 @@ void CAddressFields::OnTextChanged(size_t index, const QString& text)
     if (m_setting)
         return;
     if (IsFieldText(text)) {
-        if ((!onEdited || onEdited(index)) && text.size() == m_width && index + 1 < m_fields.size()) {
+        if ((!onEdited || onEdited(index)) && text.size() == m_form.width && index + 1 < m_fields.size()) {
             Advance(index);
             m_movedOnTo = index + 1;
         }
