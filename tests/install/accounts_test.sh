@@ -40,11 +40,14 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # An administrator with a private group; an account whose primary group is that private group (the
 # group file does not list it); one whose primary group is root's; two that are no administrators.
-useradd -M -U -G sudo -s /usr/sbin/nologin rbt-admin
-useradd -M -N -g rbt-admin -s /usr/sbin/nologin rbt-mate
-useradd -M -N -g 0 -s /usr/sbin/nologin rbt-rootgrp
-useradd -M -U -s /usr/sbin/nologin rbt-plain
-useradd -M -U -s /usr/sbin/nologin rbt-other
+make_accounts() {
+  useradd -M -U -G sudo -s /usr/sbin/nologin rbt-admin &&
+    useradd -M -N -g rbt-admin -s /usr/sbin/nologin rbt-mate &&
+    useradd -M -N -g 0 -s /usr/sbin/nologin rbt-rootgrp &&
+    useradd -M -U -s /usr/sbin/nologin rbt-plain &&
+    useradd -M -U -s /usr/sbin/nologin rbt-other
+}
+make_accounts || skip "the accounts could not be made"
 uid() { id -u "$1"; }
 gid() { getent group "$1" | cut -d: -f3; }
 

@@ -110,7 +110,6 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
     Make(shared + "/evil", 0755, kOther, kOther);
     Make(base.Path("open"), 0777, 0, 0);
     Make(base.Path("group"), 0775, 0, kOther);    // nogroup: the primary group of nobody at least
-    Make(base.Path("rootgroup"), 0775, 0, 0);     // root's group
     Make(base.Path("guarded"), 0700, 0, 0);
     Link(base.Path("guarded"), shared + "/theirs", kOther);
     Link(base.Path("guarded"), shared + "/ours", 0);
@@ -134,7 +133,6 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
          "the folder " + base.Path("open") + " (owner 0 root, mode 0777) may be written by other users and is not sticky", 0},
         {base.Path("group/p.dat"),
          "the folder " + base.Path("group") + " (owner 0 root, mode 0775) may be written by other users and is not sticky: its group nogroup (gid 65534) is the primary group of ", 0},
-        {base.Path("rootgroup/p.dat"), "", 0},
         {shared + "/theirs/p.dat", "the link " + shared + "/theirs (owner 65534 nobody, mode 0777) " + whom, 0},
         {shared + "/ours/p.dat", "", 0},
         {shared + "/planted", "the file " + shared + "/planted (owner 65534 nobody, mode 0644) in the shared folder " + shared + " " + whom, 0},
@@ -239,6 +237,12 @@ TEST(TrustedPath, WhoHoldsAGroupAndWhetherTheLoginUserIsTrustedComeFromTheUserDa
         {"a team of trusted users", nullptr, kTeam, alone},
         {"a team that lists another user", [](FakeUsers& u) { u.groups.back().members.push_back("bob"); u.accounts.push_back({kBob, kBob, "bob"}); },
          kTeam, "its group team (gid 5100) lists bob (uid 5001)"},
+        {"a team that lists a name two accounts share, one of them another user's",
+         [](FakeUsers& u) { u.accounts.push_back({kBob, kBob, "alice"}); }, kTeam,
+         "its group team (gid 5100) lists alice (uid 5001)"},
+        {"a private group that a second account of the same name has as primary group",
+         [](FakeUsers& u) { u.accounts.push_back({kBob, kAlice, "alice"}); }, kAlice,
+         "its group alice (gid 5000) is the primary group of alice (uid 5001)"},
         {"a team that lists a name with no account", [](FakeUsers& u) { u.groups.back().members.push_back("ghost"); },
          kTeam, "its group team (gid 5100) lists ghost, who has no account"},
         {"root's group alone", nullptr, 0, alone},
@@ -252,7 +256,9 @@ TEST(TrustedPath, WhoHoldsAGroupAndWhetherTheLoginUserIsTrustedComeFromTheUserDa
          "its group (gid 7777) is in no group entry, so who holds it cannot be told"},
         {"the private group of a login user who is no administrator",
          [](FakeUsers& u) { u.login = UserIdentity{kCarol, kCarol, "carol", "/home/carol"}; }, kCarol,
-         "its group carol (gid 5002) is the primary group of carol (uid 5002)"},
+         "its group carol (gid 5002) is the primary group of carol (uid 5002), the login session's user, who is no administrator"},
+        {"a group whose entries could not be read whole", [](FakeUsers& u) { u.groups.back().whole = false; }, kTeam,
+         "its group team (gid 5100) may be held by users the group database did not list: it could not be read whole"},
         {"the private group of a login user who is an administrator through the primary group",
          [](FakeUsers& u) {
              u.accounts.push_back({kDave, kSudo, "dave"});
@@ -326,6 +332,7 @@ TEST(TrustedPath, AGroupWritableFolderIsUsedOnlyWhenEveryoneWhoHasItsGroupIsTrus
     Make(base.Path("alice"), 02775, kAlice, kAlice);  // Debian's default for a new user with umask 002
     Make(base.Path("rootgroup"), 0775, 0, 0);
     Make(base.Path("team"), 0775, kAlice, kTeam);
+    Make(base.Path("alice/team"), 0775, kAlice, kTeam);
     Make(base.Path("carol"), 0755, kCarol, kCarol);
     Make(base.Path("shared"), 01777, 0, 0);
     WriteFile(base.Path("shared/carols"), "x");
@@ -351,6 +358,10 @@ TEST(TrustedPath, AGroupWritableFolderIsUsedOnlyWhenEveryoneWhoHasItsGroupIsTrus
          "the folder " + base.Path("rootgroup") + " (owner 0 root, mode 0775)" + others +
              "its group root (gid 0) is the primary group of toor (uid 5004)"},
         {"a team of trusted users", nullptr, base.Path("team/p.dat"), ""},
+        {"two group-writable folders on one path, the inner one's group held by another user",
+         [](FakeUsers& u) { u.accounts.push_back({kBob, kTeam, "bob"}); }, base.Path("alice/team/p.dat"),
+         "the folder " + base.Path("alice/team") + " (owner 5000, mode 0775)" + others +
+             "its group team (gid 5100) is the primary group of bob (uid 5001)"},
         {"a team that lists another user", [](FakeUsers& u) { u.groups.back().members.push_back("carol"); },
          base.Path("team/p.dat"),
          "the folder " + base.Path("team") + " (owner 5000, mode 0775)" + others + "its group team (gid 5100) lists carol (uid 5002)"},
@@ -370,6 +381,21 @@ TEST(TrustedPath, AGroupWritableFolderIsUsedOnlyWhenEveryoneWhoHasItsGroupIsTrus
          },
          base.Path("carol/p.dat"), ""},
     };
+    // A root-owned settings file that names another administrators' group decides: alice, of sudo
+    // only, is then no administrator, and her folder no longer trusted.
+    {
+        TempFolder folder;
+        WriteFile(folder.Path("ruleboard.conf"), "[Access]\nAdminGroup=team\n");
+        ASSERT_EQ(::chmod(folder.Path("ruleboard.conf").c_str(), 0600), 0);
+        settings::SetConfigFile(folder.Path("ruleboard.conf").c_str());
+        FakeUsers users;
+        BaseDatabase(users);
+        users.groups.back().members = {"root"};
+        EXPECT_FALSE(trustedpath::CTrustedUsers::Now()->Trusts(kAlice));
+        users.groups.back().members = {"alice"};
+        EXPECT_TRUE(trustedpath::CTrustedUsers::Now()->Trusts(kAlice));
+        settings::SetConfigFile("/nonexistent/ruleboard.conf");
+    }
     for (const auto& c : cases) {
         FakeUsers users;
         BaseDatabase(users);

@@ -59,6 +59,7 @@ void AddEntriesOfTheSameGid(GroupEntry& out, std::vector<std::string>& names)
 {
     const std::lock_guard<std::mutex> hold(g_databasePass);
     ::setgrent();
+    int end = 0;
     for (bool more = true; more;) {
         WithGrowingBuffer([&](std::vector<char>& buffer) {
             group entry {};
@@ -70,10 +71,13 @@ void AddEntriesOfTheSameGid(GroupEntry& out, std::vector<std::string>& names)
                 if (entry.gr_name != nullptr && std::find(names.begin(), names.end(), entry.gr_name) == names.end())
                     names.emplace_back(entry.gr_name);
             }
+            end = rc;
             return rc;
         });
     }
     ::endgrent();
+    // The pass ends with ENOENT (or no error) when every entry was read.
+    out.whole = out.whole && (end == 0 || end == ENOENT);
 }
 
 // Adds what the shadow group file says of the named entries: its members and administrators (who may
@@ -97,12 +101,13 @@ void AddShadowEntries(GroupEntry& out, const std::vector<std::string>& names)
     }
 }
 
-// One group looked up by call (getgrgid_r or getgrnam_r): true with its entry in out.
+// One group looked up by call (getgrgid_r or getgrnam_r): true with its entry in out; *error, when
+// given, tells a failed lookup (a directory service that did not answer) from a missing entry.
 template <typename Call>
-bool LookUpGroup(GroupEntry& out, Call call)
+bool LookUpGroup(GroupEntry& out, Call call, bool* error = nullptr)
 {
     bool found = false;
-    WithGrowingBuffer([&](std::vector<char>& buffer) {
+    const int rc = WithGrowingBuffer([&](std::vector<char>& buffer) {
         group entry {};
         group* result = nullptr;
         const int rc = call(&entry, buffer.data(), buffer.size(), &result);
@@ -115,6 +120,9 @@ bool LookUpGroup(GroupEntry& out, Call call)
         }
         return rc;
     });
+    // These answers mean "no such group" (getgrgid_r(3)).
+    if (error != nullptr)
+        *error = !found && rc != 0 && rc != ENOENT && rc != ESRCH && rc != EBADF && rc != EPERM;
     return found;
 }
 
@@ -146,13 +154,18 @@ bool IIdentitySource::ListAccounts(std::vector<AccountEntry>& accounts)
 
 bool IIdentitySource::FindGroup(uint32_t gid, GroupEntry& out)
 {
-    if (!LookUpGroup(out, [gid](group* entry, char* buffer, size_t size, group** result) {
-            return ::getgrgid_r(gid, entry, buffer, size, result);
-        }))
-        return false;
+    bool error = false;
+    out = GroupEntry();
+    if (!LookUpGroup(
+            out, [gid](group* entry, char* buffer, size_t size, group** result) { return ::getgrgid_r(gid, entry, buffer, size, result); },
+            &error)) {
+        // A lookup that failed is no answer: the group is there, who holds it is not known.
+        out.gid = gid;
+        out.whole = false;
+        return error;
+    }
     std::vector<std::string> names{out.name};
     AddEntriesOfTheSameGid(out, names);
-    out.password = false;
     AddShadowEntries(out, names);
     return true;
 }

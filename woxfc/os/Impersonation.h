@@ -33,6 +33,7 @@ struct GroupEntry
     std::string name;
     std::vector<std::string> members;
     bool password = false;  // whoever knows it may take the group (newgrp, sg)
+    bool whole = true;      // every entry with the id could be read
 };
 
 struct ThreadFsIdentity

@@ -38,7 +38,8 @@ int ReadTrustedFileAt(const CTrustedPlace& place, std::string& out, size_t limit
 // text given to be read, as the sealing tool's input): a link is followed under the rule, the file
 // is opened through the walked folder, never blocking, and only a regular file is read. 0 with the
 // text and *info; otherwise an errno value (ENOENT: nothing there; EPERM: the rule refuses; EINVAL:
-// not a regular file; EFBIG: over limit) with *reason naming the path and the cause.
+// not a regular file; EFBIG: over limit) with *reason saying why; a folder or link refused on the way
+// is named, the path itself is the caller's to name.
 int ReadFileOnTrustedWay(const char* path, std::string& out, size_t limit, struct stat* info, std::string* reason);
 
 // The value of key in section of INI text: names compared without regard to case, ";" lines are

@@ -132,13 +132,18 @@ const CTrustedUsers::Accounts& CTrustedUsers::AllAccounts()
         std::vector<AccountEntry> list;
         accounts.whole = GetIdentitySource().ListAccounts(list);
         for (AccountEntry& account : list) {
-            const auto [at, added] = accounts.byName.emplace(std::move(account.name), account.uid);
-            if (added)
-                accounts.byPrimaryGroup.emplace(account.gid, &at->first);
+            accounts.byName.emplace(account.name, account.uid);
+            accounts.byPrimaryGroup.emplace(account.gid, std::move(account));
         }
         m_accounts = std::move(accounts);
     }
     return *m_accounts;
+}
+
+std::string CTrustedUsers::Holder(const std::string& name, uint32_t uid)
+{
+    const bool login = m_login && uid == m_login->uid;
+    return UserAndId(name, uid) + (login ? ", the login session's user, who is no administrator" : "");
 }
 
 std::string CTrustedUsers::WhyNot(uint32_t uid)
@@ -164,25 +169,27 @@ std::optional<std::string> CTrustedUsers::FindOtherHolder(uint32_t gid)
     GroupEntry group;
     if (!GetIdentitySource().FindGroup(gid, group))
         return "its group (gid " + std::to_string(gid) + ") is in no group entry, so who holds it cannot be told";
-    const std::string named = "its group " + group.name + " (gid " + std::to_string(gid) + ")";
+    const std::string named = "its group " + (group.name.empty() ? "" : group.name + " ") + "(gid " + std::to_string(gid) + ")";
+    if (!group.whole)
+        return named + " may be held by users the group database did not list: it could not be read whole";
     if (group.password)
         return named + " has a password, so whoever knows it may take the group";
     const Accounts& accounts = AllAccounts();
     if (!accounts.whole)
         return named + " may be held by accounts the user database did not list: it could not be read whole";
     for (const std::string& member : group.members) {
-        const auto account = accounts.byName.find(member);
-        if (account == accounts.byName.end())
+        // A name that several accounts share stands for each of them.
+        const auto [first, last] = accounts.byName.equal_range(member);
+        if (first == last)
             return named + " lists " + member + ", who has no account";
-        if (!TrustsLocked(account->second))
-            return named + " lists " + UserAndId(member, account->second);
+        for (auto account = first; account != last; ++account)
+            if (!TrustsLocked(account->second))
+                return named + " lists " + Holder(member, account->second);
     }
     const auto [first, last] = accounts.byPrimaryGroup.equal_range(gid);
-    for (auto primary = first; primary != last; ++primary) {
-        const uint32_t uid = accounts.byName.at(*primary->second);
-        if (!TrustsLocked(uid))
-            return named + " is the primary group of " + UserAndId(*primary->second, uid);
-    }
+    for (auto primary = first; primary != last; ++primary)
+        if (!TrustsLocked(primary->second.uid))
+            return named + " is the primary group of " + Holder(primary->second.name, primary->second.uid);
     return std::nullopt;
 }
 
@@ -214,9 +221,8 @@ CTrustedPlace CTrustedPlace::WithName(std::string name) const
 
 std::shared_ptr<trustedpath::CTrustedUsers> CTrustedPlace::Users() const
 {
-    if (!m_users)
-        m_users = trustedpath::CTrustedUsers::Now();
-    return m_users;
+    // Every place a walk gives carries its decision; one made otherwise decides afresh.
+    return m_users ? m_users : trustedpath::CTrustedUsers::Now();
 }
 
 bool CTrustedPlace::SameFolder(const CTrustedPlace& other) const

@@ -11,6 +11,8 @@
 // folder or link swapped after the check cannot redirect it.
 #pragma once
 
+#include "Impersonation.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -78,13 +80,15 @@ private:
     struct Accounts
     {
         bool whole = false;  // every account was read
-        std::map<std::string, uint32_t> byName;
-        std::multimap<uint32_t, const std::string*> byPrimaryGroup;  // names, as keys of byName
+        // Every account, by name and by primary group: a name may stand for several accounts.
+        std::multimap<std::string, uint32_t> byName;
+        std::multimap<uint32_t, AccountEntry> byPrimaryGroup;
     };
 
     bool LoginIsAdministrator();  // under m_lock
     const Accounts& AllAccounts();  // under m_lock
     bool TrustsLocked(uint32_t uid);
+    std::string Holder(const std::string& name, uint32_t uid);  // under m_lock, for a refusal
     std::optional<std::string> FindOtherHolder(uint32_t gid);  // under m_lock
 
     std::mutex m_lock;
@@ -134,7 +138,7 @@ private:
     std::string m_name;
     bool m_shared = false;
     bool m_throughLink = false;
-    mutable std::shared_ptr<trustedpath::CTrustedUsers> m_users;
+    std::shared_ptr<trustedpath::CTrustedUsers> m_users;
 };
 
 namespace trustedpath {

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -71,9 +72,12 @@ int main(int argc, char** argv)
             container::NoteMaxFileSize(keys, reason);
             return Refuse(reason);
         }
-        if (rc == EPERM || rc == ENOLINK)
-            return Refuse("cannot read " + plain + ": " + reason);
-        return Refuse("cannot read " + plain + ": " + (rc == EINVAL ? "it is not a regular file" : std::strerror(rc)));
+        // The reason names the folder or link on the way that failed, where one did.
+        const std::string_view prefix = "cannot read it: ";
+        std::string_view why = reason;
+        if (why.starts_with(prefix))
+            why.remove_prefix(prefix.size());
+        return Refuse("cannot read " + plain + ": " + (why.empty() ? std::string(std::strerror(rc)) : std::string(why)));
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
