@@ -42,12 +42,17 @@ public:
         const QString& before = m_fields.Last(m_index);
         if (m_fields.IsFieldText(input) || m_fields.PastedAddress(m_index, before, input))
             return Acceptable;
-        // Keys bring one character at a time: more at once is a paste, which is refused whole. The
-        // shortest text that makes the change is what was pasted.
+        // Keys bring one character at a time: more at once is a paste, which is refused whole. What
+        // was pasted is what replaced the field's selection (or went in at its caret); failing that,
+        // the shortest text that makes the change.
         QString pasted = input;
-        for (const QString& text : Insertions(before, input))
-            if (text.size() < pasted.size())
-                pasted = text;
+        if (const std::optional<QString> inserted = m_fields.Inserted(m_index, before, input)) {
+            pasted = *inserted;
+        } else {
+            for (const QString& text : Insertions(before, input))
+                if (text.size() < pasted.size())
+                    pasted = text;
+        }
         if (pasted.size() > 1)
             m_fields.PostRefused(m_index, pasted);
         return Invalid;
@@ -61,7 +66,8 @@ private:
 }  // namespace
 
 CAddressFields::CAddressFields(std::vector<QLineEdit*> fields, Form form, Splitter split, QObject* parent)
-    : QObject(parent), m_fields(std::move(fields)), m_last(m_fields.size()), m_form(std::move(form)),
+    : QObject(parent), m_fields(std::move(fields)), m_last(m_fields.size()), m_selection(m_fields.size()),
+      m_form(std::move(form)),
       m_split(std::move(split))
 {
     for (size_t i = 0; i < m_fields.size(); ++i) {
@@ -72,6 +78,10 @@ CAddressFields::CAddressFields(std::vector<QLineEdit*> fields, Form form, Splitt
         field->setMaxLength(32767);
         field->setValidator(new CAddressFieldValidator(*this, i, field));
         connect(field, &QLineEdit::textChanged, this, [this, i](const QString& text) { OnTextChanged(i, text); });
+        // The selection or caret as it stood before a change: where a paste went in.
+        NoteSelection(i);
+        connect(field, &QLineEdit::cursorPositionChanged, this, [this, i] { NoteSelection(i); });
+        connect(field, &QLineEdit::selectionChanged, this, [this, i] { NoteSelection(i); });
         field->installEventFilter(this);
     }
 }
@@ -90,9 +100,30 @@ bool CAddressFields::IsFieldText(const QString& text) const
     return true;
 }
 
+std::optional<QString> CAddressFields::Inserted(size_t index, const QString& before, const QString& after) const
+{
+    const auto [start, length] = m_selection[index];
+    const qsizetype kept = before.size() - length;
+    if (start < 0 || length < 0 || start + length > before.size() || after.size() < kept ||
+        !after.startsWith(before.left(start)) || !after.endsWith(before.mid(start + length)))
+        return std::nullopt;
+    return after.mid(start, after.size() - kept);
+}
+
+void CAddressFields::NoteSelection(size_t index)
+{
+    const QLineEdit* field = m_fields[index];
+    m_selection[index] = field->hasSelectedText()
+                             ? std::pair<qsizetype, qsizetype>(field->selectionStart(), field->selectedText().size())
+                             : std::pair<qsizetype, qsizetype>(field->cursorPosition(), 0);
+}
+
 std::optional<CAddressFields::Spread> CAddressFields::PastedAddress(size_t index, const QString& before,
                                                                     const QString& after) const
 {
+    // Where the field's selection or caret tells what went in, that text alone is the address.
+    if (const std::optional<QString> inserted = Inserted(index, before, after))
+        return m_split(*inserted, index);
     if (std::optional<Spread> spread = m_split(after, index))
         return spread;
     for (const QString& text : Insertions(before, after))
@@ -139,7 +170,24 @@ bool CAddressFields::eventFilter(QObject* watched, QEvent* event)
     const auto index = static_cast<size_t>(at - m_fields.begin());
     switch (event->type()) {
     case QEvent::KeyPress: {
-        const QString text = static_cast<const QKeyEvent*>(event)->text();
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        // A modifier alone is no key of its own: Shift pressed for a ":" must not end the moment a
+        // full field moved on.
+        switch (key->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+            return false;
+        default:
+            break;
+        }
+        const QString text = key->text();
         // A separator right after a full field moved on ends the field that filled, not this one.
         const bool movedOn = m_movedOnTo == index;
         m_movedOnTo.reset();

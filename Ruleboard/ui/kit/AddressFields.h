@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -52,6 +53,9 @@ public:
     // The spread of what a change of a field's text from `before` to `after` pasted, if it is an
     // address: the whole new text, or the part inserted into the old one.
     std::optional<Spread> PastedAddress(size_t index, const QString& before, const QString& after) const;
+    // The text a change from before to after put in place of the field's selection (or at its caret),
+    // when the change is one of those.
+    std::optional<QString> Inserted(size_t index, const QString& before, const QString& after) const;
     const QString& Last(size_t index) const { return m_last[index]; }
     // A refused paste is reported once the edit that tried it has ended.
     void PostRefused(size_t index, const QString& pasted);
@@ -63,9 +67,11 @@ private:
     void OnTextChanged(size_t index, const QString& text);
     // A separator typed into field `index`.
     void EndField(size_t index);
+    void NoteSelection(size_t index);
 
     std::vector<QLineEdit*> m_fields;
     std::vector<QString> m_last;  // each field's text before its change in progress
+    std::vector<std::pair<qsizetype, qsizetype>> m_selection;  // and its selection (start, length) or caret
     Form m_form;
     Splitter m_split;
     bool m_setting = false;

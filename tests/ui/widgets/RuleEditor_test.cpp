@@ -365,6 +365,10 @@ TEST(HostsPage, AnAddressTypedOverAnotherGivesWhatPastingItGives)
         {kPasted, kMacAddress, "00-1A-2B-3C-4D-5E", "0:1a:2b:3c:4d:5e", "00|1A|2B|3C|4D|5E",
          "MAC address 00-1A-2B-3C-4D-5E"},
         {kTyped, kMacAddress, nullptr, "0:1a:2b:3c:4d:5e", "00|1A|2B|3C|4D|5E", "MAC address 00-1A-2B-3C-4D-5E"},
+        {kTyped, kMacAddress, "11-22-33-44-55-66", "0:1a:2b:3c:4d:5e", "00|1A|2B|3C|4D|5E",
+         "MAC address 00-1A-2B-3C-4D-5E"},
+        {kTyped, kMacAddress, "11-22-33-44-55-66", "0:1A:2B:3C:4D:5E", "00|1A|2B|3C|4D|5E",
+         "MAC address 00-1A-2B-3C-4D-5E"},
         {kTyped, kMacAddress, "00-1A-2B-3C-4D-5E", "a:b:c:d:e:f", "0A|0B|0C|0D|0E|F",
          "MAC address 0A-0B-0C-0D-0E-0F"},
         {kPasted, kMacAddress, "00-1A-2B-3C-4D-5E", "a:b:c:d:e:f", "0A|0B|0C|0D|0E|0F",
@@ -401,8 +405,15 @@ TEST(HostsPage, AnAddressTypedOverAnotherGivesWhatPastingItGives)
         QApplication::processEvents();
         ASSERT_TRUE(fields[0]->hasFocus());
         if (c.how == kTyped) {
-            for (const char key : std::string(c.text))
-                QTest::keyClick(sheet.focusWidget(), key);
+            // As a keyboard sends them: ":" and capitals come with Shift pressed on its own first.
+            for (const char key : std::string(c.text)) {
+                const bool shifted = key == ':' || (key >= 'A' && key <= 'Z');
+                if (shifted)
+                    QTest::keyPress(sheet.focusWidget(), Qt::Key_Shift, Qt::ShiftModifier);
+                QTest::keyClick(sheet.focusWidget(), key, shifted ? Qt::ShiftModifier : Qt::NoModifier);
+                if (shifted)
+                    QTest::keyRelease(sheet.focusWidget(), Qt::Key_Shift);
+            }
         } else {
             QGuiApplication::clipboard()->setText(c.text);
             QTest::keyClick(sheet.focusWidget(), Qt::Key_V, Qt::ControlModifier);
@@ -425,12 +436,18 @@ TEST(HostsPage, APastedMacAddressFillsTheBytesOrIsRefusedWhole)
     struct Case
     {
         const char* before;  // the bytes' texts
-        int field;           // pasted into, after its text
+        int field;           // pasted into, after its text (or over it, when selected)
         const char* clip;
         const char* after;
         bool refused;
+        bool selected = false;
     };
     const Case cases[] = {
+        // After a byte's own digits, only what was pasted counts.
+        {"11|22|33|44|55|66", 2, "0:1a:2b:3c:4d:5e", "00|1A|2B|3C|4D|5E", false},
+        // A refusal quotes the whole paste, also where it begins as the byte it replaced.
+        {"00|1A|2B|3C|4D|5E", 0, "00:1a:2b:3c:4d", "00|1A|2B|3C|4D|5E", true, true},
+        {"00|1A|2B|3C|4D|5E", 5, "aa:bb:cc:dd:5e", "00|1A|2B|3C|4D|5E", true, true},
         {"|||||", 0, "00:1a:2b:3c:4d:5e", "00|1A|2B|3C|4D|5E", false},
         {"11|22|33|44|55|66", 0, "00-1A-2B-3C-4D-5E", "00|1A|2B|3C|4D|5E", false},
         {"11|22|33|44|55|66", 3, " 001a2b3c4d5e ", "00|1A|2B|3C|4D|5E", false},
@@ -454,6 +471,8 @@ TEST(HostsPage, APastedMacAddressFillsTheBytesOrIsRefusedWhole)
         QGuiApplication::clipboard()->setText(c.clip);
         fields[static_cast<size_t>(c.field)]->setFocus();
         fields[static_cast<size_t>(c.field)]->end(false);
+        if (c.selected)
+            fields[static_cast<size_t>(c.field)]->selectAll();
         QTest::keyClick(fields[static_cast<size_t>(c.field)], Qt::Key_V, Qt::ControlModifier);
         QApplication::processEvents();
         EXPECT_EQ(FieldTexts(fields), c.after);
