@@ -191,6 +191,17 @@ bool CAddressFields::eventFilter(QObject* watched, QEvent* event)
         // A separator right after a full field moved on ends the field that filled, not this one.
         const bool movedOn = m_movedOnTo == index;
         m_movedOnTo.reset();
+        // Backspace in an empty field, or right after a full field moved on, goes back to the field
+        // before, as the address control does; in the second case it takes that field's last digit,
+        // the typo it was pressed for.
+        if (key->key() == Qt::Key_Backspace && index > 0 && (movedOn || field->text().isEmpty())) {
+            QLineEdit* previous = m_fields[index - 1];
+            previous->setFocus();
+            previous->end(false);
+            if (movedOn)
+                previous->backspace();
+            return true;
+        }
         if (text.size() != 1 || !m_form.separators.contains(text))
             return false;
         if (!movedOn)

@@ -55,7 +55,6 @@ CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent)
         field->setAlignment(Qt::AlignCenter);
         layout->addWidget(field);
         m_fields[i] = field;
-        field->installEventFilter(this);
     }
     // Up to three digits; the range is checked as each digit comes, so the field never shows what it
     // would not hold.
@@ -100,22 +99,6 @@ bool CIpAddressCtrl::CorrectRange(size_t index)
     field->setFocus();
     field->selectAll();
     return true;
-}
-
-bool CIpAddressCtrl::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    // Backspace in an empty field goes back to the one before, as the address control does.
-    for (size_t i = 1; i < m_fields.size(); ++i) {
-        if (watched == m_fields[i] && key->key() == Qt::Key_Backspace && m_fields[i]->text().isEmpty()) {
-            m_fields[i - 1]->setFocus();
-            m_fields[i - 1]->end(false);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 bool CIpAddressCtrl::IsBlank() const

@@ -345,6 +345,26 @@ std::vector<QLineEdit*> AddressFields(CIpAddressCtrl* address)
 
 }  // namespace
 
+// Backspace in the MAC bytes goes back as in the address fields: from an empty byte, and right after a
+// full byte moved the focus on, where it takes that byte's last digit (the typo it was pressed for).
+TEST(HostsPage, BackspaceInTheMacBytesGoesBackAsInTheAddressFields)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open(1);
+    f.Control<QRadioButton>(kMacAddress)->click();
+    const std::vector<QLineEdit*> fields = MacFields(f);
+    fields[0]->setFocus();
+    for (const char key : std::string("12\b3"))
+        QTest::keyClick(sheet.focusWidget(), key == '\b' ? Qt::Key_Backspace : Qt::Key(key));
+    EXPECT_EQ(FieldTexts(fields), "13|||||");
+    EXPECT_EQ(sheet.focusWidget(), fields[1]);
+    // From an empty byte the focus goes back, and nothing is taken.
+    fields[2]->setFocus();
+    QTest::keyClick(sheet.focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(sheet.focusWidget(), fields[1]);
+    EXPECT_EQ(FieldTexts(fields), "13|||||");
+}
+
 // An address typed over the rule's own, from a click into its first field, is saved as typed, its
 // separators ending each field; the same text pasted there gives the same address.
 TEST(HostsPage, AnAddressTypedOverAnotherGivesWhatPastingItGives)
