@@ -52,9 +52,10 @@ CConfigRuleHostPage::CConfigRuleHostPage(CConfigRuleSheet& sheet) : CConfigRuleP
         macRow->addWidget(m_macBytes[i]);
     }
     macRow->addStretch();
-    // Two hexadecimal digits a byte; a MAC address pasted into any byte fills all six.
+    // Two hexadecimal digits a byte; ":" or "-" ends a byte, as in a MAC address written out, and a
+    // MAC address pasted into any byte fills all six.
     m_macInput = new CAddressFields(
-        {std::begin(m_macBytes), std::end(m_macBytes)}, 2, true,
+        {std::begin(m_macBytes), std::end(m_macBytes)}, {2, true, QStringLiteral(":-"), true},
         [](const QString& text, size_t) -> std::optional<CAddressFields::Spread> {
             const std::optional<std::array<std::string, 6>> bytes = SplitMacAddress(text.toStdString());
             if (!bytes)
@@ -73,7 +74,9 @@ CConfigRuleHostPage::CConfigRuleHostPage(CConfigRuleSheet& sheet) : CConfigRuleP
         OnChangeMacBytes();
         return true;
     };
-    m_macInput->onRefused = [this](size_t) { ShowMessage(kMacMissing, MsgIcon::kWarning, GetAppTitle()); };
+    m_macInput->onRefused = [this](size_t, const QString& pasted) {
+        ShowMessage(MacPasteRefused(pasted.toStdString()), MsgIcon::kWarning, GetAppTitle());
+    };
     grid->addWidget(m_backdrop, 2, 1);
 
     grid->addWidget(m_choices[2], 3, 0);
@@ -222,9 +225,12 @@ void CConfigRuleHostPage::OnChangeMacBytes()
     for (std::string& byte : m_fields.macBytes)
         byte = KeepChars(QString::fromStdString(byte).toUpper().toStdString(), kMacByteChars);
     Touch();
+    // A byte of one digit is a whole byte ("F" is 0F), as a separator-ended or reopened byte reads:
+    // the summary follows the six bytes as soon as none is empty, so it never names a byte no longer on
+    // show.
     bool complete = true;
     for (const std::string& each : m_fields.macBytes)
-        complete = complete && each.size() == 2;
+        complete = complete && !each.empty();
     if (complete)
         RefreshSummary();
     UpdateControls();

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QToolTip>
 #include <QValidator>
 
 namespace {
@@ -79,8 +78,12 @@ CSetPasswordDlg::CSetPasswordDlg(QWidget* parent, PasswordMode mode, IPasswordTa
                                  IMessageService& messages)
     : CConfigPane(parent, false), m_nMode(mode), m_target(target), m_messages(messages)
 {
+    // The editor password's limit gets a line of its own under the fields: a tip shown at a field
+    // would lie over the next one and take the click meant for it.
+    const bool limited = mode == PasswordMode::kEditor;
+    const int limitRoom = limited ? 12 : 0;
     setWindowTitle(QStringLiteral("Password"));
-    setFixedSize(DialogRect(this, 0, 0, 230, 110).size());
+    setFixedSize(DialogRect(this, 0, 0, 230, 110 + limitRoom).size());
     const struct
     {
         const char* text;
@@ -91,6 +94,11 @@ CSetPasswordDlg::CSetPasswordDlg(QWidget* parent, PasswordMode mode, IPasswordTa
         {"&New Password: ", ctrl::kNewPassword, 25},
         {"Con&firm New Password:", ctrl::kConfirmPassword, 43},
     };
+    QLabel* limit = nullptr;
+    if (limited) {
+        limit = WithId(new QLabel(this), ctrl::kPasswordLimit);
+        limit->setGeometry(DialogRect(this, 7, 59, 216, 10));
+    }
     QLineEdit* edits[3];
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(QString::fromUtf8(fields[i].text), this);
@@ -99,14 +107,13 @@ CSetPasswordDlg::CSetPasswordDlg(QWidget* parent, PasswordMode mode, IPasswordTa
         edits[i] = MaskedEdit(this, fields[i].id, DialogRect(this, 106, fields[i].y, 117, 13));
         label->setBuddy(edits[i]);
         // The start-up prompt takes 16 characters: the editor password cannot be longer. A character
-        // or a paste the field refuses is not refused in silence: the limit shows at the field.
-        if (mode == PasswordMode::kEditor) {
+        // or a paste the field refuses is not refused in silence: the limit shows until the next edit.
+        if (limit != nullptr) {
             QLineEdit* edit = edits[i];
             edit->setValidator(new CLengthLimit(static_cast<int>(password::kMaxEditorPasswordLength), edit));
-            connect(edit, &QLineEdit::inputRejected, edit, [edit] {
-                QToolTip::showText(edit->mapToGlobal(QPoint(0, edit->height())),
-                                   QString::fromUtf8(uitext::kPasswordTooLong), edit);
-            });
+            connect(edit, &QLineEdit::inputRejected, limit,
+                    [limit] { limit->setText(QString::fromUtf8(uitext::kPasswordTooLong)); });
+            connect(edit, &QLineEdit::textEdited, limit, &QLabel::clear);
         }
     }
     m_old = edits[0];
@@ -116,10 +123,10 @@ CSetPasswordDlg::CSetPasswordDlg(QWidget* parent, PasswordMode mode, IPasswordTa
                                            "will disable password protection."),
                             this);
     note->setWordWrap(true);
-    note->setGeometry(DialogRect(this, 7, 60, 216, 24));
-    QPushButton* ok = Button(this, ctrl::kOk, "&OK", DialogRect(this, 118, 89, 50, 14));
+    note->setGeometry(DialogRect(this, 7, 60 + limitRoom, 216, 24));
+    QPushButton* ok = Button(this, ctrl::kOk, "&OK", DialogRect(this, 118, 89 + limitRoom, 50, 14));
     ok->setDefault(true);
-    QPushButton* cancel = Button(this, ctrl::kCancel, "&Cancel", DialogRect(this, 173, 89, 50, 14));
+    QPushButton* cancel = Button(this, ctrl::kCancel, "&Cancel", DialogRect(this, 173, 89 + limitRoom, 50, 14));
     connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
 }

@@ -80,19 +80,43 @@ expect good 0 ""
 size=$(stat -c %s "$scratch/good.dat")
 [ "$size" = $((144 + (length + 1) / 16 * 16 + 16)) ] || fail "the sealed file has $size bytes for a text of $length"
 
+# refused_way WHAT PLAIN OUT WRITTEN MESSAGE...: the tool exits 1 saying every MESSAGE, and WRITTEN
+# (the file OUT would have made) does not exist.
+refused_way() {
+  local what=$1 input=$2 out=$3 written=$4 rc=0
+  shift 4
+  timeout 10 "$seal" "$conf" "$input" "$out" 2>"$scratch/err" || rc=$?
+  [ "$rc" = 1 ] || fail "$what: exit $rc, expected 1"
+  for message in "$@"; do
+    grep -qF -- "$message" "$scratch/err" || fail "$what: message '$(cat "$scratch/err")' does not say '$message'"
+  done
+  [ ! -e "$written" ] || fail "$what: $written was written"
+}
+
 # The way to OUT follows the editor's rule: through a folder everyone may write that is not sticky
 # nothing is written, and the message names the folder, its owner and its mode.
 mkdir -m 0700 "$scratch/guarded"
 mkdir "$scratch/open"
 chmod 0777 "$scratch/open"
 ln -s "$scratch/guarded/p.dat" "$scratch/open/p.dat"
-rc=0
-"$seal" "$conf" "$scratch/good.xml" "$scratch/open/p.dat" 2>"$scratch/err" || rc=$?
-[ "$rc" = 1 ] || fail "open folder: exit $rc, expected 1"
-grep -qF "the folder $scratch/open (owner $(id -u)" "$scratch/err" &&
-  grep -qF "mode 0777) may be written by other users and is not sticky" "$scratch/err" ||
-  fail "open folder: message '$(cat "$scratch/err")' does not name the folder, its owner and mode"
-[ ! -e "$scratch/guarded/p.dat" ] || fail "open folder: the file behind the link was written"
+not_sticky="mode 0777) may be written by other users and is not sticky"
+refused_way "open folder" "$scratch/good.xml" "$scratch/open/p.dat" "$scratch/guarded/p.dat" \
+  "the folder $scratch/open (owner $(id -u)" "$not_sticky"
+
+# The input's way follows the same rule: a text in a folder everyone may write that is not sticky is
+# not read, and a FIFO under the input's name neither blocks the tool nor is read.
+cp "$scratch/good.xml" "$scratch/open/text.xml"
+refused_way "input in an open folder" "$scratch/open/text.xml" "$scratch/guarded/q.dat" "$scratch/guarded/q.dat" \
+  "cannot read $scratch/open/text.xml: the folder $scratch/open (owner $(id -u)" "$not_sticky"
+mkfifo "$scratch/guarded/fifo.xml"
+refused_way "a FIFO as input" "$scratch/guarded/fifo.xml" "$scratch/guarded/q.dat" "$scratch/guarded/q.dat" \
+  "cannot read $scratch/guarded/fifo.xml: it is not a regular file"
+
+# Only a file is replaced: a FIFO (or a device such as /dev/null) named as OUT stays as it is.
+mkfifo "$scratch/guarded/out.fifo"
+refused_way "a FIFO as output" "$scratch/good.xml" "$scratch/guarded/out.fifo" "$scratch/guarded/out.fifo.bak" \
+  "$scratch/guarded/out.fifo is not a regular file: only a file is replaced"
+[ -p "$scratch/guarded/out.fifo" ] || fail "a FIFO as output: the FIFO was replaced"
 
 if [ "$failures" != 0 ]; then
   echo "$failures failed"

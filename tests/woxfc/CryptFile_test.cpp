@@ -788,12 +788,18 @@ TEST_F(CryptFileTest, TrustedWaysStayUsable)
     EXPECT_EQ(saveAndLoad(made + "/p.dat"), 0);
     EXPECT_EQ(saveAndLoad(shared + "/root-link/p.dat"), 0);
     EXPECT_TRUE(Exists(rootOnly + "/p.dat.bak"));
-    // The other user at work, or logged on: their own folder and link are theirs to use.
+    // The other user at work, or logged on as an administrator: their own folder and link are theirs
+    // to use.
     EXPECT_EQ(platformtest::RunAsUser(kOther, [&] { return saveAndLoad(theirs + "/demo.dat"); }), 0);
     EXPECT_EQ(platformtest::RunAsUser(kOther, [&] { return saveAndLoad(shared + "/their-link"); }), 0);
     {
-        platformtest::LoginSessionOf login(kOther);
+        platformtest::FakeUsers users;
+        users.accounts = {{0, 0, "root"}, {kOther, kOther, "nobody"}};
+        users.groups = {{27, "sudo", {"nobody"}}, {kOther, "nogroup", {}}};
+        users.login = UserIdentity{kOther, kOther, "nobody", "/nonexistent"};
         EXPECT_EQ(saveAndLoad(theirs + "/rules.qrl"), 0);
+        users.groups[0].members.clear();  // no administrator: their folder is no longer trusted
+        EXPECT_NE(saveAndLoad(theirs + "/rules.qrl"), 0);
     }
     struct stat info;
     ASSERT_EQ(::lstat((shared + "/their-link").c_str(), &info), 0);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <grp.h>
 #include <sys/stat.h>
@@ -153,6 +154,57 @@ public:
 
 private:
     uid_t m_uid;
+};
+
+// A user database of the test's own, with an optional login session, in place of the system's while
+// alive. The process's credentials and switching stay the system's.
+class FakeUsers : public CSystemIdentitySource
+{
+public:
+    std::optional<UserIdentity> login;
+    std::vector<AccountEntry> accounts;
+    std::vector<GroupEntry> groups;
+
+    FakeUsers() { SetIdentitySource(this); }
+    ~FakeUsers() override { SetIdentitySource(nullptr); }
+    FakeUsers(const FakeUsers&) = delete;
+    FakeUsers& operator=(const FakeUsers&) = delete;
+
+    int GetInteractiveUser(UserIdentity& user) override
+    {
+        if (!login)
+            return -1;
+        user = *login;
+        return 0;
+    }
+    bool ListAccounts(std::vector<AccountEntry>& out) override
+    {
+        ++passes;
+        out = accounts;
+        return !brokenPass;
+    }
+    bool FindGroup(uint32_t gid, GroupEntry& group) override
+    {
+        return Find([gid](const GroupEntry& g) { return g.gid == gid; }, group);
+    }
+    bool FindGroupNamed(const std::string& name, GroupEntry& group) override
+    {
+        return Find([&name](const GroupEntry& g) { return g.name == name; }, group);
+    }
+    int passes = 0;           // how often the accounts were read
+    bool brokenPass = false;  // the pass over the accounts fails before its end
+
+private:
+    template <typename Match>
+    bool Find(Match match, GroupEntry& out) const
+    {
+        for (const GroupEntry& g : groups)
+            if (match(g)) {
+                out = g;
+                return true;
+            }
+        return false;
+    }
 };
 
 // Runs fn as another user (uid and gid, no other groups) in a child process: fn's result as the

@@ -1,5 +1,6 @@
 #include "Impersonation.h"
 #include "PlatformTestKit.h"
+#include "Settings.h"
 #include "TrustedPath.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 
 namespace {
 
+using platformtest::FakeUsers;
 using platformtest::TempFolder;
 using platformtest::WriteFile;
 
@@ -107,8 +109,7 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
     Make(shared + "/mine", 0755, 0, 0);
     Make(shared + "/evil", 0755, kOther, kOther);
     Make(base.Path("open"), 0777, 0, 0);
-    Make(base.Path("group"), 0775, 0, kOther);    // a group that holds other users
-    Make(base.Path("rootgroup"), 0775, 0, 0);     // root's group
+    Make(base.Path("group"), 0775, 0, kOther);    // nogroup: the primary group of nobody at least
     Make(base.Path("guarded"), 0700, 0, 0);
     Link(base.Path("guarded"), shared + "/theirs", kOther);
     Link(base.Path("guarded"), shared + "/ours", 0);
@@ -124,12 +125,14 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
     } cases[] = {
         {shared + "/mine/p.dat", "", 0},
         {shared + "/evil/p.dat", "the folder " + shared + "/evil (owner 65534 nobody, mode 0755) " + whom, 0},
-        {shared + "/evil/p.dat", "", kOther},
+        // The login session's user is trusted only as an administrator, which nobody is not.
+        {shared + "/evil/p.dat",
+         "the folder " + shared + "/evil (owner 65534 nobody, mode 0755) belongs to user id 65534, the login session's user, who is no administrator",
+         kOther},
         {base.Path("open/p.dat"),
          "the folder " + base.Path("open") + " (owner 0 root, mode 0777) may be written by other users and is not sticky", 0},
         {base.Path("group/p.dat"),
-         "the folder " + base.Path("group") + " (owner 0 root, mode 0775) may be written by other users and is not sticky", 0},
-        {base.Path("rootgroup/p.dat"), "", 0},
+         "the folder " + base.Path("group") + " (owner 0 root, mode 0775) may be written by other users and is not sticky: its group nogroup (gid 65534) is the primary group of ", 0},
         {shared + "/theirs/p.dat", "the link " + shared + "/theirs (owner 65534 nobody, mode 0777) " + whom, 0},
         {shared + "/ours/p.dat", "", 0},
         {shared + "/planted", "the file " + shared + "/planted (owner 65534 nobody, mode 0644) in the shared folder " + shared + " " + whom, 0},
@@ -147,21 +150,27 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
                 ::close(fd);
         }
         EXPECT_EQ(opened, c.refusal.empty() ? 0 : EPERM) << c.path;
-        EXPECT_EQ(reason, c.refusal.empty() ? reason : c.refusal) << c.path;
+        // Who holds nogroup is the system's own: the refusal is matched up to the account it names.
+        EXPECT_EQ(reason.substr(0, c.refusal.ends_with(" of ") ? c.refusal.size() : std::string::npos),
+                  c.refusal.empty() ? reason : c.refusal) << c.path;
     }
 
     // Opened to be made when missing (as a lock is): another user's entry there is named with its owner
     // and mode, also where the open itself fails (a link under the last name).
     Link(base.Path("guarded/lock"), shared + "/lock-link", kOther);
     Link("nowhere", shared + "/lock-dangling", kOther);
-    for (const char* name : {"lock-link", "lock-dangling", "planted"}) {
+    ASSERT_EQ(::mkfifo((shared + "/fifo").c_str(), 0644), 0);
+    ASSERT_EQ(::chown((shared + "/fifo").c_str(), kOther, kOther), 0);
+    for (const char* name : {"lock-link", "lock-dangling", "planted", "fifo"}) {
         CTrustedPlace place;
         std::string reason;
         ASSERT_EQ(trustedpath::Walk(shared + "/" + name, 0, place, reason), 0) << reason;
         const int fd = trustedpath::Open(place, O_RDWR | O_CREAT, reason);
         EXPECT_EQ(fd, -1) << name;
         EXPECT_EQ(errno, EPERM) << name;
-        const std::string what = std::string(name) == "planted" ? "the file " : "the link ";
+        const std::string what = std::string(name) == "planted" ? "the file "
+                                 : std::string(name) == "fifo"  ? "the entry "
+                                                                : "the link ";
         EXPECT_EQ(reason.substr(0, reason.find(" (")), what + shared + "/" + name) << reason;
         EXPECT_NE(reason.find("(owner 65534 nobody, mode "), std::string::npos) << reason;
         EXPECT_NE(reason.find(") in the shared folder " + shared + " " + whom), std::string::npos) << reason;
@@ -188,6 +197,225 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
     const int asOther = trustedpath::Walk(shared + "/evil/p.dat", 0, place, reason);
     ::setfsuid(saved);
     EXPECT_EQ(asOther, 0) << reason;
+}
+
+// The user database of the rule's cases: alice is an administrator (listed in sudo) with her own
+// private group, team lists alice and root.
+constexpr uint32_t kSudo = 27, kAlice = 5000, kBob = 5001, kCarol = 5002, kDave = 5003, kToor = 5004, kTeam = 5100;
+
+void BaseDatabase(FakeUsers& users)
+{
+    users.accounts = {{0, 0, "root"}, {kAlice, kAlice, "alice"}, {kCarol, kCarol, "carol"}};
+    users.groups = {{0, "root", {}}, {kSudo, "sudo", {"alice"}}, {kAlice, "alice", {}}, {kCarol, "carol", {}},
+                    {kTeam, "team", {"alice", "root"}}};
+    users.login = UserIdentity{kAlice, kAlice, "alice", "/home/alice"};
+}
+
+// The administrators' group is the default one: no settings file names another.
+class DefaultAdminGroup
+{
+public:
+    DefaultAdminGroup() { settings::SetConfigFile("/nonexistent/ruleboard.conf"); }
+    ~DefaultAdminGroup() { settings::SetConfigFile(nullptr); }
+};
+
+TEST(TrustedPath, WhoHoldsAGroupAndWhetherTheLoginUserIsTrustedComeFromTheUserDatabase)
+{
+    DefaultAdminGroup admins;
+    const std::optional<std::string> alone;
+    const struct
+    {
+        const char* what;
+        std::function<void(FakeUsers&)> change;
+        uint32_t gid;
+        std::optional<std::string> otherHolder;
+    } cases[] = {
+        {"a private group no one else has", nullptr, kAlice, alone},
+        {"a private group that is another account's primary group",
+         [](FakeUsers& u) { u.accounts.push_back({kBob, kAlice, "bob"}); }, kAlice,
+         "its group alice (gid 5000) is the primary group of bob (uid 5001)"},
+        {"a team of trusted users", nullptr, kTeam, alone},
+        {"a team that lists another user", [](FakeUsers& u) { u.groups.back().members.push_back("bob"); u.accounts.push_back({kBob, kBob, "bob"}); },
+         kTeam, "its group team (gid 5100) lists bob (uid 5001)"},
+        {"a team that lists a name two accounts share, one of them another user's",
+         [](FakeUsers& u) { u.accounts.push_back({kBob, kBob, "alice"}); }, kTeam,
+         "its group team (gid 5100) lists alice (uid 5001)"},
+        {"a private group that a second account of the same name has as primary group",
+         [](FakeUsers& u) { u.accounts.push_back({kBob, kAlice, "alice"}); }, kAlice,
+         "its group alice (gid 5000) is the primary group of alice (uid 5001)"},
+        {"a team that lists a name with no account", [](FakeUsers& u) { u.groups.back().members.push_back("ghost"); },
+         kTeam, "its group team (gid 5100) lists ghost, who has no account"},
+        {"root's group alone", nullptr, 0, alone},
+        {"root's group as another account's primary group", [](FakeUsers& u) { u.accounts.push_back({kToor, 0, "toor"}); },
+         0, "its group root (gid 0) is the primary group of toor (uid 5004)"},
+        {"a private group when the accounts could not be read whole", [](FakeUsers& u) { u.brokenPass = true; }, kAlice,
+         "its group alice (gid 5000) may be held by accounts the user database did not list: it could not be read whole"},
+        {"a group with a password", [](FakeUsers& u) { u.groups.back().password = true; }, kTeam,
+         "its group team (gid 5100) has a password, so whoever knows it may take the group"},
+        {"a group the database does not know", nullptr, 7777,
+         "its group (gid 7777) is in no group entry, so who holds it cannot be told"},
+        {"the private group of a login user who is no administrator",
+         [](FakeUsers& u) { u.login = UserIdentity{kCarol, kCarol, "carol", "/home/carol"}; }, kCarol,
+         "its group carol (gid 5002) is the primary group of carol (uid 5002), the login session's user, who is no administrator"},
+        {"a group whose entries could not be read whole", [](FakeUsers& u) { u.groups.back().whole = false; }, kTeam,
+         "its group team (gid 5100) may be held by users the group database did not list: it could not be read whole"},
+        {"the private group of a login user who is an administrator through the primary group",
+         [](FakeUsers& u) {
+             u.accounts.push_back({kDave, kSudo, "dave"});
+             u.groups[1].members.clear();  // alice, no longer at the login, would hold it too
+             u.login = UserIdentity{kDave, kSudo, "dave", "/home/dave"};
+         },
+         kSudo, alone},
+        {"the private group of an administrator without a login session", [](FakeUsers& u) { u.login.reset(); }, kAlice,
+         "its group alice (gid 5000) is the primary group of alice (uid 5000)"},
+    };
+    for (const auto& c : cases) {
+        FakeUsers users;
+        BaseDatabase(users);
+        if (c.change)
+            c.change(users);
+        const auto trusted = trustedpath::CTrustedUsers::Now();
+        EXPECT_EQ(trusted->OtherHolder(c.gid), c.otherHolder) << c.what;
+        EXPECT_EQ(trusted->OtherHolder(c.gid), c.otherHolder) << c.what << ", asked again";
+        EXPECT_LE(users.passes, 1) << c.what << ": the accounts are read once";
+        EXPECT_TRUE(trusted->Trusts(0)) << c.what;
+    }
+
+    // The login session's user is trusted as an administrator only: listed in, or with the primary
+    // group of, the administrators' group.
+    const struct
+    {
+        std::optional<UserIdentity> login;
+        bool trusted;
+        std::string whyNot;
+    } logins[] = {
+        {UserIdentity{kAlice, kAlice, "alice", ""}, true, ""},
+        {UserIdentity{kDave, kSudo, "dave", ""}, true, ""},
+        {UserIdentity{kCarol, kCarol, "carol", ""}, false, "belongs to carol, the login session's user, who is no administrator"},
+        {UserIdentity{kCarol, kCarol, "", ""}, false, "belongs to user id 5002, the login session's user, who is no administrator"},
+        {std::nullopt, false, "belongs to none of root, the user at work and the login session's user"},
+    };
+    for (const auto& l : logins) {
+        FakeUsers users;
+        BaseDatabase(users);
+        users.login = l.login;
+        const auto trusted = trustedpath::CTrustedUsers::Now();
+        const uint32_t uid = l.login ? l.login->uid : kAlice;
+        EXPECT_EQ(trusted->Trusts(uid), l.trusted) << uid;
+        if (!l.trusted) {
+            EXPECT_EQ(trusted->WhyNot(uid), l.whyNot);
+        }
+        EXPECT_EQ(users.passes, 0) << "whether a user is trusted needs no pass over the accounts";
+    }
+
+    // A settings file that is there but cannot be read on a way trusting root and the user at work
+    // alone names a group no one can be sure of: the login user is then no administrator, not one of
+    // the default group.
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    WriteFile(folder.Path("ruleboard.conf"), "[Access]\nAdminGroup=wheel\n");
+    ASSERT_EQ(::chmod(folder.Path("ruleboard.conf").c_str(), 0600), 0);
+    settings::SetConfigFile(folder.Path("ruleboard.conf").c_str());
+    FakeUsers users;
+    BaseDatabase(users);
+    EXPECT_FALSE(trustedpath::CTrustedUsers::Now()->Trusts(kAlice));
+    EXPECT_EQ(settings::GetAdminGroup(), CInlineString("sudo")) << "the editor's start keeps its default";
+}
+
+TEST(TrustedPath, AGroupWritableFolderIsUsedOnlyWhenEveryoneWhoHasItsGroupIsTrusted)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give folders and links to other users";
+    DefaultAdminGroup admins;
+    TempFolder base;
+    ASSERT_EQ(::chmod(base.Path().c_str(), 0755), 0);
+    Make(base.Path("alice"), 02775, kAlice, kAlice);  // Debian's default for a new user with umask 002
+    Make(base.Path("rootgroup"), 0775, 0, 0);
+    Make(base.Path("team"), 0775, kAlice, kTeam);
+    Make(base.Path("alice/team"), 0775, kAlice, kTeam);
+    Make(base.Path("carol"), 0755, kCarol, kCarol);
+    Make(base.Path("shared"), 01777, 0, 0);
+    WriteFile(base.Path("shared/carols"), "x");
+    ASSERT_EQ(::chown(base.Path("shared/carols").c_str(), kCarol, kCarol), 0);
+    Link(base.Path("alice"), base.Path("shared/carols-link"), kCarol);
+    const std::string others = " may be written by other users and is not sticky: ";
+    const std::string noAdmin = "belongs to carol, the login session's user, who is no administrator";
+    const struct
+    {
+        const char* what;
+        std::function<void(FakeUsers&)> change;
+        std::string path;
+        std::string refusal;
+    } cases[] = {
+        {"an administrator's private group", nullptr, base.Path("alice/p.dat"), ""},
+        {"an administrator's private group that is another account's primary group",
+         [](FakeUsers& u) { u.accounts.push_back({kBob, kAlice, "bob"}); }, base.Path("alice/p.dat"),
+         "the folder " + base.Path("alice") + " (owner 5000, mode 2775)" + others +
+             "its group alice (gid 5000) is the primary group of bob (uid 5001)"},
+        {"root's group alone", nullptr, base.Path("rootgroup/p.dat"), ""},
+        {"root's group as another account's primary group", [](FakeUsers& u) { u.accounts.push_back({kToor, 0, "toor"}); },
+         base.Path("rootgroup/p.dat"),
+         "the folder " + base.Path("rootgroup") + " (owner 0 root, mode 0775)" + others +
+             "its group root (gid 0) is the primary group of toor (uid 5004)"},
+        {"a team of trusted users", nullptr, base.Path("team/p.dat"), ""},
+        {"two group-writable folders on one path, the inner one's group held by another user",
+         [](FakeUsers& u) { u.accounts.push_back({kBob, kTeam, "bob"}); }, base.Path("alice/team/p.dat"),
+         "the folder " + base.Path("alice/team") + " (owner 5000, mode 0775)" + others +
+             "its group team (gid 5100) is the primary group of bob (uid 5001)"},
+        {"a team that lists another user", [](FakeUsers& u) { u.groups.back().members.push_back("carol"); },
+         base.Path("team/p.dat"),
+         "the folder " + base.Path("team") + " (owner 5000, mode 0775)" + others + "its group team (gid 5100) lists carol (uid 5002)"},
+        {"the folder of a login user who is no administrator",
+         [](FakeUsers& u) { u.login = UserIdentity{kCarol, kCarol, "carol", ""}; }, base.Path("carol/p.dat"),
+         "the folder " + base.Path("carol") + " (owner 5002, mode 0755) " + noAdmin},
+        {"the file of a login user who is no administrator, in a shared folder",
+         [](FakeUsers& u) { u.login = UserIdentity{kCarol, kCarol, "carol", ""}; }, base.Path("shared/carols"),
+         "the file " + base.Path("shared/carols") + " (owner 5002, mode 0644) in the shared folder " + base.Path("shared") + " " + noAdmin},
+        {"the link of a login user who is no administrator",
+         [](FakeUsers& u) { u.login = UserIdentity{kCarol, kCarol, "carol", ""}; }, base.Path("shared/carols-link/p.dat"),
+         "the link " + base.Path("shared/carols-link") + " (owner 5002, mode 0777) " + noAdmin},
+        {"the folder of a login user who is an administrator",
+         [](FakeUsers& u) {
+             u.login = UserIdentity{kCarol, kCarol, "carol", ""};
+             u.groups[1].members.push_back("carol");
+         },
+         base.Path("carol/p.dat"), ""},
+    };
+    // A root-owned settings file that names another administrators' group decides: alice, of sudo
+    // only, is then no administrator, and her folder no longer trusted.
+    {
+        TempFolder folder;
+        WriteFile(folder.Path("ruleboard.conf"), "[Access]\nAdminGroup=team\n");
+        ASSERT_EQ(::chmod(folder.Path("ruleboard.conf").c_str(), 0600), 0);
+        settings::SetConfigFile(folder.Path("ruleboard.conf").c_str());
+        FakeUsers users;
+        BaseDatabase(users);
+        users.groups.back().members = {"root"};
+        EXPECT_FALSE(trustedpath::CTrustedUsers::Now()->Trusts(kAlice));
+        users.groups.back().members = {"alice"};
+        EXPECT_TRUE(trustedpath::CTrustedUsers::Now()->Trusts(kAlice));
+        settings::SetConfigFile("/nonexistent/ruleboard.conf");
+    }
+    for (const auto& c : cases) {
+        FakeUsers users;
+        BaseDatabase(users);
+        if (c.change)
+            c.change(users);
+        CTrustedPlace place;
+        std::string reason;
+        int rc = trustedpath::Walk(c.path, trustedpath::kFollowLast, place, reason);
+        if (rc == 0) {
+            const int fd = trustedpath::Open(place, O_RDONLY, reason);
+            rc = fd >= 0 || errno == ENOENT ? 0 : errno;
+            if (fd >= 0)
+                ::close(fd);
+        }
+        EXPECT_EQ(rc, c.refusal.empty() ? 0 : EPERM) << c.what << ": " << reason;
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(reason, c.refusal) << c.what;
+        }
+        EXPECT_LE(users.passes, 1) << c.what << ": the accounts are read once a walk";
+    }
 }
 
 }  // namespace

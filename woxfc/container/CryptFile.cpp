@@ -728,6 +728,11 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
         }
     }
 
+    // Only a file is replaced: a device, FIFO or socket under the name (/dev/null given by mistake) is
+    // no profile to keep.
+    if (struct stat entry {}; targetPlace.StatEntry(entry) && !S_ISREG(entry.st_mode))
+        return refuse(target + " is not a regular file: only a file is replaced");
+
     // The backup is written now and put in place just before the new file; a save that cannot keep the
     // previous version writes nothing. It is the old file under a second name (see MayBecomeTheBackup)
     // or a copy of exactly the bytes found valid, with their permission bits only: the copy belongs to

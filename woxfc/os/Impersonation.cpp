@@ -6,6 +6,10 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <algorithm>
+#include <grp.h>
+#include <gshadow.h>
+#include <mutex>
 #include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/syscall.h>
@@ -25,7 +29,153 @@ int SetThreadGroups(const std::vector<uint32_t>& groups)
     return ::syscall(SYS_setgroups, list.size(), list.data()) == 0 ? 0 : errno;
 }
 
+// A pass over the accounts or groups keeps its place in the C library's own state: one pass at a time.
+std::mutex g_databasePass;
+
+// Calls lookup(buffer) with a buffer that grows while the answer does not fit (a group may list many
+// members). The lookup's result: 0, or an errno value.
+template <typename Lookup>
+int WithGrowingBuffer(Lookup lookup)
+{
+    for (size_t size = 16384; size <= (64u << 20); size *= 4) {
+        std::vector<char> buffer(size);
+        const int rc = lookup(buffer);
+        if (rc != ERANGE)
+            return rc;
+    }
+    return ERANGE;
+}
+
+void AddNames(char** names, std::vector<std::string>& to)
+{
+    for (char** name = names; name != nullptr && *name != nullptr; ++name)
+        if (std::find(to.begin(), to.end(), *name) == to.end())
+            to.emplace_back(*name);
+}
+
+// Adds the members of every further group entry with the same gid: the kernel gives the gid to the
+// members of each of them.
+void AddEntriesOfTheSameGid(GroupEntry& out, std::vector<std::string>& names)
+{
+    const std::lock_guard<std::mutex> hold(g_databasePass);
+    ::setgrent();
+    int end = 0;
+    for (bool more = true; more;) {
+        WithGrowingBuffer([&](std::vector<char>& buffer) {
+            group entry {};
+            group* result = nullptr;
+            const int rc = ::getgrent_r(&entry, buffer.data(), buffer.size(), &result);
+            more = rc == 0 && result != nullptr;
+            if (more && entry.gr_gid == out.gid) {
+                AddNames(entry.gr_mem, out.members);
+                if (entry.gr_name != nullptr && std::find(names.begin(), names.end(), entry.gr_name) == names.end())
+                    names.emplace_back(entry.gr_name);
+            }
+            end = rc;
+            return rc;
+        });
+    }
+    ::endgrent();
+    // The pass ends with ENOENT (or no error) when every entry was read.
+    out.whole = out.whole && (end == 0 || end == ENOENT);
+}
+
+// Adds what the shadow group file says of the named entries: its members and administrators (who may
+// add themselves) hold the group too, and a group password lets whoever knows it take the group with
+// newgrp or sg. Only root may read that file; for others it adds nothing.
+void AddShadowEntries(GroupEntry& out, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        WithGrowingBuffer([&](std::vector<char>& buffer) {
+            sgrp entry {};
+            sgrp* result = nullptr;
+            const int rc = ::getsgnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &result);
+            if (rc == 0 && result != nullptr) {
+                AddNames(entry.sg_mem, out.members);
+                AddNames(entry.sg_adm, out.members);
+                const char* password = entry.sg_passwd != nullptr ? entry.sg_passwd : "";
+                out.password = out.password || (*password != '\0' && *password != '!' && *password != '*');
+            }
+            return rc;
+        });
+    }
+}
+
+// One group looked up by call (getgrgid_r or getgrnam_r): true with its entry in out; *error, when
+// given, tells a failed lookup (a directory service that did not answer) from a missing entry.
+template <typename Call>
+bool LookUpGroup(GroupEntry& out, Call call, bool* error = nullptr)
+{
+    bool found = false;
+    const int rc = WithGrowingBuffer([&](std::vector<char>& buffer) {
+        group entry {};
+        group* result = nullptr;
+        const int rc = call(&entry, buffer.data(), buffer.size(), &result);
+        if (rc == 0 && result != nullptr) {
+            out.gid = entry.gr_gid;
+            out.name = entry.gr_name != nullptr ? entry.gr_name : "";
+            out.members.clear();
+            AddNames(entry.gr_mem, out.members);
+            found = true;
+        }
+        return rc;
+    });
+    // These answers mean "no such group" (getgrgid_r(3)).
+    if (error != nullptr)
+        *error = !found && rc != 0 && rc != ENOENT && rc != ESRCH && rc != EBADF && rc != EPERM;
+    return found;
+}
+
 }  // namespace
+
+bool IIdentitySource::ListAccounts(std::vector<AccountEntry>& accounts)
+{
+    accounts.clear();
+    const std::lock_guard<std::mutex> hold(g_databasePass);
+    ::setpwent();
+    int end = 0;
+    for (bool more = true; more;) {
+        // The entry's texts live in the buffer: copied out before it goes.
+        WithGrowingBuffer([&](std::vector<char>& buffer) {
+            passwd entry {};
+            passwd* found = nullptr;
+            const int rc = ::getpwent_r(&entry, buffer.data(), buffer.size(), &found);
+            more = rc == 0 && found != nullptr;
+            if (more)
+                accounts.push_back(AccountEntry{entry.pw_uid, entry.pw_gid, entry.pw_name != nullptr ? entry.pw_name : ""});
+            end = rc;
+            return rc;
+        });
+    }
+    ::endpwent();
+    // The pass ends with ENOENT (or no error) when every account was read.
+    return end == 0 || end == ENOENT;
+}
+
+bool IIdentitySource::FindGroup(uint32_t gid, GroupEntry& out)
+{
+    bool error = false;
+    out = GroupEntry();
+    if (!LookUpGroup(
+            out, [gid](group* entry, char* buffer, size_t size, group** result) { return ::getgrgid_r(gid, entry, buffer, size, result); },
+            &error)) {
+        // A lookup that failed is no answer: the group is there, who holds it is not known.
+        out.gid = gid;
+        out.whole = false;
+        return error;
+    }
+    std::vector<std::string> names{out.name};
+    AddEntriesOfTheSameGid(out, names);
+    AddShadowEntries(out, names);
+    return true;
+}
+
+bool IIdentitySource::FindGroupNamed(const std::string& name, GroupEntry& out)
+{
+    return LookUpGroup(out, [&name](group* entry, char* buffer, size_t size, group** result) {
+        return ::getgrnam_r(name.c_str(), entry, buffer, size, result);
+    });
+}
 
 uint32_t CSystemIdentitySource::GetEffectiveUid()
 {

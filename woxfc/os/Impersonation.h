@@ -16,6 +16,26 @@ struct UserIdentity
     std::string home;
 };
 
+// An account of the user database: its id, primary group and name.
+struct AccountEntry
+{
+    uint32_t uid = 0;
+    uint32_t gid = 0;
+    std::string name;
+};
+
+// A group of the user database, with the members it lists (accounts whose primary group it is are
+// not listed). Looked up by id, it holds the members of every entry with that id and those of the
+// shadow group file.
+struct GroupEntry
+{
+    uint32_t gid = 0;
+    std::string name;
+    std::vector<std::string> members;
+    bool password = false;  // whoever knows it may take the group (newgrp, sg)
+    bool whole = true;      // every entry with the id could be read
+};
+
 struct ThreadFsIdentity
 {
     uint32_t uid = 0;
@@ -36,6 +56,14 @@ public:
     virtual int SetThreadFsIdentity(const ThreadFsIdentity& identity) = 0;
     // Whether the process holds the group (as its effective or a supplementary group).
     virtual bool IsInGroup(uint32_t /*gid*/) { return false; }
+
+    // The user database, the system's unless a source says otherwise. Every account, in one pass:
+    // false when the pass failed before its end (what was read is no whole list).
+    virtual bool ListAccounts(std::vector<AccountEntry>& accounts);
+    // A group by id (every entry with that id, and the shadow group file where it can be read) or by
+    // name (that entry alone): true with the entry, false when the database has none.
+    virtual bool FindGroup(uint32_t gid, GroupEntry& group);
+    virtual bool FindGroupNamed(const std::string& name, GroupEntry& group);
 };
 
 // The system's identities: the process's credentials, /proc/self/loginuid and the user database.

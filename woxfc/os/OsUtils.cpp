@@ -10,7 +10,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -255,17 +254,14 @@ int IsLoggedOnUserAdmin()
 {
     // The group is looked up with the editor's own rights: ruleboard.conf is root's to read.
     const CInlineString name = settings::GetAdminGroup();
-    group entry {};
-    group* found = nullptr;
-    std::vector<char> buffer(16384);
-    const bool haveGroup = ::getgrnam_r(name.GetText(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-                           found != nullptr;
+    IIdentitySource& source = GetIdentitySource();
+    GroupEntry admins;
+    const bool haveGroup = source.FindGroupNamed(name.GetText(), admins);
     LogonUserImpersonator impersonator;
     if (impersonator.Impersonate() != 0)
         return 0;
-    IIdentitySource& source = GetIdentitySource();
     // Root, or a member of the administrators' group as polkit counts them.
-    const int admin = source.GetEffectiveUid() == 0 || (haveGroup && source.IsInGroup(entry.gr_gid)) ? 1 : 0;
+    const int admin = source.GetEffectiveUid() == 0 || (haveGroup && source.IsInGroup(admins.gid)) ? 1 : 0;
     impersonator.Revert();
     return admin;
 }

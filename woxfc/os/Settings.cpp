@@ -109,67 +109,123 @@ CInlineString ConfigValueOr(std::string_view section, std::string_view key, cons
 
 }  // namespace
 
-int ReadTrustedFile(const char* path, std::string& out, size_t limit, struct stat* info, std::string* reason)
+namespace {
+
+// Opens the file of a walked place as trustedpath::Open does: a descriptor, or -1 with the errno value
+// in error and the reason in why, which does not name the path.
+int OpenAtPlace(const CTrustedPlace& place, int& error, std::string& why)
+{
+    const int fd = trustedpath::Open(place, O_RDONLY, why);
+    error = fd >= 0 ? 0 : errno;
+    // A link whose end is gone is not "no file": whoever made the link meant something to be there
+    // (a folder on a disk that is not mounted, say).
+    if (error == ENOENT && place.ThroughLink()) {
+        error = ENOLINK;
+        why = "it is a link to a file that does not exist";
+    } else if (error == EINVAL) {
+        why = "cannot read it: it is not a regular file";
+    } else if (error != 0 && error != EPERM && error != ENOENT) {
+        why = "cannot read it: " + why;
+    }
+    return fd;
+}
+
+// Walks path, following a link at its end, and opens the file there (OpenAtPlace).
+int OpenOnTrustedWay(const char* path, int walkFlags, int& error, std::string& why)
+{
+    CTrustedPlace place;
+    error = trustedpath::Walk(path, trustedpath::kFollowLast | walkFlags, place, why);
+    if (error == 0)
+        return OpenAtPlace(place, error, why);
+    if (error != EPERM && error != ENOLINK && error != ENOENT)
+        why = "cannot read it: " + why;
+    return -1;
+}
+
+int ReadOpened(int fd, std::string& out, size_t limit, struct stat& st, std::string& why)
+{
+    const int rc = ReadOpenFile(fd, out, limit, &st);
+    if (rc != 0)
+        why = std::string("cannot read it: ") + (rc == EINVAL ? "it is not a regular file" : std::strerror(rc));
+    return rc;
+}
+
+// Whether a file that decides what the editor does may be used: root's or the editor user's, and
+// written by its owner only. 0, or EPERM with why.
+int JudgeDecidingFile(const struct stat& st, std::string& why)
+{
+    if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
+        why = "it belongs to user id " + std::to_string(st.st_uid) +
+              " (it must belong to root or to the user the editor runs as)";
+        return EPERM;
+    }
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        why = std::string("users other than its owner may change it (mode ") + mode + "; only its owner may write it)";
+        return EPERM;
+    }
+    return 0;
+}
+
+int ReadDecidingFile(int fd, int error, std::string& out, size_t limit, struct stat* info, std::string* reason,
+                     std::string& why)
+{
+    struct stat st {};
+    std::string text;
+    int rc = error;
+    if (rc == 0)
+        rc = ReadOpened(fd, text, limit, st, why);
+    if (rc == 0)
+        rc = JudgeDecidingFile(st, why);
+    if (rc != 0) {
+        if (reason != nullptr && rc != ENOENT)
+            *reason = std::move(why);
+        return rc;
+    }
+    out.swap(text);
+    if (info != nullptr)
+        *info = st;
+    return 0;
+}
+
+}  // namespace
+
+int ReadTrustedFile(const char* path, std::string& out, size_t limit, struct stat* info, std::string* reason,
+                    int walkFlags)
 {
     if (path == nullptr || *path == '\0')
         return ENOENT;
-    CTrustedPlace place;
     std::string why;
-    int rc = trustedpath::Walk(path, trustedpath::kFollowLast, place, why);
-    if (rc == ENOENT)
-        return ENOENT;  // a folder on the way is missing: nothing was made yet
-    if (rc == 0)
-        return ReadTrustedFileAt(place, out, limit, info, reason);
-    if (rc != EPERM && rc != ENOLINK)
-        why = "cannot read it: " + why;
-    if (reason != nullptr)
-        *reason = std::move(why);
-    return rc;
+    int error = 0;
+    const CUniqueFd fd(OpenOnTrustedWay(path, walkFlags, error, why));
+    return ReadDecidingFile(fd.Get(), error, out, limit, info, reason, why);
 }
 
 int ReadTrustedFileAt(const CTrustedPlace& place, std::string& out, size_t limit, struct stat* info,
                       std::string* reason)
 {
     std::string why;
+    int error = 0;
+    const CUniqueFd fd(OpenAtPlace(place, error, why));
+    return ReadDecidingFile(fd.Get(), error, out, limit, info, reason, why);
+}
+
+int ReadFileOnTrustedWay(const char* path, std::string& out, size_t limit, struct stat* info, std::string* reason)
+{
+    if (path == nullptr || *path == '\0')
+        return ENOENT;
+    std::string why;
+    int error = 0;
+    const CUniqueFd fd(OpenOnTrustedWay(path, 0, error, why));
     struct stat st {};
     std::string text;
-    int rc = 0;
-    const CUniqueFd fd(trustedpath::Open(place, O_RDONLY, why));
-    if (fd.Get() < 0) {
-        rc = errno;
-        // A link whose end is gone is not "no file": whoever made the link meant something to be there
-        // (a folder on a disk that is not mounted, say).
-        if (rc == ENOENT && place.ThroughLink()) {
-            rc = ENOLINK;
-            why = "it is a link to a file that does not exist";
-        } else if (rc == ENOENT) {
-            return ENOENT;
-        } else if (rc == EINVAL) {
-            why = "cannot read it: it is not a regular file";
-        } else if (rc != EPERM) {
-            why = "cannot read it: " + why;
-        }
-    } else {
-        rc = ReadOpenFile(fd.Get(), text, limit, &st);
-        if (rc != 0)
-            why = std::string("cannot read it: ") + (rc == EINVAL ? "it is not a regular file" : std::strerror(rc));
-    }
-    if (rc != 0) {
-    } else if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
-        rc = EPERM;
-        why = "it belongs to user id " + std::to_string(st.st_uid) +
-              " (it must belong to root or to the user the editor runs as)";
-    } else if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        rc = EPERM;
-        why = std::string("users other than its owner may change it (mode ") + mode +
-              "; only its owner may write it)";
-    }
-    if (rc != 0) {
+    if (error == 0)
+        error = ReadOpened(fd.Get(), text, limit, st, why);
+    if (error != 0) {
         if (reason != nullptr)
             *reason = std::move(why);
-        return rc;
+        return error;
     }
     out.swap(text);
     if (info != nullptr)
@@ -374,18 +430,28 @@ CInlineString GetWindowsDirectory()
     return ConfigValueOr("Windows", "Directory", "C:\\WINDOWS");
 }
 
-CInlineString GetAdminGroup()
+std::optional<CInlineString> GetAdminGroupIfKnown()
 {
-    // Only root may name the group: a file the user owns would let them name their own.
+    // Only root may name the group: a file the user owns would let them name their own. The way to it
+    // trusts root and the user at work only: whether the login session's user is trusted on a way
+    // depends on this very setting.
     const CInlineString path = GetConfigFile();
     std::string text;
     struct stat st {};
-    if (ReadTrustedFile(path.GetText(), text, 1u << 20, &st, nullptr) == 0 && st.st_uid == 0) {
+    const int rc = ReadTrustedFile(path.GetText(), text, 1u << 20, &st, nullptr, trustedpath::kWithoutLogin);
+    if (rc != 0 && rc != ENOENT)
+        return std::nullopt;  // a file is there, but the group it may name cannot be read safely
+    if (rc == 0 && st.st_uid == 0) {
         const std::optional<std::string> value = FindProfileValue(text, "Access", "AdminGroup");
         if (value && !value->empty())
             return CInlineString(value->c_str());
     }
     return CInlineString("sudo");
+}
+
+CInlineString GetAdminGroup()
+{
+    return GetAdminGroupIfKnown().value_or(CInlineString("sudo"));
 }
 
 }  // namespace settings

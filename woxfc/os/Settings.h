@@ -27,10 +27,20 @@ int ReadTextFile(const char* path, std::string& out, size_t limit, struct stat* 
 // *info; ENOENT when nothing is at path; otherwise an errno value (EPERM: not trusted, or a way the
 // rule refuses; ENOLINK: a link to nothing) with *reason saying why, without the path itself, for
 // example "it belongs to user id 65534 ..." or "the folder /tmp/x (owner 65534 nobody, mode 0755) ...".
-int ReadTrustedFile(const char* path, std::string& out, size_t limit, struct stat* info, std::string* reason);
+// walkFlags may add trustedpath::kWithoutLogin.
+int ReadTrustedFile(const char* path, std::string& out, size_t limit, struct stat* info, std::string* reason,
+                    int walkFlags = 0);
 // The same for a place already walked (its name followed when it was a link).
 int ReadTrustedFileAt(const CTrustedPlace& place, std::string& out, size_t limit, struct stat* info,
                       std::string* reason);
+
+// Reads a file whose way follows the trusted rule (TrustedPath.h) but whose owner is not judged (a
+// text given to be read, as the sealing tool's input): a link is followed under the rule, the file
+// is opened through the walked folder, never blocking, and only a regular file is read. 0 with the
+// text and *info; otherwise an errno value (ENOENT: nothing there; EPERM: the rule refuses; EINVAL:
+// not a regular file; EFBIG: over limit) with *reason saying why; a folder or link refused on the way
+// is named, the path itself is the caller's to name.
+int ReadFileOnTrustedWay(const char* path, std::string& out, size_t limit, struct stat* info, std::string* reason);
 
 // The value of key in section of INI text: names compared without regard to case, ";" lines are
 // comments, the value trimmed and stripped of one pair of matching surrounding quotes.
@@ -72,5 +82,8 @@ CInlineString GetWindowsDirectory();
 // [Access] AdminGroup, default sudo: members count as administrators. Honoured only from a
 // root-owned ruleboard.conf.
 CInlineString GetAdminGroup();
+// The same, but nothing when a ruleboard.conf is there and cannot be read on a way that trusts root
+// and the user at work alone: the group it names is then unknown, and no one counts as one of it.
+std::optional<CInlineString> GetAdminGroupIfKnown();
 
 }  // namespace settings

@@ -1,7 +1,9 @@
 #include "TrustedPath.h"
 
 #include "Impersonation.h"
+#include "Settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -61,63 +63,141 @@ std::string OwnerAndMode(const struct stat& info)
     return "(owner " + std::to_string(info.st_uid) + (name.empty() ? "" : " " + name) + ", mode " + mode + ")";
 }
 
-// The users the rule trusts: root, the user at work and the login session's user.
-struct TrustedUsers
+std::string UserAndId(const std::string& name, uint32_t uid)
 {
-    uid_t atWork;
-    uid_t login;
-    bool haveLogin;
-
-    static TrustedUsers Now()
-    {
-        // setfsuid with an invalid id changes nothing and answers the current one.
-        TrustedUsers users{static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1))), 0, false};
-        UserIdentity user;
-        if (GetIdentitySource().GetInteractiveUser(user) == 0) {
-            users.login = user.uid;
-            users.haveLogin = true;
-        }
-        return users;
-    }
-    bool Trust(uid_t uid) const { return uid == 0 || uid == atWork || (haveLogin && uid == login); }
-};
-
-const char kWhom[] = "belongs to none of root, the user at work and the login session's user";
-
-// Whether the group of a folder stands for its owner alone: root's group, or the owner's own private
-// group (named as the owner, its primary group, no members listed). Any other group holds other users
-// who could write the folder.
-bool GroupIsOwnersAlone(const struct stat& info)
-{
-    if (info.st_gid == 0)
-        return true;
-    passwd user {};
-    passwd* foundUser = nullptr;
-    char userBuffer[4096];
-    if (::getpwuid_r(info.st_uid, &user, userBuffer, sizeof userBuffer, &foundUser) != 0 || foundUser == nullptr ||
-        user.pw_gid != info.st_gid)
-        return false;
-    group entry {};
-    group* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getgrgid_r(info.st_gid, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
-        return false;
-    return entry.gr_mem != nullptr && entry.gr_mem[0] == nullptr && entry.gr_name != nullptr &&
-           user.pw_name != nullptr && std::strcmp(entry.gr_name, user.pw_name) == 0;
+    return (name.empty() ? "user" : name) + " (uid " + std::to_string(uid) + ")";
 }
 
-// Whether someone other than the folder's owner may write it. A folder with an access list shows the
-// list's mask in its group bits, so its group bits cannot be taken for the owning group's.
-bool OthersMayWrite(int fd, const struct stat& info)
+// Why someone other than the folder's owner may write it, or nothing. A folder with an access list
+// shows the list's mask in its group bits, so its group bits cannot be taken for the owning group's.
+std::optional<std::string> OthersMayWrite(int fd, const struct stat& info, trustedpath::CTrustedUsers& users)
 {
     if ((info.st_mode & S_IWOTH) != 0)
-        return true;
+        return std::string();
     if ((info.st_mode & S_IWGRP) == 0)
-        return false;
+        return std::nullopt;
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    const bool accessList = ::getxattr(self.c_str(), "system.posix_acl_access", nullptr, 0) > 0;
-    return accessList || !GroupIsOwnersAlone(info);
+    if (::getxattr(self.c_str(), "system.posix_acl_access", nullptr, 0) > 0)
+        return std::string("its access list may let them");
+    return users.OtherHolder(info.st_gid);
 }
+
+}  // namespace
+
+namespace trustedpath {
+
+std::shared_ptr<CTrustedUsers> CTrustedUsers::Now(bool withLogin)
+{
+    auto users = std::make_shared<CTrustedUsers>();
+    // setfsuid with an invalid id changes nothing and answers the current one.
+    users->m_atWork = static_cast<uint32_t>(::setfsuid(static_cast<uid_t>(-1)));
+    UserIdentity user;
+    if (withLogin && GetIdentitySource().GetInteractiveUser(user) == 0)
+        users->m_login = Login{user.uid, user.gid, user.name};
+    return users;
+}
+
+bool CTrustedUsers::Trusts(uint32_t uid)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return TrustsLocked(uid);
+}
+
+bool CTrustedUsers::TrustsLocked(uint32_t uid)
+{
+    return uid == 0 || uid == m_atWork || (m_login && uid == m_login->uid && LoginIsAdministrator());
+}
+
+bool CTrustedUsers::LoginIsAdministrator()
+{
+    if (!m_loginAdministrator) {
+        // The group is named by root's ruleboard.conf, read on a way that does not trust the login
+        // session's user: whether that user is trusted is what is being decided. A file that cannot be
+        // read so names a group no one can be sure of.
+        GroupEntry admins;
+        const std::optional<CInlineString> name = settings::GetAdminGroupIfKnown();
+        const bool member =
+            name && GetIdentitySource().FindGroupNamed(name->GetText(), admins) &&
+            (admins.gid == m_login->gid || (!m_login->name.empty() && std::find(admins.members.begin(), admins.members.end(),
+                                                                                 m_login->name) != admins.members.end()));
+        m_loginAdministrator = m_login->uid == 0 || member;
+    }
+    return *m_loginAdministrator;
+}
+
+const CTrustedUsers::Accounts& CTrustedUsers::AllAccounts()
+{
+    if (!m_accounts) {
+        Accounts accounts;
+        std::vector<AccountEntry> list;
+        accounts.whole = GetIdentitySource().ListAccounts(list);
+        for (AccountEntry& account : list) {
+            accounts.byName.emplace(account.name, account.uid);
+            accounts.byPrimaryGroup.emplace(account.gid, std::move(account));
+        }
+        m_accounts = std::move(accounts);
+    }
+    return *m_accounts;
+}
+
+std::string CTrustedUsers::Holder(const std::string& name, uint32_t uid)
+{
+    const bool login = m_login && uid == m_login->uid;
+    return UserAndId(name, uid) + (login ? ", the login session's user, who is no administrator" : "");
+}
+
+std::string CTrustedUsers::WhyNot(uint32_t uid)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (m_login && uid == m_login->uid)
+        return "belongs to " + (m_login->name.empty() ? "user id " + std::to_string(uid) : m_login->name) +
+               ", the login session's user, who is no administrator";
+    return "belongs to none of root, the user at work and the login session's user";
+}
+
+std::optional<std::string> CTrustedUsers::OtherHolder(uint32_t gid)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    auto known = m_groups.find(gid);
+    if (known == m_groups.end())
+        known = m_groups.emplace(gid, FindOtherHolder(gid)).first;
+    return known->second;
+}
+
+std::optional<std::string> CTrustedUsers::FindOtherHolder(uint32_t gid)
+{
+    GroupEntry group;
+    if (!GetIdentitySource().FindGroup(gid, group))
+        return "its group (gid " + std::to_string(gid) + ") is in no group entry, so who holds it cannot be told";
+    const std::string named = "its group " + (group.name.empty() ? "" : group.name + " ") + "(gid " + std::to_string(gid) + ")";
+    if (!group.whole)
+        return named + " may be held by users the group database did not list: it could not be read whole";
+    if (group.password)
+        return named + " has a password, so whoever knows it may take the group";
+    const Accounts& accounts = AllAccounts();
+    if (!accounts.whole)
+        return named + " may be held by accounts the user database did not list: it could not be read whole";
+    for (const std::string& member : group.members) {
+        // A name that several accounts share stands for each of them.
+        const auto [first, last] = accounts.byName.equal_range(member);
+        if (first == last)
+            return named + " lists " + member + ", who has no account";
+        for (auto account = first; account != last; ++account)
+            if (!TrustsLocked(account->second))
+                return named + " lists " + Holder(member, account->second);
+    }
+    const auto [first, last] = accounts.byPrimaryGroup.equal_range(gid);
+    for (auto primary = first; primary != last; ++primary)
+        if (!TrustsLocked(primary->second.uid))
+            return named + " is the primary group of " + Holder(primary->second.name, primary->second.uid);
+    return std::nullopt;
+}
+
+}  // namespace trustedpath
+
+namespace {
+
+const char kOthersMayWrite[] = " may be written by other users and is not sticky";
 
 }  // namespace
 
@@ -135,7 +215,14 @@ CTrustedPlace CTrustedPlace::WithName(std::string name) const
     place.m_folderPath = m_folderPath;
     place.m_name = std::move(name);
     place.m_shared = m_shared;
+    place.m_users = m_users;
     return place;
+}
+
+std::shared_ptr<trustedpath::CTrustedUsers> CTrustedPlace::Users() const
+{
+    // Every place a walk gives carries its decision; one made otherwise decides afresh.
+    return m_users ? m_users : trustedpath::CTrustedUsers::Now();
 }
 
 bool CTrustedPlace::SameFolder(const CTrustedPlace& other) const
@@ -160,7 +247,12 @@ bool CTrustedPlace::StatEntry(struct stat& info) const
 class CPathWalk
 {
 public:
-    CPathWalk(int flags, std::string& reason) : m_flags(flags), m_reason(reason), m_users(TrustedUsers::Now()) {}
+    CPathWalk(int flags, std::string& reason, std::shared_ptr<trustedpath::CTrustedUsers> users = nullptr)
+        : m_flags(flags),
+          m_reason(reason),
+          m_users(users ? std::move(users) : trustedpath::CTrustedUsers::Now((flags & trustedpath::kWithoutLogin) == 0))
+    {
+    }
 
     int Start(const std::string& path, CTrustedPlace& place)
     {
@@ -247,11 +339,13 @@ private:
     // A folder on the way: a trusted user's, and written by no one else unless sticky.
     int Judge(const Folder& folder, const std::string& name)
     {
-        if (!m_users.Trust(folder.info.st_uid))
-            return Fail(EPERM, "the folder " + name + " " + OwnerAndMode(folder.info) + " " + kWhom);
-        if (OthersMayWrite(folder.fd.Get(), folder.info) && (folder.info.st_mode & S_ISVTX) == 0)
-            return Fail(EPERM, "the folder " + name + " " + OwnerAndMode(folder.info) +
-                                   " may be written by other users and is not sticky");
+        if (!m_users->Trusts(folder.info.st_uid))
+            return Fail(EPERM, "the folder " + name + " " + OwnerAndMode(folder.info) + " " + m_users->WhyNot(folder.info.st_uid));
+        if ((folder.info.st_mode & S_ISVTX) != 0)
+            return 0;
+        if (const std::optional<std::string> others = OthersMayWrite(folder.fd.Get(), folder.info, *m_users))
+            return Fail(EPERM, "the folder " + name + " " + OwnerAndMode(folder.info) + kOthersMayWrite +
+                                   (others->empty() ? "" : ": " + *others));
         return 0;
     }
 
@@ -319,8 +413,8 @@ private:
             if (S_ISLNK(info.st_mode)) {
                 if (++links > kMaxLinks)
                     return Fail(ELOOP, "too many symbolic links on the way to " + path);
-                if (!m_users.Trust(info.st_uid))
-                    return Fail(EPERM, "the link " + path + " " + OwnerAndMode(info) + " " + kWhom);
+                if (!m_users->Trusts(info.st_uid))
+                    return Fail(EPERM, "the link " + path + " " + OwnerAndMode(info) + " " + m_users->WhyNot(info.st_uid));
                 // Read through the descriptor that was judged, not by its name again.
                 std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
                 const ssize_t n = ::readlinkat(fd.Get(), "", target.data(), target.size());
@@ -350,7 +444,8 @@ private:
     int Done(CTrustedPlace& place, const std::string& name, bool throughLink)
     {
         Folder& top = m_stack.back();
-        place.m_shared = OthersMayWrite(top.fd.Get(), top.info);
+        place.m_shared = OthersMayWrite(top.fd.Get(), top.info, *m_users).has_value();
+        place.m_users = m_users;
         place.m_folderPath = top.path.empty() ? "." : top.path;
         place.m_folder = std::move(top.fd);
         place.m_name = name;
@@ -360,7 +455,7 @@ private:
 
     int m_flags;
     std::string& m_reason;
-    TrustedUsers m_users;
+    std::shared_ptr<trustedpath::CTrustedUsers> m_users;
     std::vector<Folder> m_stack;
     std::vector<std::string> m_pending;
 };
@@ -372,10 +467,11 @@ namespace {
 // In a shared folder, only an entry of a trusted user is used.
 bool TrustedEntry(const CTrustedPlace& place, const struct stat& info, std::string& reason)
 {
-    if (!place.Shared() || TrustedUsers::Now().Trust(info.st_uid))
+    if (!place.Shared() || place.Users()->Trusts(info.st_uid))
         return true;
     const char* what = S_ISREG(info.st_mode) ? "the file " : S_ISLNK(info.st_mode) ? "the link " : "the entry ";
-    reason = what + place.Path() + " " + OwnerAndMode(info) + " in the shared folder " + place.FolderPath() + " " + kWhom;
+    reason = what + place.Path() + " " + OwnerAndMode(info) + " in the shared folder " + place.FolderPath() + " " +
+             place.Users()->WhyNot(info.st_uid);
     return false;
 }
 
@@ -397,7 +493,7 @@ int Follow(CTrustedPlace& place, std::string& reason)
         reason = "no folder was walked";
         return EBADF;
     }
-    CPathWalk walk(kFollowLast, reason);
+    CPathWalk walk(kFollowLast, reason, place.Users());
     CTrustedPlace copy = place.WithName(place.Name());
     const int rc = walk.Continue(copy);
     if (rc == 0)
@@ -426,20 +522,22 @@ int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode
         return -1;
     }
     struct stat info;
-    const char* refusal = nullptr;
-    if (::fstat(fd, &info) != 0)
-        refusal = "cannot be examined";
-    else if (!S_ISREG(info.st_mode))
-        refusal = "is not a regular file";
-    if (refusal != nullptr) {
-        reason = path + " " + refusal;
+    if (::fstat(fd, &info) != 0) {
+        reason = path + " cannot be examined";
         ::close(fd);
         errno = EINVAL;
         return -1;
     }
+    // Another user's entry is named as such first, whatever it is.
     if (!TrustedEntry(place, info, reason)) {
         ::close(fd);
         errno = EPERM;
+        return -1;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = path + " is not a regular file";
+        ::close(fd);
+        errno = EINVAL;
         return -1;
     }
     return fd;
@@ -449,11 +547,6 @@ int JudgeEntry(const CTrustedPlace& place, std::string& reason)
 {
     struct stat info;
     return !place.StatEntry(info) || TrustedEntry(place, info, reason) ? 0 : EPERM;
-}
-
-bool IsTrustedUser(uid_t uid)
-{
-    return TrustedUsers::Now().Trust(uid);
 }
 
 }  // namespace trustedpath

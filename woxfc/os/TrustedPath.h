@@ -1,14 +1,23 @@
 // The one way to every file the editor reads or writes on a user's behalf. A path is walked a folder
 // at a time with descriptors, and every folder on the way and every link followed must belong to a
 // trusted user: root, the user at work (the file-system user id, so the interactive user while
-// impersonating) or the user of the login session. No folder on the way may be written by anyone
-// else unless it is sticky, and in such a shared folder only a trusted user's entry is used.
+// impersonating) or the user of the login session when that user is an administrator (root, or of
+// [Access] AdminGroup). No folder on the way may be written by anyone else unless it is sticky, and
+// in such a shared folder only a trusted user's entry is used. "Anyone else" counts a folder's group
+// whole: every member it lists and every account whose primary group it is.
 //
 // The walk ends with a descriptor of the last folder and the last name. Every later step (open,
 // lock, temporary file, backup, rename, clean-up, folder flush) goes through that descriptor, so a
 // folder or link swapped after the check cannot redirect it.
 #pragma once
 
+#include "Impersonation.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -42,6 +51,56 @@ private:
     int m_fd;
 };
 
+namespace trustedpath {
+
+// The users the rule trusts, decided once for a walk and kept with the places it gives. The login
+// session's user is judged, and the user database read, only when a folder, link or entry needs it,
+// and then once.
+class CTrustedUsers
+{
+public:
+    // withLogin false leaves the login session's user out: for reading the setting that decides
+    // whether that user is an administrator.
+    static std::shared_ptr<CTrustedUsers> Now(bool withLogin = true);
+
+    bool Trusts(uint32_t uid);
+    // What a refusal of uid's folder, link or entry says after its owner and mode, as "belongs to ...".
+    std::string WhyNot(uint32_t uid);
+    // Nothing when everyone who holds the group is trusted; otherwise who else holds it, as
+    // "its group team (gid 1002) lists bob (uid 1001)".
+    std::optional<std::string> OtherHolder(uint32_t gid);
+
+private:
+    struct Login
+    {
+        uint32_t uid = 0;
+        uint32_t gid = 0;
+        std::string name;
+    };
+    struct Accounts
+    {
+        bool whole = false;  // every account was read
+        // Every account, by name and by primary group: a name may stand for several accounts.
+        std::multimap<std::string, uint32_t> byName;
+        std::multimap<uint32_t, AccountEntry> byPrimaryGroup;
+    };
+
+    bool LoginIsAdministrator();  // under m_lock
+    const Accounts& AllAccounts();  // under m_lock
+    bool TrustsLocked(uint32_t uid);
+    std::string Holder(const std::string& name, uint32_t uid);  // under m_lock, for a refusal
+    std::optional<std::string> FindOtherHolder(uint32_t gid);  // under m_lock
+
+    std::mutex m_lock;
+    uint32_t m_atWork = 0;
+    std::optional<Login> m_login;
+    std::optional<bool> m_loginAdministrator;
+    std::optional<Accounts> m_accounts;
+    std::map<uint32_t, std::optional<std::string>> m_groups;
+};
+
+}  // namespace trustedpath
+
 // A checked folder and a name in it.
 class CTrustedPlace
 {
@@ -64,6 +123,8 @@ public:
 
     // The same folder with another name in it; an unset place when the descriptor cannot be copied.
     CTrustedPlace WithName(std::string name) const;
+    // The users the walk that made this place trusted, for the entries used in it.
+    std::shared_ptr<trustedpath::CTrustedUsers> Users() const;
     bool SameFolder(const CTrustedPlace& other) const;
     // The folder opened for reading its entries or flushing it to disk: a descriptor, or -1.
     int OpenFolder() const;
@@ -77,6 +138,7 @@ private:
     std::string m_name;
     bool m_shared = false;
     bool m_throughLink = false;
+    std::shared_ptr<trustedpath::CTrustedUsers> m_users;
 };
 
 namespace trustedpath {
@@ -85,6 +147,7 @@ enum Flags
 {
     kFollowLast = 1,     // a link at the last name is followed too (else the last name stays as it is)
     kCreateFolders = 2,  // missing folders on the way are made, mode 0700
+    kWithoutLogin = 4,   // the login session's user is not trusted on this walk
 };
 
 // Walks path. 0 with the place; otherwise an errno value with the reason naming the folder or link
@@ -101,7 +164,4 @@ int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode
 // 0 when the place's name may be used (replaced, removed): nothing is there, the folder is not
 // shared, or the entry belongs to a trusted user; else EPERM with the reason.
 int JudgeEntry(const CTrustedPlace& place, std::string& reason);
-// Whether uid is one of the users the rule trusts.
-bool IsTrustedUser(uid_t uid);
-
 }  // namespace trustedpath

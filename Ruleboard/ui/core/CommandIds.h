@@ -54,6 +54,8 @@ constexpr int kPromptPassword = 1570;
 constexpr int kOldPassword = 1565;
 constexpr int kNewPassword = 1566;
 constexpr int kConfirmPassword = 1567;
+// The Set Password dialog's own line for the editor password's length limit, under the fields.
+constexpr int kPasswordLimit = 1571;
 constexpr int kOk = 1;
 constexpr int kCancel = 2;
 }  // namespace ctrl

@@ -37,8 +37,6 @@ bool CMainWindowLogic::OnInitDialog()
     m_nLoadResult = LoadProfile();
     ShowPane(m_nCurPane);
     m_view.PlaceWindow();
-    if (m_nLoadResult != 0)
-        GrayRuleCommands();
     ReportLoad();
     return true;
 }
@@ -57,8 +55,8 @@ void CMainWindowLogic::ReportLoad()
                                                  load.reason, GetAppTitle(), MsgButtons::kOk, MsgIcon::kWarning);
 }
 
-// Without a profile the rule and save commands would do nothing: they show grayed. Open Policy stays,
-// so that another profile can be opened.
+// Without a profile, or while one loads, the rule and save commands would do nothing: they show grayed.
+// Open Policy stays, so that another profile can be opened.
 void CMainWindowLogic::GrayRuleCommands()
 {
     for (const uint32_t id : {cmd::kAdd, cmd::kEdit, cmd::kRemove, cmd::kRemoveAll, cmd::kMoveUp, cmd::kMoveDown,
@@ -71,7 +69,10 @@ void CMainWindowLogic::GrayRuleCommands()
 
 int CMainWindowLogic::LoadProfile()
 {
-    // A large profile takes seconds to read and show.
+    // A large profile takes seconds to read and show. Meanwhile the commands that need it show grayed,
+    // as they act on nothing; once it loaded, the panes' loads and the pane then shown set them again,
+    // and a failed load leaves them grayed.
+    GrayRuleCommands();
     CBusyScope busy(m_wait);
     if (m_session.Load() != 0)
         return -1;
@@ -314,7 +315,6 @@ void CMainWindowLogic::OnOpenPolicy()
         IConfigPane* current = m_panes[static_cast<size_t>(m_nCurPane)];
         if (current != nullptr)
             current->HidePane();
-        GrayRuleCommands();
     }
     ReportLoad();
     m_view.Repaint();

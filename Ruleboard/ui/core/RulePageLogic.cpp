@@ -150,6 +150,39 @@ std::optional<std::array<std::string, 6>> SplitMacAddress(std::string_view text)
     return bytes;
 }
 
+std::string MacPasteRefused(std::string_view pasted)
+{
+    // Enough to recognise the text by; a whole clipboard would make the box as large.
+    constexpr size_t kShown = 40;
+    std::string shown;
+    size_t characters = 0;
+    bool blank = false;
+    for (const char ch : pasted) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c <= 0x20 || c == 0x7f) {
+            blank = !shown.empty();
+            continue;
+        }
+        const bool continuation = (c & 0xC0) == 0x80;  // the rest of a UTF-8 character
+        if (!continuation) {
+            if (characters + (blank ? 1 : 0) >= kShown) {
+                shown += "...";
+                break;
+            }
+            if (blank) {
+                shown += ' ';
+                ++characters;
+                blank = false;
+            }
+            ++characters;
+        }
+        shown += ch;
+    }
+    return "The pasted text \"" + shown +
+           "\" is not a MAC address of six bytes, such as 00-1A-2B-3C-4D-5E. The MAC address fields are "
+           "unchanged.";
+}
+
 std::optional<std::array<uint8_t, 6>> ParseMacBytes(const std::array<std::string, 6>& texts)
 {
     std::array<uint8_t, 6> mac{};

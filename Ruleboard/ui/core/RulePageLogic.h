@@ -139,6 +139,9 @@ std::string MacByteText(uint8_t byte);
 // The six byte texts of a MAC address written whole: bytes of one or two hexadecimal digits joined by
 // ":" or by "-", or twelve hexadecimal digits; each text two upper-case digits. Nothing for other text.
 std::optional<std::array<std::string, 6>> SplitMacAddress(std::string_view text);
+// The refusal of a paste into the MAC address fields that is no MAC address: what was pasted (its
+// blanks and line breaks as one blank each, cut short when long) and that the fields kept their bytes.
+std::string MacPasteRefused(std::string_view pasted);
 // Six non-empty hexadecimal texts; the low eight bits of each.
 std::optional<std::array<uint8_t, 6>> ParseMacBytes(const std::array<std::string, 6>& texts);
 // The leaving checks of the page; blank addresses are absent.

@@ -1,8 +1,13 @@
 #include "AddressFields.h"
 
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QValidator>
+#include <algorithm>
 
 namespace {
 
@@ -37,12 +42,19 @@ public:
         const QString& before = m_fields.Last(m_index);
         if (m_fields.IsFieldText(input) || m_fields.PastedAddress(m_index, before, input))
             return Acceptable;
-        // Keys bring one character at a time: more at once is a paste, which is refused whole.
-        qsizetype shortest = input.size();
-        for (const QString& text : Insertions(before, input))
-            shortest = std::min(shortest, text.size());
-        if (shortest > 1)
-            m_fields.PostRefused(m_index);
+        // Keys bring one character at a time: more at once is a paste, which is refused whole. What
+        // was pasted is what replaced the field's selection (or went in at its caret); failing that,
+        // the shortest text that makes the change.
+        QString pasted = input;
+        if (const std::optional<QString> inserted = m_fields.Inserted(m_index, before, input)) {
+            pasted = *inserted;
+        } else {
+            for (const QString& text : Insertions(before, input))
+                if (text.size() < pasted.size())
+                    pasted = text;
+        }
+        if (pasted.size() > 1)
+            m_fields.PostRefused(m_index, pasted);
         return Invalid;
     }
 
@@ -53,8 +65,9 @@ private:
 
 }  // namespace
 
-CAddressFields::CAddressFields(std::vector<QLineEdit*> fields, int width, bool hex, Splitter split, QObject* parent)
-    : QObject(parent), m_fields(std::move(fields)), m_last(m_fields.size()), m_width(width), m_hex(hex),
+CAddressFields::CAddressFields(std::vector<QLineEdit*> fields, Form form, Splitter split, QObject* parent)
+    : QObject(parent), m_fields(std::move(fields)), m_last(m_fields.size()), m_selection(m_fields.size()),
+      m_form(std::move(form)),
       m_split(std::move(split))
 {
     for (size_t i = 0; i < m_fields.size(); ++i) {
@@ -65,26 +78,52 @@ CAddressFields::CAddressFields(std::vector<QLineEdit*> fields, int width, bool h
         field->setMaxLength(32767);
         field->setValidator(new CAddressFieldValidator(*this, i, field));
         connect(field, &QLineEdit::textChanged, this, [this, i](const QString& text) { OnTextChanged(i, text); });
+        // The selection or caret as it stood before a change: where a paste went in.
+        NoteSelection(i);
+        connect(field, &QLineEdit::cursorPositionChanged, this, [this, i] { NoteSelection(i); });
+        connect(field, &QLineEdit::selectionChanged, this, [this, i] { NoteSelection(i); });
+        field->installEventFilter(this);
     }
 }
 
 bool CAddressFields::IsFieldText(const QString& text) const
 {
-    if (text.size() > m_width)
+    if (text.size() > m_form.width)
         return false;
     for (const QChar c : text) {
         const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
         const bool hexLetter = (c >= QLatin1Char('a') && c <= QLatin1Char('f')) ||
                                (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
-        if (!digit && !(m_hex && hexLetter))
+        if (!digit && !(m_form.hex && hexLetter))
             return false;
     }
     return true;
 }
 
+std::optional<QString> CAddressFields::Inserted(size_t index, const QString& before, const QString& after) const
+{
+    const auto [start, length] = m_selection[index];
+    const qsizetype kept = before.size() - length;
+    if (start < 0 || length < 0 || start + length > before.size() || after.size() < kept ||
+        !after.startsWith(before.left(start)) || !after.endsWith(before.mid(start + length)))
+        return std::nullopt;
+    return after.mid(start, after.size() - kept);
+}
+
+void CAddressFields::NoteSelection(size_t index)
+{
+    const QLineEdit* field = m_fields[index];
+    m_selection[index] = field->hasSelectedText()
+                             ? std::pair<qsizetype, qsizetype>(field->selectionStart(), field->selectedText().size())
+                             : std::pair<qsizetype, qsizetype>(field->cursorPosition(), 0);
+}
+
 std::optional<CAddressFields::Spread> CAddressFields::PastedAddress(size_t index, const QString& before,
                                                                     const QString& after) const
 {
+    // Where the field's selection or caret tells what went in, that text alone is the address.
+    if (const std::optional<QString> inserted = Inserted(index, before, after))
+        return m_split(*inserted, index);
     if (std::optional<Spread> spread = m_split(after, index))
         return spread;
     for (const QString& text : Insertions(before, after))
@@ -93,15 +132,15 @@ std::optional<CAddressFields::Spread> CAddressFields::PastedAddress(size_t index
     return std::nullopt;
 }
 
-void CAddressFields::PostRefused(size_t index)
+void CAddressFields::PostRefused(size_t index, const QString& pasted)
 {
     if (m_setting)
         return;
     QMetaObject::invokeMethod(
         this,
-        [this, index] {
+        [this, index, pasted] {
             if (onRefused)
-                onRefused(index);
+                onRefused(index, pasted);
         },
         Qt::QueuedConnection);
 }
@@ -122,11 +161,87 @@ void CAddressFields::Advance(size_t index)
     next->selectAll();
 }
 
-bool CAddressFields::TakeMovedOnTo(size_t index)
+bool CAddressFields::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool moved = m_movedOnTo == index;
-    m_movedOnTo.reset();
-    return moved;
+    const auto at = std::find(m_fields.begin(), m_fields.end(), watched);
+    if (at == m_fields.end())
+        return false;
+    QLineEdit* field = *at;
+    const auto index = static_cast<size_t>(at - m_fields.begin());
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        // A modifier alone is no key of its own: Shift pressed for a ":" must not end the moment a
+        // full field moved on.
+        switch (key->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_CapsLock:
+        case Qt::Key_NumLock:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+            return false;
+        default:
+            break;
+        }
+        const QString text = key->text();
+        // A separator right after a full field moved on ends the field that filled, not this one.
+        const bool movedOn = m_movedOnTo == index;
+        m_movedOnTo.reset();
+        // Backspace in an empty field, or right after a full field moved on, goes back to the field
+        // before, as the address control does; in the second case it takes that field's last digit,
+        // the typo it was pressed for.
+        if (key->key() == Qt::Key_Backspace && index > 0 && (movedOn || field->text().isEmpty())) {
+            QLineEdit* previous = m_fields[index - 1];
+            previous->setFocus();
+            previous->end(false);
+            if (movedOn)
+                previous->backspace();
+            return true;
+        }
+        if (text.size() != 1 || !m_form.separators.contains(text))
+            return false;
+        if (!movedOn)
+            EndField(index);
+        return true;
+    }
+    case QEvent::FocusIn:
+        // Tab selects the field's text by itself; the editor moving the focus there selects it too.
+        if (static_cast<const QFocusEvent*>(event)->reason() == Qt::OtherFocusReason)
+            field->selectAll();
+        return false;
+    case QEvent::MouseButtonRelease:
+        // A click selects the field, where its press placed the caret, once the click is handled; a
+        // drag keeps what it selected.
+        if (static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton)
+            QMetaObject::invokeMethod(
+                field,
+                [field] {
+                    if (!field->hasSelectedText())
+                        field->selectAll();
+                },
+                Qt::QueuedConnection);
+        return false;
+    default:
+        return false;
+    }
+}
+
+void CAddressFields::EndField(size_t index)
+{
+    QLineEdit* field = m_fields[index];
+    const QString text = field->text();
+    if (text.isEmpty())
+        return;  // nothing to end: the separator stays out
+    if (m_form.padEnded && text.size() < m_form.width) {
+        // Filled up as a pasted address would fill it; the full field then moves on by itself.
+        field->setText(text.rightJustified(m_form.width, QLatin1Char('0')));
+        return;
+    }
+    Advance(index);
 }
 
 void CAddressFields::OnTextChanged(size_t index, const QString& text)
@@ -136,7 +251,7 @@ void CAddressFields::OnTextChanged(size_t index, const QString& text)
     if (m_setting)
         return;
     if (IsFieldText(text)) {
-        if ((!onEdited || onEdited(index)) && text.size() == m_width && index + 1 < m_fields.size()) {
+        if ((!onEdited || onEdited(index)) && text.size() == m_form.width && index + 1 < m_fields.size()) {
             Advance(index);
             m_movedOnTo = index + 1;
         }

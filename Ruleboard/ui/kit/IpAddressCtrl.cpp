@@ -55,11 +55,11 @@ CIpAddressCtrl::CIpAddressCtrl(QWidget* parent) : QWidget(parent)
         field->setAlignment(Qt::AlignCenter);
         layout->addWidget(field);
         m_fields[i] = field;
-        field->installEventFilter(this);
     }
     // Up to three digits; the range is checked as each digit comes, so the field never shows what it
     // would not hold.
-    m_input = new CAddressFields({m_fields.begin(), m_fields.end()}, 3, false, FieldTexts, this);
+    m_input = new CAddressFields({m_fields.begin(), m_fields.end()}, {3, false, QStringLiteral("."), false},
+                                 FieldTexts, this);
     m_input->onEdited = [this](size_t index) {
         const bool corrected = CorrectRange(index);
         if (m_onChanged)
@@ -99,34 +99,6 @@ bool CIpAddressCtrl::CorrectRange(size_t index)
     field->setFocus();
     field->selectAll();
     return true;
-}
-
-bool CIpAddressCtrl::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return QWidget::eventFilter(watched, event);
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    for (size_t i = 0; i < m_fields.size(); ++i) {
-        QLineEdit* field = m_fields[i];
-        if (watched != field)
-            continue;
-        // A dot ends a field that holds digits, so an address is typed as it is written (the dot after
-        // three digits ends the field that moved on by itself); Backspace in an empty field goes back to
-        // the one before, as the address control does.
-        const bool movedOn = m_input->TakeMovedOnTo(i);
-        if (key->text() == QStringLiteral(".")) {
-            if (!field->text().isEmpty() && !movedOn)
-                m_input->Advance(i);
-            return true;
-        }
-        if (key->key() == Qt::Key_Backspace && field->text().isEmpty() && i > 0) {
-            m_fields[i - 1]->setFocus();
-            m_fields[i - 1]->end(false);
-            return true;
-        }
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 bool CIpAddressCtrl::IsBlank() const

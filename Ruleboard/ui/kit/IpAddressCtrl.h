@@ -38,9 +38,6 @@ public:
     // "999 is not a valid entry. Please specify a value between 0 and 255."
     static std::string RangeMessage(const QString& typed);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     // Corrects a number above 255 in a field, with the message; true when it did.
     bool CorrectRange(size_t index);

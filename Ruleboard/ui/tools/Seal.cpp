@@ -3,7 +3,7 @@
 // to seal a profile an administrator wrote. A text the editor could not read back whole is refused with
 // its cause and nothing is written: an empty one, one holding a NUL, one that does not begin with
 // seven-bit characters, one that is not a well-formed XML document, or one whose container would pass
-// the size limit of CONF.
+// the size limit of CONF. PLAIN is read, and OUT written, only on a way the editor trusts.
 #include "ConfiguredContainer.h"
 #include "CryptFile.h"
 #include "DmParse.h"
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -59,8 +60,10 @@ int main(int argc, char** argv)
     if (container::ReadKeys(keys, reason) != 0)
         return Refuse(reason);
 
+    // The text is read the trusted way, as the container is written: a folder or link of another
+    // user on the way could otherwise hand root's seal a text of their own.
     std::string text;
-    if (const int rc = settings::ReadTextFile(plain.c_str(), text, keys.maxFileSize); rc != 0) {
+    if (const int rc = settings::ReadFileOnTrustedWay(plain.c_str(), text, keys.maxFileSize, nullptr, &reason); rc != 0) {
         if (rc == EFBIG) {
             reason = plain + " is larger than the " + std::to_string(keys.maxFileSize) +
                      " bytes a container file may have";
@@ -69,7 +72,12 @@ int main(int argc, char** argv)
             container::NoteMaxFileSize(keys, reason);
             return Refuse(reason);
         }
-        return Refuse("cannot read " + plain + ": " + (rc == EINVAL ? "it is not a regular file" : std::strerror(rc)));
+        // The reason names the folder or link on the way that failed, where one did.
+        const std::string_view prefix = "cannot read it: ";
+        std::string_view why = reason;
+        if (why.starts_with(prefix))
+            why.remove_prefix(prefix.size());
+        return Refuse("cannot read " + plain + ": " + (why.empty() ? std::string(std::strerror(rc)) : std::string(why)));
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();

@@ -178,6 +178,42 @@ TEST_F(MainWindow, LoadsAndSavesAreWaits)
     EXPECT_EQ(wait.depth, 0);
 }
 
+// While a load runs, the commands that need a profile show grayed: at start and for Open Policy, over
+// a profile with edits offered for saving.
+TEST_F(MainWindow, ALoadGraysTheCommandsThatNeedAProfile)
+{
+    struct LookingWait : IWaitService
+    {
+        std::function<void()> look;
+        void Begin() override { look(); }
+        void End() override {}
+        void RunAside(const std::function<void()>& work) override { work(); }
+    } wait;
+    MainWindowServices services = world.Bundle();
+    services.wait = &wait;
+    CMainWindowLogic waiting(view, session, services);
+    for (int i = 0; i < 7; ++i)
+        waiting.SetPane(i, panes[static_cast<size_t>(i)].get());
+    std::vector<uint32_t> offered;  // during the loads
+    wait.look = [&] {
+        for (const uint32_t id : {cmd::kAdd, cmd::kEdit, cmd::kRemove, cmd::kRemoveAll, cmd::kMoveUp, cmd::kMoveDown,
+                                  cmd::kSavePolicy, cmd::kSaveAdvanced, cmd::kExportRules, cmd::kImportRules}) {
+            const CommandState& state = waiting.Commands().Get(id);
+            if (state.menuEnabled || (state.buttonEnabled && !state.buttonIndeterminate))
+                offered.push_back(id);
+        }
+    };
+    ASSERT_TRUE(waiting.OnInitDialog());
+    panes[0]->modified = 1;
+    waiting.SetModified(1);
+    ASSERT_TRUE(waiting.Commands().Get(cmd::kSavePolicy).buttonEnabled);
+    messages.answers.push_back(kIdNo);
+    files.answer = "/profiles/b.dat";
+    waiting.OnOpenPolicy();
+    EXPECT_EQ(backend.opened.size(), 2u);
+    EXPECT_EQ(offered, std::vector<uint32_t>{});
+}
+
 TEST_F(MainWindow, StartUpOrderAndTheLoadFailedState)
 {
     ASSERT_TRUE(logic.OnInitDialog());

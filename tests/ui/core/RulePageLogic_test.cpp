@@ -52,6 +52,31 @@ TEST(HostsPage, MacBytes)
     EXPECT_FALSE(ParseMacBytes({"0A", "", "ff", "0", "10", "7"}));
 }
 
+// The refusal shows the pasted text on one line, and no more of it than a box can hold.
+TEST(HostsPage, ARefusedPasteNamesWhatWasPasted)
+{
+    const auto shown = [](std::string_view pasted) {
+        const std::string text = MacPasteRefused(pasted);
+        const size_t open = text.find('"');
+        return text.substr(open + 1, text.find('"', open + 1) - open - 1);
+    };
+    EXPECT_EQ(MacPasteRefused("aa:bb:cc:dd:ee"),
+              "The pasted text \"aa:bb:cc:dd:ee\" is not a MAC address of six bytes, such as 00-1A-2B-3C-4D-5E. "
+              "The MAC address fields are unchanged.");
+    EXPECT_EQ(shown("  00:1a\r\n\t2b:3c \n"), "00:1a 2b:3c");
+    // Cut after 40 characters, between two and never inside one.
+    for (const std::string character : {"a", "\xc3\xa9"}) {
+        std::string forty;
+        std::string fifty;
+        for (int i = 0; i < 50; ++i) {
+            if (i < 40)
+                forty += character;
+            fifty += character;
+        }
+        EXPECT_EQ(shown(fifty), forty + "...");
+    }
+}
+
 TEST(HostsPage, ReadsWhatItCanShow)
 {
     RuleParts parts;

@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <atomic>
@@ -449,6 +450,114 @@ TEST(BusyWait, TheRuleListIsReadWhileTheModelsWorkRunsAside)
     EXPECT_EQ(pane->List()->model()->rowCount(), 2 * kRules);
     EXPECT_EQ(reader.unread, std::vector<std::string>{});
     EXPECT_GT(reader.rowsRead, 0);
+}
+
+// Holds the load at its stretches (the profile's import, then the reading of its rules, while the list
+// shows none) until the interface thread has looked at the window: the test sees it as a user would
+// for as long as the load lasts.
+class LoadHold : public StretchWatch
+{
+public:
+    explicit LoadHold(std::function<void(const std::string& stretch)> look) : m_look(std::move(look)) {}
+    std::vector<std::string> held;  // the stretches looked at, in order
+
+    void Run(const std::string& stretch, const std::function<void()>& work) override
+    {
+        if (stretch == "the profile's import" || stretch == "reading the profile's rules") {
+            std::atomic<bool> looked{false};
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    m_look(stretch);
+                    held.push_back(stretch);
+                    looked = true;
+                },
+                Qt::QueuedConnection);
+            if (!AwaitBeside([&] { return looked.load(); }))
+                ADD_FAILURE() << stretch << " ran on the interface thread";
+        }
+        work();
+    }
+
+private:
+    std::function<void(const std::string&)> m_look;
+};
+
+// While the start's load and Open Policy's run, the commands that need a profile show grayed, in the
+// menus and on the toolbar (the rule buttons with them); once the load is over they follow the rule
+// list again.
+TEST(BusyWait, ALoadGraysTheCommandsThatNeedAProfile)
+{
+    StagedProgram program;
+    {
+        // Three rules, so that every rule command is offered once the list shows them.
+        CContainerProfileBackend backend;
+        CProfileSession session(backend, program.dir.Path());
+        session.SetProfilePath(program.profile);
+        ASSERT_EQ(session.Load(), 0);
+        CHostGuiRuleStore rules;
+        RuleParts parts;
+        RuleRecords made;
+        std::vector<const IRuleRecord*> view;
+        for (const char* description : {"Web", "Mail", "Files"}) {
+            made.push_back(rules.NewRecord());
+            made.back()->Init();
+            made.back()->SetDescription(description);
+            made.back()->SetActionGroup(parts.Action(1));
+            view.push_back(made.back().get());
+        }
+        rules.Write(view, rulepane::kLocation, session.GetRoot()->GetProfile());
+        ASSERT_EQ(session.Save(), 0);
+    }
+    const uint32_t needProfile[] = {cmd::kAdd,        cmd::kEdit,         cmd::kRemove,      cmd::kRemoveAll,
+                                    cmd::kMoveUp,     cmd::kMoveDown,     cmd::kSavePolicy,  cmd::kSaveAdvanced,
+                                    cmd::kExportRules, cmd::kImportRules};
+    WatchedEditor editor(program.dir.Path());
+    CRuleboardDlg& dlg = *editor.dlg;
+    // What is drawn enabled: the menu item on show and the toolbar button, by command.
+    const auto drawnEnabled = [&dlg](uint32_t id) {
+        std::vector<std::string> enabled;
+        if (const QAction* item = dlg.Renderer()->MenuAction(id); item != nullptr && item->isEnabled())
+            enabled.push_back("menu " + std::to_string(id));
+        if (QAction* button = dlg.Renderer()->ButtonAction(id)) {
+            const QWidget* shown = dlg.findChild<QToolBar*>()->widgetForAction(button);
+            if (shown != nullptr && shown->isVisible() && shown->isEnabled())
+                enabled.push_back("button " + std::to_string(id));
+        }
+        return enabled;
+    };
+    std::vector<std::string> enabledDuringLoads;
+    int loads = 0;
+    LoadHold hold([&](const std::string& stretch) {
+        for (const uint32_t id : needProfile)
+            for (std::string& each : drawnEnabled(id))
+                enabledDuringLoads.push_back(stretch + ": " + each);
+        if (stretch == "the profile's import")
+            Screenshot(&dlg, ++loads == 1 ? "main-loading-at-start" : "main-loading-open-policy");
+    });
+    editor.WatchBy(hold);
+    ASSERT_TRUE(dlg.Initialize());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(hold.held, (std::vector<std::string>{"the profile's import", "reading the profile's rules"}));
+    EXPECT_EQ(enabledDuringLoads, std::vector<std::string>{});
+    auto* pane = dynamic_cast<CConfigAdvanceRule*>(dlg.Pane(panes::kAdvancedRules));
+    ASSERT_NE(pane, nullptr);
+    ASSERT_EQ(pane->List()->model()->rowCount(), 3);
+    // In line with the list again: every rule command, and no save while nothing changed.
+    for (const uint32_t id : {cmd::kAdd, cmd::kEdit, cmd::kRemove, cmd::kRemoveAll, cmd::kMoveUp, cmd::kMoveDown})
+        EXPECT_EQ(drawnEnabled(id), (std::vector<std::string>{"menu " + std::to_string(id), "button " + std::to_string(id)}));
+    EXPECT_EQ(drawnEnabled(cmd::kSavePolicy), std::vector<std::string>{});
+
+    // Open Policy over the profile on show.
+    hold.held.clear();
+    editor.world.files.answer = program.profile;
+    dlg.OnCommand(cmd::kOpenPolicy);
+    EXPECT_EQ(hold.held, (std::vector<std::string>{"the profile's import", "reading the profile's rules"}));
+    EXPECT_EQ(enabledDuringLoads, std::vector<std::string>{});
+    EXPECT_TRUE(editor.world.messages.shown.empty());
+    EXPECT_EQ(pane->List()->model()->rowCount(), 3);
+    for (const uint32_t id : {cmd::kAdd, cmd::kRemoveAll, cmd::kMoveDown})
+        EXPECT_EQ(drawnEnabled(id), (std::vector<std::string>{"menu " + std::to_string(id), "button " + std::to_string(id)}));
 }
 
 // The kit's wait on its own: the work runs on another thread while this one runs its loop, what the

@@ -17,7 +17,6 @@
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
-#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -38,39 +37,45 @@ TEST(PasswordPrompt, TakesAtMostSixteenCharacters)
     EXPECT_EQ(prompt.m_strPassword, "abcdefghijklmnop");
 }
 
-TEST(SetPasswordDialog, EditorModeChecksAndStores)
+// The Set Password dialog on the editor password, stored in memory.
+struct EditorPasswordDialog
 {
     ScriptedMessages messages;
     MemoryPasswordStore store;
     CEditorSecret copy;
-    CEditorPasswordTarget target(store, copy, 10);
-    CSetPasswordDlg dialog(nullptr, PasswordMode::kEditor, target, messages);
+    CEditorPasswordTarget target{store, copy, 10};
+    CSetPasswordDlg dialog{nullptr, PasswordMode::kEditor, target, messages};
+};
+
+TEST(SetPasswordDialog, EditorModeChecksAndStores)
+{
+    EditorPasswordDialog f;
+    CSetPasswordDlg& dialog = f.dialog;
+    auto* limit = FindControl<QLabel>(&dialog, ctrl::kPasswordLimit);
+    ASSERT_NE(limit, nullptr);
     // Each field takes what the start-up prompt takes: typing stops at 16 characters, and a longer
-    // password pasted in is refused whole rather than cut short.
+    // password pasted in is refused whole rather than cut short. Neither is refused in silence: the
+    // limit shows in the dialog until the next edit.
     for (const int id : {ctrl::kOldPassword, ctrl::kNewPassword, ctrl::kConfirmPassword}) {
         auto* edit = FindControl<QLineEdit>(&dialog, id);
         ASSERT_NE(edit, nullptr) << id;
         EXPECT_EQ(edit->echoMode(), QLineEdit::Password);
-        // Neither is refused in silence: the limit shows at the field.
-        const auto saysTheLimit = [] {
-            const bool shown = QToolTip::isVisible() && QToolTip::text() == uitext::kPasswordTooLong;
-            QToolTip::showText(QPoint(), QStringLiteral("another tip"));  // a tip goes only after a delay
-            return shown;
-        };
         QTest::keyClicks(edit, "abcdefghijklmnop");
-        EXPECT_NE(QToolTip::text(), uitext::kPasswordTooLong);
+        EXPECT_EQ(limit->text(), "");
         QTest::keyClicks(edit, "qrstuvwxyz");
         EXPECT_EQ(edit->text(), "abcdefghijklmnop");
-        EXPECT_TRUE(saysTheLimit());
+        EXPECT_EQ(limit->text(), uitext::kPasswordTooLong);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(limit->text(), "");
         edit->clear();
         edit->insert("abcdefghijklmnopqrstuvwxyz");
         EXPECT_EQ(edit->text(), "");
-        EXPECT_TRUE(saysTheLimit());
+        EXPECT_EQ(limit->text(), uitext::kPasswordTooLong);
         edit->insert("abcdefghijklmnop");
         EXPECT_EQ(edit->text(), "abcdefghijklmnop");
+        EXPECT_EQ(limit->text(), "");
         edit->clear();
     }
-    QToolTip::hideText();
     ExpectLabelsFit(dialog);
     dialog.show();
     Screenshot(&dialog, "set-password");
@@ -79,28 +84,73 @@ TEST(SetPasswordDialog, EditorModeChecksAndStores)
     FindControl<QPushButton>(&dialog, ctrl::kOk)->click();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.IsDone(), 0);
-    EXPECT_EQ(messages.Texts(), std::vector<std::string>{uitext::LoadString(86)});
+    EXPECT_EQ(f.messages.Texts(), std::vector<std::string>{uitext::LoadString(86)});
 
     FindControl<QLineEdit>(&dialog, ctrl::kConfirmPassword)->setText("one");
     FindControl<QPushButton>(&dialog, ctrl::kOk)->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_TRUE(copy.Verify("one"));
-    ASSERT_TRUE(store.value);
+    EXPECT_TRUE(f.copy.Verify("one"));
+    ASSERT_TRUE(f.store.value);
+}
+
+// Clicks go where the window system sends them: to the window on top at that point.
+void ClickAsShown(QWidget* widget, QPoint at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    QWidget* target = QApplication::widgetAt(global);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFromGlobal(global));
+    QCoreApplication::processEvents();
+}
+
+// The length limit shows where it covers no field: a click into Confirm New Password right after it
+// showed reaches that field, and what is typed next goes there.
+TEST(SetPasswordDialog, TheLengthLimitTakesNoClickMeantForAField)
+{
+    EditorPasswordDialog f;
+    CSetPasswordDlg& dialog = f.dialog;
+    dialog.show();
+    dialog.activateWindow();
+    QCoreApplication::processEvents();
+    auto* newPassword = FindControl<QLineEdit>(&dialog, ctrl::kNewPassword);
+    auto* confirm = FindControl<QLineEdit>(&dialog, ctrl::kConfirmPassword);
+    ClickAsShown(newPassword, newPassword->rect().center());
+    QTest::keyClicks(QApplication::focusWidget(), "abcdefghijklmnopqrst");
+    EXPECT_EQ(newPassword->text(), "abcdefghijklmnop");
+    // The limit shows on a line of the dialog, whole.
+    const auto* limit = FindControl<QLabel>(&dialog, ctrl::kPasswordLimit);
+    EXPECT_TRUE(limit != nullptr && limit->isVisible() && limit->text() == uitext::kPasswordTooLong);
+    ExpectLabelsFit(dialog);
+    Screenshot(&dialog, "set-password-limit");
+    // Every field is on top wherever it is clicked.
+    for (const int id : {ctrl::kOldPassword, ctrl::kNewPassword, ctrl::kConfirmPassword}) {
+        auto* edit = FindControl<QLineEdit>(&dialog, id);
+        const QRect inside = edit->rect().adjusted(1, 1, -1, -1);
+        for (const QPoint point : {inside.topLeft(), inside.topRight(), inside.center(), inside.bottomLeft()})
+            EXPECT_EQ(QApplication::widgetAt(edit->mapToGlobal(point)), edit) << id;
+    }
+
+    ClickAsShown(confirm, confirm->rect().center());
+    EXPECT_TRUE(confirm->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "abcdefghijklmnop");
+    EXPECT_EQ(confirm->text(), "abcdefghijklmnop");
+    EXPECT_EQ(newPassword->text(), "abcdefghijklmnop");
+    ClickAsShown(FindControl<QPushButton>(&dialog, ctrl::kOk), QPoint(5, 5));
+    EXPECT_EQ(f.messages.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(f.copy.Verify("abcdefghijklmnop"));
 }
 
 TEST(SetPasswordDialog, CancelAndEscapeFinishIt)
 {
-    ScriptedMessages messages;
-    MemoryPasswordStore store;
-    CEditorSecret copy;
-    CEditorPasswordTarget target(store, copy, 10);
-    CSetPasswordDlg dialog(nullptr, PasswordMode::kEditor, target, messages);
+    EditorPasswordDialog f;
+    CSetPasswordDlg& dialog = f.dialog;
     dialog.show();
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_EQ(dialog.IsDone(), 1);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_FALSE(store.value);
+    EXPECT_FALSE(f.store.value);
 }
 
 // Runs dialog modally; step acts on it and should raise one message box, which is noted and closed.

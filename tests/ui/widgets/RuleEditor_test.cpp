@@ -325,6 +325,16 @@ std::vector<QLineEdit*> MacFields(SheetFixture& f)
     return fields;
 }
 
+// The bytes of "00-1A-2B-3C-4D-5E".
+std::array<uint8_t, 6> MacOf(const char* text)
+{
+    const QStringList bytes = QString(text).split(QLatin1Char('-'));
+    std::array<uint8_t, 6> mac{};
+    for (size_t i = 0; i < mac.size(); ++i)
+        mac[i] = static_cast<uint8_t>(bytes.at(static_cast<qsizetype>(i)).toUInt(nullptr, 16));
+    return mac;
+}
+
 std::vector<QLineEdit*> AddressFields(CIpAddressCtrl* address)
 {
     std::vector<QLineEdit*> fields;
@@ -335,42 +345,107 @@ std::vector<QLineEdit*> AddressFields(CIpAddressCtrl* address)
 
 }  // namespace
 
-TEST(HostsPage, TypingOverAnAddressReplacesItFieldByField)
+// Backspace in the MAC bytes goes back as in the address fields: from an empty byte, and right after a
+// full byte moved the focus on, where it takes that byte's last digit (the typo it was pressed for).
+TEST(HostsPage, BackspaceInTheMacBytesGoesBackAsInTheAddressFields)
 {
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open(1);
+    f.Control<QRadioButton>(kMacAddress)->click();
+    const std::vector<QLineEdit*> fields = MacFields(f);
+    fields[0]->setFocus();
+    for (const char key : std::string("12\b3"))
+        QTest::keyClick(sheet.focusWidget(), key == '\b' ? Qt::Key_Backspace : Qt::Key(key));
+    EXPECT_EQ(FieldTexts(fields), "13|||||");
+    EXPECT_EQ(sheet.focusWidget(), fields[1]);
+    // From an empty byte the focus goes back, and nothing is taken.
+    fields[2]->setFocus();
+    QTest::keyClick(sheet.focusWidget(), Qt::Key_Backspace);
+    EXPECT_EQ(sheet.focusWidget(), fields[1]);
+    EXPECT_EQ(FieldTexts(fields), "13|||||");
+}
+
+// An address typed over the rule's own, from a click into its first field, is saved as typed, its
+// separators ending each field; the same text pasted there gives the same address.
+TEST(HostsPage, AnAddressTypedOverAnotherGivesWhatPastingItGives)
+{
+    enum How { kTyped, kPasted };
     struct Case
     {
+        How how;
         int choice;          // the MAC address or the subnet
-        const char* before;  // the record's address
-        const char* keys;    // typed from the first field, its text selected
-        const char* after;
+        const char* before;  // the rule's address, none for a new rule
+        const char* text;
+        const char* after;   // the fields' texts
         const char* column;  // the host column once saved
     };
     const Case cases[] = {
-        {kSubnet, "192.168.5.172", "172016000001", "172|016|000|001",
+        {kTyped, kMacAddress, "00-1A-2B-3C-4D-5E", "0:1a:2b:3c:4d:5e", "00|1A|2B|3C|4D|5E",
+         "MAC address 00-1A-2B-3C-4D-5E"},
+        {kPasted, kMacAddress, "00-1A-2B-3C-4D-5E", "0:1a:2b:3c:4d:5e", "00|1A|2B|3C|4D|5E",
+         "MAC address 00-1A-2B-3C-4D-5E"},
+        {kTyped, kMacAddress, nullptr, "0:1a:2b:3c:4d:5e", "00|1A|2B|3C|4D|5E", "MAC address 00-1A-2B-3C-4D-5E"},
+        {kTyped, kMacAddress, "11-22-33-44-55-66", "0:1a:2b:3c:4d:5e", "00|1A|2B|3C|4D|5E",
+         "MAC address 00-1A-2B-3C-4D-5E"},
+        {kTyped, kMacAddress, "11-22-33-44-55-66", "0:1A:2B:3C:4D:5E", "00|1A|2B|3C|4D|5E",
+         "MAC address 00-1A-2B-3C-4D-5E"},
+        {kTyped, kMacAddress, "00-1A-2B-3C-4D-5E", "a:b:c:d:e:f", "0A|0B|0C|0D|0E|F",
+         "MAC address 0A-0B-0C-0D-0E-0F"},
+        {kPasted, kMacAddress, "00-1A-2B-3C-4D-5E", "a:b:c:d:e:f", "0A|0B|0C|0D|0E|0F",
+         "MAC address 0A-0B-0C-0D-0E-0F"},
+        // Bytes the rule has show one digit ("A"): typed over all the same.
+        {kTyped, kMacAddress, "0A-0B-0C-0D-0E-0F", "1-2a-3b-4c-5d-6e", "01|2A|3B|4C|5D|6E",
+         "MAC address 01-2A-3B-4C-5D-6E"},
+        {kTyped, kMacAddress, "00-1A-2B-3C-4D-5E", "a1b2c3d4e5f6", "A1|B2|C3|D4|E5|F6", "MAC address A1-B2-C3-D4-E5-F6"},
+        {kPasted, kMacAddress, "00-1A-2B-3C-4D-5E", "a1b2c3d4e5f6", "A1|B2|C3|D4|E5|F6",
+         "MAC address A1-B2-C3-D4-E5-F6"},
+        {kTyped, kMacAddress, "00-1A-2B-3C-4D-5E", "ff", "FF|1A|2B|3C|4D|5E", "MAC address FF-1A-2B-3C-4D-5E"},
+        {kTyped, kSubnet, "192.168.5.172", "10.1.2.3", "10|1|2|3", "Subnet IP address 10.1.2.3 Mask 255.255.255.0"},
+        {kPasted, kSubnet, "192.168.5.172", "10.1.2.3", "10|1|2|3", "Subnet IP address 10.1.2.3 Mask 255.255.255.0"},
+        {kTyped, kSubnet, "192.168.5.172", "172016000001", "172|016|000|001",
          "Subnet IP address 172.16.0.1 Mask 255.255.255.0"},
-        {kSubnet, "192.168.5.172", "10.1.2.3", "10|1|2|3", "Subnet IP address 10.1.2.3 Mask 255.255.255.0"},
-        {kSubnet, "192.168.5.172", "172.016.0.1", "172|016|0|1", "Subnet IP address 172.16.0.1 Mask 255.255.255.0"},
-        {kSubnet, "192.168.5.172", "1.2.3.4", "1|2|3|4", "Subnet IP address 1.2.3.4 Mask 255.255.255.0"},
-        {kMacAddress, "00-1A-2B-3C-4D-5E", "a1b2c3d4e5f6", "A1|B2|C3|D4|E5|F6", "MAC address A1-B2-C3-D4-E5-F6"},
-        {kMacAddress, "00-1A-2B-3C-4D-5E", "ff", "FF|1A|2B|3C|4D|5E", "MAC address FF-1A-2B-3C-4D-5E"},
+        {kTyped, kSubnet, "192.168.5.172", "172.016.0.1", "172|016|0|1", "Subnet IP address 172.16.0.1 Mask 255.255.255.0"},
+        {kTyped, kSubnet, "192.168.5.172", "1.2.3.4", "1|2|3|4", "Subnet IP address 1.2.3.4 Mask 255.255.255.0"},
     };
     RuleParts parts;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(std::string(c.how == kTyped ? "typed " : "pasted ") + c.text);
         SheetFixture f;
-        if (c.choice == kSubnet)
+        if (c.before != nullptr && c.choice == kSubnet)
             f.record.SetHostGroup(parts.Subnet(c.before, "255.255.255.0"));
-        else
-            f.record.SetHostGroup(parts.Mac({{0x00, 0x1A, 0x2B, 0x3C, 0x4D, 0x5E}}));
+        else if (c.before != nullptr)
+            f.record.SetHostGroup(parts.Mac({MacOf(c.before)}));
         CConfigRuleSheet& sheet = f.Open(1);
+        if (c.before == nullptr)
+            f.Control<QRadioButton>(c.choice)->click();
         const std::vector<QLineEdit*> fields =
             c.choice == kSubnet ? AddressFields(f.Control<CIpAddressCtrl>(kSubnetAddress)) : MacFields(f);
-        fields[0]->setFocus();
-        fields[0]->selectAll();
-        for (const char key : std::string(c.keys))
-            QTest::keyClick(sheet.focusWidget(), key);
+        // Where the click lands in the first field, the caret does not decide what typing replaces.
+        QTest::mouseClick(fields[0], Qt::LeftButton, {}, fields[0]->rect().center());
+        QApplication::processEvents();
+        ASSERT_TRUE(fields[0]->hasFocus());
+        if (c.how == kTyped) {
+            // As a keyboard sends them: ":" and capitals come with Shift pressed on its own first.
+            for (const char key : std::string(c.text)) {
+                const bool shifted = key == ':' || (key >= 'A' && key <= 'Z');
+                if (shifted)
+                    QTest::keyPress(sheet.focusWidget(), Qt::Key_Shift, Qt::ShiftModifier);
+                QTest::keyClick(sheet.focusWidget(), key, shifted ? Qt::ShiftModifier : Qt::NoModifier);
+                if (shifted)
+                    QTest::keyRelease(sheet.focusWidget(), Qt::Key_Shift);
+            }
+        } else {
+            QGuiApplication::clipboard()->setText(c.text);
+            QTest::keyClick(sheet.focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        }
+        QApplication::processEvents();
         EXPECT_EQ(FieldTexts(fields), c.after);
-        EXPECT_TRUE(f.messages.shown.empty());
+        EXPECT_EQ(f.messages.Texts(), std::vector<std::string>{});
+        // The summary names the address on show before the page is left.
+        EXPECT_TRUE(sheet.Page(1)->SummaryText().contains(QString(c.column)))
+            << sheet.Page(1)->SummaryText().toStdString();
+        if (c.how == kTyped && c.choice == kMacAddress && c.before == nullptr)
+            Screenshot(&sheet, "rule-hosts-mac-typed");
         ASSERT_TRUE(sheet.OnOK());
         EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[1], c.column);
     }
@@ -381,18 +456,25 @@ TEST(HostsPage, APastedMacAddressFillsTheBytesOrIsRefusedWhole)
     struct Case
     {
         const char* before;  // the bytes' texts
-        int field;           // pasted into, after its text
+        int field;           // pasted into, after its text (or over it, when selected)
         const char* clip;
         const char* after;
         bool refused;
+        bool selected = false;
     };
     const Case cases[] = {
+        // After a byte's own digits, only what was pasted counts.
+        {"11|22|33|44|55|66", 2, "0:1a:2b:3c:4d:5e", "00|1A|2B|3C|4D|5E", false},
+        // A refusal quotes the whole paste, also where it begins as the byte it replaced.
+        {"00|1A|2B|3C|4D|5E", 0, "00:1a:2b:3c:4d", "00|1A|2B|3C|4D|5E", true, true},
+        {"00|1A|2B|3C|4D|5E", 5, "aa:bb:cc:dd:5e", "00|1A|2B|3C|4D|5E", true, true},
         {"|||||", 0, "00:1a:2b:3c:4d:5e", "00|1A|2B|3C|4D|5E", false},
         {"11|22|33|44|55|66", 0, "00-1A-2B-3C-4D-5E", "00|1A|2B|3C|4D|5E", false},
         {"11|22|33|44|55|66", 3, " 001a2b3c4d5e ", "00|1A|2B|3C|4D|5E", false},
         {"|||||", 2, "0:1a:2b:3c:4d:e", "00|1A|2B|3C|4D|0E", false},
         {"|||||", 0, "1a", "1A|||||", false},                                // one byte, as typed
         {"11|22|33|44|55|66", 0, "00:1a:2b:3c:4d", "11|22|33|44|55|66", true},  // five bytes
+        {"00|1A|2B|3C|4D|5E", 0, "aa:bb:cc:dd:ee", "00|1A|2B|3C|4D|5E", true},
         {"11|22|33|44|55|66", 1, "00:1a-2b:3c:4d:5e", "11|22|33|44|55|66", true},
         {"11|22|33|44|55|66", 1, "00:1a:2b:3c:4d:5g", "11|22|33|44|55|66", true},
         {"|||||", 0, "001a2b3c4d5", "|||||", true},
@@ -409,11 +491,16 @@ TEST(HostsPage, APastedMacAddressFillsTheBytesOrIsRefusedWhole)
         QGuiApplication::clipboard()->setText(c.clip);
         fields[static_cast<size_t>(c.field)]->setFocus();
         fields[static_cast<size_t>(c.field)]->end(false);
+        if (c.selected)
+            fields[static_cast<size_t>(c.field)]->selectAll();
         QTest::keyClick(fields[static_cast<size_t>(c.field)], Qt::Key_V, Qt::ControlModifier);
         QApplication::processEvents();
         EXPECT_EQ(FieldTexts(fields), c.after);
-        EXPECT_EQ(f.messages.Texts(), c.refused ? std::vector<std::string>{rulepage::kMacMissing}
-                                                : std::vector<std::string>{});
+        // A refusal names what was pasted and says that the bytes on show are not it.
+        const std::string refusal = std::string("The pasted text \"") + QString(c.clip).trimmed().toStdString() +
+                                    "\" is not a MAC address of six bytes, such as 00-1A-2B-3C-4D-5E. The MAC "
+                                    "address fields are unchanged.";
+        EXPECT_EQ(f.messages.Texts(), c.refused ? std::vector<std::string>{refusal} : std::vector<std::string>{});
         if (!c.refused && std::string(c.after).size() == 17) {
             ASSERT_TRUE(sheet.OnOK());
             EXPECT_EQ(ruletext::RowColumns(ViewOf(f.record))[1],
