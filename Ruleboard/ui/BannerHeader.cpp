@@ -30,11 +30,9 @@ void DrawWrapped(QPainter& painter, const QRect& rect, const QString& text, cons
     layout.setTextOption(option);
     layout.beginLayout();
     std::vector<std::pair<int, int>> lines;  // start, length
-    int y = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(rect.width());
         lines.emplace_back(line.textStart(), line.textLength());
-        y += metrics.height();
     }
     layout.endLayout();
     const int fitting = std::max(1, rect.height() / metrics.height());
