@@ -46,6 +46,31 @@ int WithGrowingBuffer(Lookup lookup)
     return ERANGE;
 }
 
+// One pass over a whole database (the accounts or the groups): open(), then next(entry, buffer, size,
+// &result) until it ends, each entry handed to each(entry) while its texts live, then close(). True when
+// every entry was read: the pass ends with ENOENT, or no error.
+template <typename Entry, typename Next, typename Each>
+bool ReadWholeDatabase(void (*open)(), void (*close)(), Next next, Each each)
+{
+    const std::lock_guard<std::mutex> hold(g_databasePass);
+    open();
+    int end = 0;
+    for (bool more = true; more;) {
+        WithGrowingBuffer([&](std::vector<char>& buffer) {
+            Entry entry {};
+            Entry* result = nullptr;
+            const int rc = next(&entry, buffer.data(), buffer.size(), &result);
+            more = rc == 0 && result != nullptr;
+            if (more)
+                each(entry);
+            end = rc;
+            return rc;
+        });
+    }
+    close();
+    return end == 0 || end == ENOENT;
+}
+
 void AddNames(char** names, std::vector<std::string>& to)
 {
     for (char** name = names; name != nullptr && *name != nullptr; ++name)
@@ -57,27 +82,14 @@ void AddNames(char** names, std::vector<std::string>& to)
 // members of each of them.
 void AddEntriesOfTheSameGid(GroupEntry& out, std::vector<std::string>& names)
 {
-    const std::lock_guard<std::mutex> hold(g_databasePass);
-    ::setgrent();
-    int end = 0;
-    for (bool more = true; more;) {
-        WithGrowingBuffer([&](std::vector<char>& buffer) {
-            group entry {};
-            group* result = nullptr;
-            const int rc = ::getgrent_r(&entry, buffer.data(), buffer.size(), &result);
-            more = rc == 0 && result != nullptr;
-            if (more && entry.gr_gid == out.gid) {
-                AddNames(entry.gr_mem, out.members);
-                if (entry.gr_name != nullptr && std::find(names.begin(), names.end(), entry.gr_name) == names.end())
-                    names.emplace_back(entry.gr_name);
-            }
-            end = rc;
-            return rc;
-        });
-    }
-    ::endgrent();
-    // The pass ends with ENOENT (or no error) when every entry was read.
-    out.whole = out.whole && (end == 0 || end == ENOENT);
+    const bool whole = ReadWholeDatabase<group>(::setgrent, ::endgrent, ::getgrent_r, [&](const group& entry) {
+        if (entry.gr_gid != out.gid)
+            return;
+        AddNames(entry.gr_mem, out.members);
+        if (entry.gr_name != nullptr && std::find(names.begin(), names.end(), entry.gr_name) == names.end())
+            names.emplace_back(entry.gr_name);
+    });
+    out.whole = out.whole && whole;
 }
 
 // Adds what the shadow group file says of the named entries: its members and administrators (who may
@@ -131,25 +143,10 @@ bool LookUpGroup(GroupEntry& out, Call call, bool* error = nullptr)
 bool IIdentitySource::ListAccounts(std::vector<AccountEntry>& accounts)
 {
     accounts.clear();
-    const std::lock_guard<std::mutex> hold(g_databasePass);
-    ::setpwent();
-    int end = 0;
-    for (bool more = true; more;) {
-        // The entry's texts live in the buffer: copied out before it goes.
-        WithGrowingBuffer([&](std::vector<char>& buffer) {
-            passwd entry {};
-            passwd* found = nullptr;
-            const int rc = ::getpwent_r(&entry, buffer.data(), buffer.size(), &found);
-            more = rc == 0 && found != nullptr;
-            if (more)
-                accounts.push_back(AccountEntry{entry.pw_uid, entry.pw_gid, entry.pw_name != nullptr ? entry.pw_name : ""});
-            end = rc;
-            return rc;
-        });
-    }
-    ::endpwent();
-    // The pass ends with ENOENT (or no error) when every account was read.
-    return end == 0 || end == ENOENT;
+    // The entry's texts live in the buffer: copied out before it goes.
+    return ReadWholeDatabase<passwd>(::setpwent, ::endpwent, ::getpwent_r, [&](const passwd& entry) {
+        accounts.push_back(AccountEntry{entry.pw_uid, entry.pw_gid, entry.pw_name != nullptr ? entry.pw_name : ""});
+    });
 }
 
 bool IIdentitySource::FindGroup(uint32_t gid, GroupEntry& out)
