@@ -55,7 +55,8 @@ bool ReadWholeDatabase(void (*open)(), void (*close)(), Next next, Each each)
     const std::lock_guard<std::mutex> hold(g_databasePass);
     open();
     int end = 0;
-    for (bool more = true; more;) {
+    bool more = true;
+    while (more) {
         WithGrowingBuffer([&](std::vector<char>& buffer) {
             Entry entry {};
             Entry* result = nullptr;
