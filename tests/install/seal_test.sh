@@ -110,13 +110,47 @@ refused_way "input in an open folder" "$scratch/open/text.xml" "$scratch/guarded
   "cannot read $scratch/open/text.xml: the folder $scratch/open (owner $(id -u)" "$not_sticky"
 mkfifo "$scratch/guarded/fifo.xml"
 refused_way "a FIFO as input" "$scratch/guarded/fifo.xml" "$scratch/guarded/q.dat" "$scratch/guarded/q.dat" \
-  "cannot read $scratch/guarded/fifo.xml: it is not a regular file"
+  "cannot read $scratch/guarded/fifo.xml: it is a pipe, not a regular file"
+refused_way "a device as input" /dev/null "$scratch/guarded/q.dat" "$scratch/guarded/q.dat" \
+  "cannot read /dev/null: it is a character device, not a regular file"
 
-# Only a file is replaced: a FIFO (or a device such as /dev/null) named as OUT stays as it is.
+# Only a file is replaced: a FIFO or a device named as OUT stays as it is.
 mkfifo "$scratch/guarded/out.fifo"
 refused_way "a FIFO as output" "$scratch/good.xml" "$scratch/guarded/out.fifo" "$scratch/guarded/out.fifo.bak" \
-  "$scratch/guarded/out.fifo is not a regular file: only a file is replaced"
+  "$scratch/guarded/out.fifo is a pipe, not a regular file: only a file is replaced"
 [ -p "$scratch/guarded/out.fifo" ] || fail "a FIFO as output: the FIFO was replaced"
+refused_way "a device as output" "$scratch/good.xml" /dev/null "$scratch/guarded/q.dat" \
+  "/dev/null is a character device, not a regular file: only a file is replaced"
+if command -v python3 >/dev/null; then
+  python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$scratch/guarded/in.sock"
+  refused_way "a socket as input" "$scratch/guarded/in.sock" "$scratch/guarded/q.dat" "$scratch/guarded/q.dat" \
+    "cannot read $scratch/guarded/in.sock: it is a socket, not a regular file"
+  refused_way "a socket as output" "$scratch/good.xml" "$scratch/guarded/in.sock" "$scratch/guarded/in.sock.bak" \
+    "$scratch/guarded/in.sock is a socket, not a regular file: only a file is replaced"
+fi
+
+# A pipe as /dev/stdin or /dev/stdout has no name to walk: refused as a pipe, for input and output
+# alike, and nothing is written; a FIFO given as /dev/stdin is named by its own path and refused.
+rc=0
+timeout 10 "$seal" "$conf" /dev/stdin "$scratch/guarded/piped.dat" <"$scratch/guarded/fifo.xml" 2>"$scratch/err" &
+exec 3>"$scratch/guarded/fifo.xml"
+wait $! || rc=$?
+exec 3>&-
+[ "$rc" = 1 ] || fail "a FIFO as /dev/stdin: exit $rc, expected 1"
+grep -qF -- "cannot read /dev/stdin: it is a pipe, not a regular file" "$scratch/err" ||
+  fail "a FIFO as /dev/stdin: message '$(cat "$scratch/err")'"
+echo 0 >"$scratch/rc"
+cat "$scratch/good.xml" | { timeout 10 "$seal" "$conf" /dev/stdin "$scratch/guarded/piped.dat" 2>"$scratch/err" || echo "$?" >"$scratch/rc"; }
+[ "$(cat "$scratch/rc")" = 1 ] || fail "a pipe as input: exit $(cat "$scratch/rc"), expected 1"
+grep -qE -- "^ruleboard-seal: cannot read /dev/stdin: the link /proc/[0-9]+/fd/0 leads to a pipe, not a regular file\$" "$scratch/err" ||
+  fail "a pipe as input: message '$(cat "$scratch/err")'"
+[ ! -e "$scratch/guarded/piped.dat" ] || fail "a pipe as input: the output was written"
+echo 0 >"$scratch/rc"
+{ timeout 10 "$seal" "$conf" "$scratch/good.xml" /dev/stdout 2>"$scratch/err" || echo "$?" >"$scratch/rc"; } | cat >"$scratch/piped.out"
+[ "$(cat "$scratch/rc")" = 1 ] || fail "a pipe as output: exit $(cat "$scratch/rc"), expected 1"
+grep -qE -- "^ruleboard-seal: /dev/stdout: the link /proc/[0-9]+/fd/1 leads to a pipe, not a regular file\$" "$scratch/err" ||
+  fail "a pipe as output: message '$(cat "$scratch/err")'"
+[ ! -s "$scratch/piped.out" ] || fail "a pipe as output: something was written to it"
 
 if [ "$failures" != 0 ]; then
   echo "$failures failed"

@@ -4,6 +4,7 @@
 #include "Impersonation.h"
 #include "Trace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -191,8 +192,20 @@ public:
     {
         return Find([&name](const GroupEntry& g) { return g.name == name; }, group);
     }
+    int ReadNameServiceConfig(std::string& text) override
+    {
+        text = nameService;
+        return 0;
+    }
+    bool HasCompatDirectoryLines(const std::string& file) override
+    {
+        return std::find(compatDirectoryLines.begin(), compatDirectoryLines.end(), file) != compatDirectoryLines.end();
+    }
     int passes = 0;           // how often the accounts were read
     bool brokenPass = false;  // the pass over the accounts fails before its end
+    // Where the databases come from: the files alone unless a test says otherwise.
+    std::string nameService = "passwd: files\ngroup: files\n";
+    std::vector<std::string> compatDirectoryLines;  // the files whose compatibility mode draws on a directory
 
 private:
     template <typename Match>

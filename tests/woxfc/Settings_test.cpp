@@ -214,7 +214,7 @@ TEST(Settings, ReadTrustedFileJudgesTheFileThatIsRead)
     EXPECT_EQ(reason, "it is a link to a file that does not exist");
     EXPECT_EQ(settings::ReadTrustedFile(file.c_str(), text, 100, nullptr, &reason), ENOENT);
     EXPECT_EQ(settings::ReadTrustedFile(folder.Path().c_str(), text, 100, nullptr, &reason), EINVAL);
-    EXPECT_EQ(reason, "cannot read it: it is not a regular file");
+    EXPECT_EQ(reason, "cannot read it: it is a folder, not a regular file");
 }
 
 // The way to a trusted file follows the same rule as every file the editor reads for a user: no

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
@@ -268,6 +270,16 @@ TEST(TrustedPath, WhoHoldsAGroupAndWhetherTheLoginUserIsTrustedComeFromTheUserDa
          kSudo, alone},
         {"the private group of an administrator without a login session", [](FakeUsers& u) { u.login.reset(); }, kAlice,
          "its group alice (gid 5000) is the primary group of alice (uid 5000)"},
+        {"a private group where the accounts may also come from a directory service",
+         [](FakeUsers& u) { u.nameService = "passwd: files ldap\ngroup: files\n"; }, kAlice,
+         "its group alice (gid 5000) may be held by accounts of a source the editor cannot list whole: "
+         "/etc/nsswitch.conf names ldap for passwd"},
+        {"root's group where the groups may also come from a directory service",
+         [](FakeUsers& u) { u.nameService = "passwd: files\ngroup: files sss\n"; }, 0,
+         "its group root (gid 0) may be held by accounts of a source the editor cannot list whole: "
+         "/etc/nsswitch.conf names sss for group"},
+        {"a private group with the service manager's users beside the files",
+         [](FakeUsers& u) { u.nameService = "passwd: files systemd\ngroup: files systemd\n"; }, kAlice, alone},
     };
     for (const auto& c : cases) {
         FakeUsers users;
@@ -318,8 +330,89 @@ TEST(TrustedPath, WhoHoldsAGroupAndWhetherTheLoginUserIsTrustedComeFromTheUserDa
     settings::SetConfigFile(folder.Path("ruleboard.conf").c_str());
     FakeUsers users;
     BaseDatabase(users);
-    EXPECT_FALSE(trustedpath::CTrustedUsers::Now()->Trusts(kAlice));
+    users.accounts.push_back({kBob, kTeam, "bob"});
+    const auto trusted = trustedpath::CTrustedUsers::Now();
+    EXPECT_FALSE(trusted->Trusts(kAlice));
     EXPECT_EQ(settings::GetAdminGroup(), CInlineString("sudo")) << "the editor's start keeps its default";
+    // The refusal names the file and why it was not used, not "no administrator" alone: alice is
+    // listed in sudo.
+    const std::string unused = ", the login session's user, who counts as no administrator: " +
+                               folder.Path("ruleboard.conf") + ", which names the administrators' group, is not used: the folder " +
+                               folder.Path() + " (owner ";
+    EXPECT_TRUE(trusted->WhyNot(kAlice).starts_with("belongs to alice" + unused)) << trusted->WhyNot(kAlice);
+    EXPECT_TRUE(trusted->WhyNot(kAlice).ends_with(", mode 0777) may be written by other users and is not sticky"))
+        << trusted->WhyNot(kAlice);
+    EXPECT_TRUE(trusted->OtherHolder(kAlice)->starts_with("its group alice (gid 5000) is the primary group of alice (uid 5000)" + unused))
+        << *trusted->OtherHolder(kAlice);
+
+    // The file itself: one that others may change, and one of another user.
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(folder.Path("ruleboard.conf").c_str(), 0620), 0);
+    EXPECT_TRUE(trustedpath::CTrustedUsers::Now()->WhyNot(kAlice).ends_with(
+        "ruleboard.conf, which names the administrators' group, is not used: users other than its owner may change it "
+        "(mode 0620; only its owner may write it)"))
+        << trustedpath::CTrustedUsers::Now()->WhyNot(kAlice);
+    ASSERT_EQ(::chmod(folder.Path("ruleboard.conf").c_str(), 0600), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(folder.Path("ruleboard.conf").c_str(), kOther, kOther), 0);
+        EXPECT_TRUE(trustedpath::CTrustedUsers::Now()->WhyNot(kAlice).ends_with(
+            "ruleboard.conf, which names the administrators' group, is not used: it belongs to user id 65534 (it must "
+            "belong to root or to the user the editor runs as)"))
+            << trustedpath::CTrustedUsers::Now()->WhyNot(kAlice);
+    }
+}
+
+// Whether a pass over the user and group databases can be whole, from the name-service configuration:
+// only the files, the service manager's users and the compatibility mode without directory lines are
+// local; whatever else is named for the accounts or for who holds a group may list nothing when down.
+TEST(NameService, APassIsWholeOnlyWhereEverySourceOfAccountsAndGroupsIsLocal)
+{
+    const std::string names = "/etc/nsswitch.conf names ";
+    const struct
+    {
+        const char* config;
+        std::vector<std::string> compatDirectoryLines;
+        std::optional<std::string> whyNot;
+    } cases[] = {
+        {"passwd: files\ngroup: files\n", {}, std::nullopt},
+        {"# Debian\npasswd:         files systemd\ngroup:          files systemd\nshadow:         files systemd\n"
+         "gshadow:        files systemd\n\nhosts:          files dns\nnetgroup:       nis\n",
+         {}, std::nullopt},
+        {"", {}, std::nullopt},
+        {"hosts: files ldap\n", {}, std::nullopt},
+        {"passwd: files ldap\ngroup: files\n", {}, names + "ldap for passwd"},
+        {"passwd: files\ngroup: files sss\n", {}, names + "sss for group"},
+        {"passwd:files [NOTFOUND=return] winbind\n", {}, names + "winbind for passwd"},
+        {"passwd: files [ NOTFOUND=return ] systemd\ngroup:\tfiles\n", {}, std::nullopt},
+        {"passwd: files # ldap\n#group: nis\n", {}, std::nullopt},
+        {"PASSWD: nis\n", {}, names + "nis for passwd"},
+        {"passwd: files\ngroup: files\ninitgroups: files sss\n", {}, names + "sss for initgroups"},
+        {"passwd: files\ngroup: files\ngshadow: files nisplus\n", {}, names + "nisplus for gshadow"},
+        {"passwd: compat\ngroup: compat\n", {}, std::nullopt},
+        {"passwd: compat\ngroup: compat\n", {"/etc/passwd"},
+         names + "compat for passwd, and /etc/passwd holds \"+\" or \"-\" lines, which draw on a directory service"},
+        {"passwd: files\ngroup: compat\n", {"/etc/group"},
+         names + "compat for group, and /etc/group holds \"+\" or \"-\" lines, which draw on a directory service"},
+        {"passwd: files\ngroup: files\n", {"/etc/passwd", "/etc/group"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto compat = [&c](const std::string& file) {
+            return std::find(c.compatDirectoryLines.begin(), c.compatDirectoryLines.end(), file) != c.compatDirectoryLines.end();
+        };
+        EXPECT_EQ(nameservice::WhyNotWhole(c.config, compat), c.whyNot) << c.config;
+    }
+
+    // A configuration that cannot be read leaves the sources unknown; none at all is the files alone.
+    class Unreadable : public FakeUsers
+    {
+    public:
+        int rc = EACCES;
+        int ReadNameServiceConfig(std::string&) override { return rc; }
+    } users;
+    EXPECT_EQ(nameservice::WhyNotWhole(users),
+              "/etc/nsswitch.conf, which names the sources of the user database, cannot be read: Permission denied");
+    users.rc = ENOENT;
+    EXPECT_EQ(nameservice::WhyNotWhole(users), std::nullopt);
 }
 
 TEST(TrustedPath, AGroupWritableFolderIsUsedOnlyWhenEveryoneWhoHasItsGroupIsTrusted)
@@ -358,6 +451,13 @@ TEST(TrustedPath, AGroupWritableFolderIsUsedOnlyWhenEveryoneWhoHasItsGroupIsTrus
          "the folder " + base.Path("rootgroup") + " (owner 0 root, mode 0775)" + others +
              "its group root (gid 0) is the primary group of toor (uid 5004)"},
         {"a team of trusted users", nullptr, base.Path("team/p.dat"), ""},
+        {"a team of trusted users where a directory service is named for the groups",
+         [](FakeUsers& u) { u.nameService = "passwd: files\ngroup: files ldap\n"; }, base.Path("team/p.dat"),
+         "the folder " + base.Path("team") + " (owner 5000, mode 0775)" + others +
+             "its group team (gid 5100) may be held by accounts of a source the editor cannot list whole: "
+             "/etc/nsswitch.conf names ldap for group"},
+        {"a sticky folder its group may write, where a directory service is named",
+         [](FakeUsers& u) { u.nameService = "passwd: files sss\n"; }, base.Path("shared/p.dat"), ""},
         {"two group-writable folders on one path, the inner one's group held by another user",
          [](FakeUsers& u) { u.accounts.push_back({kBob, kTeam, "bob"}); }, base.Path("alice/team/p.dat"),
          "the folder " + base.Path("alice/team") + " (owner 5000, mode 0775)" + others +

@@ -105,7 +105,7 @@ bool CheckOpenFile(int fd, const std::string& path, uint64_t limit, struct stat&
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
-        reason = path + " is not a regular file";
+        reason = path + " " + trustedpath::NotRegular(info.st_mode);
         return false;
     }
     if (info.st_size <= 0) {
@@ -198,11 +198,12 @@ bool FingerprintOpenFile(int fd, const std::string& path, uint64_t limit, FileBy
 int OpenChecked(const CTrustedPlace& place, const std::string& path, std::string& reason)
 {
     std::string why;
-    const int fd = trustedpath::Open(place, O_RDONLY, why);
+    struct stat found {};
+    const int fd = trustedpath::Open(place, O_RDONLY, why, 0, &found);
     if (fd < 0) {
         const int error = errno;
         reason = error == ENOENT ? path + " does not exist"
-                 : error == EINVAL ? path + " is not a regular file"
+                 : error == EINVAL ? path + " " + trustedpath::NotRegular(found.st_mode)
                                    : path + " is not read: " + why;
         errno = error;
     }
@@ -731,7 +732,7 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     // Only a file is replaced: a device, FIFO or socket under the name (/dev/null given by mistake) is
     // no profile to keep.
     if (struct stat entry {}; targetPlace.StatEntry(entry) && !S_ISREG(entry.st_mode))
-        return refuse(target + " is not a regular file: only a file is replaced");
+        return refuse(target + " " + trustedpath::NotRegular(entry.st_mode) + ": only a file is replaced");
 
     // The backup is written now and put in place just before the new file; a save that cannot keep the
     // previous version writes nothing. It is the old file under a second name (see MayBecomeTheBackup)

@@ -1,19 +1,24 @@
 #include "Impersonation.h"
 
+#include "PlatformText.h"
 #include "Settings.h"
 #include "Trace.h"
 
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <iterator>
 #include <algorithm>
 #include <grp.h>
 #include <gshadow.h>
+#include <memory>
 #include <mutex>
 #include <pwd.h>
 #include <sys/fsuid.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -32,35 +37,49 @@ int SetThreadGroups(const std::vector<uint32_t>& groups)
 // A pass over the accounts or groups keeps its place in the C library's own state: one pass at a time.
 std::mutex g_databasePass;
 
-// Calls lookup(buffer) with a buffer that grows while the answer does not fit (a group may list many
-// members). The lookup's result: 0, or an errno value.
-template <typename Lookup>
-int WithGrowingBuffer(Lookup lookup)
+// The buffer the C library's lookups fill, kept across the lookups of a pass: one that was grown for
+// a large group is not grown again for the next entry, nor cleared for each.
+class LookupBuffer
 {
-    for (size_t size = 16384; size <= (64u << 20); size *= 4) {
-        std::vector<char> buffer(size);
-        const int rc = lookup(buffer);
-        if (rc != ERANGE)
-            return rc;
-    }
-    return ERANGE;
-}
+public:
+    char* Data() { return m_data.get(); }
+    size_t Size() const { return m_size; }
 
-// One pass over a whole database (the accounts or the groups): open(), then next(entry, buffer, size,
-// &result) until it ends, each entry handed to each(entry) while its texts live, then close(). True when
+    // Calls lookup(data, size) while the answer does not fit, growing the buffer (a group may list
+    // many members). The lookup's result: 0, or an errno value.
+    template <typename Lookup>
+    int Fill(Lookup lookup)
+    {
+        for (;;) {
+            const int rc = lookup(m_data.get(), m_size);
+            if (rc != ERANGE || m_size >= kMaxSize)
+                return rc;
+            m_size *= 4;
+            m_data.reset(new char[m_size]);
+        }
+    }
+
+private:
+    static constexpr size_t kMaxSize = size_t{64} << 20;
+    size_t m_size = 16384;
+    std::unique_ptr<char[]> m_data{new char[16384]};
+};
+
+// One pass over a whole database (the accounts or the groups): open(), then next(entry, data, size,
+// &result) into buffer until it ends, each entry handed to each(entry) while its texts live, then close(). True when
 // every entry was read: the pass ends with ENOENT, or no error.
 template <typename Entry, typename Next, typename Each>
-bool ReadWholeDatabase(void (*open)(), void (*close)(), Next next, Each each)
+bool ReadWholeDatabase(void (*open)(), void (*close)(), Next next, Each each, LookupBuffer& buffer)
 {
     const std::lock_guard<std::mutex> hold(g_databasePass);
     open();
     int end = 0;
     bool more = true;
     while (more) {
-        WithGrowingBuffer([&](std::vector<char>& buffer) {
+        buffer.Fill([&](char* data, size_t size) {
             Entry entry {};
             Entry* result = nullptr;
-            const int rc = next(&entry, buffer.data(), buffer.size(), &result);
+            const int rc = next(&entry, data, size, &result);
             more = rc == 0 && result != nullptr;
             if (more)
                 each(entry);
@@ -72,40 +91,57 @@ bool ReadWholeDatabase(void (*open)(), void (*close)(), Next next, Each each)
     return end == 0 || end == ENOENT;
 }
 
-void AddNames(char** names, std::vector<std::string>& to)
+// A group's member names, each once and in the order first met, gathered in time that grows with their
+// number: a group may list many thousands.
+class MemberNames
 {
-    for (char** name = names; name != nullptr && *name != nullptr; ++name)
-        if (std::find(to.begin(), to.end(), *name) == to.end())
-            to.emplace_back(*name);
-}
+public:
+    explicit MemberNames(std::vector<std::string>& list) : m_list(list), m_seen(list.begin(), list.end()) {}
+
+    void Add(char** names)
+    {
+        size_t count = 0;
+        while (names != nullptr && names[count] != nullptr)
+            ++count;
+        m_seen.reserve(m_seen.size() + count);
+        m_list.reserve(m_list.size() + count);
+        for (size_t i = 0; i < count; ++i)
+            if (m_seen.emplace(names[i]).second)
+                m_list.emplace_back(names[i]);
+    }
+
+private:
+    std::vector<std::string>& m_list;
+    std::unordered_set<std::string> m_seen;
+};
 
 // Adds the members of every further group entry with the same gid: the kernel gives the gid to the
 // members of each of them.
-void AddEntriesOfTheSameGid(GroupEntry& out, std::vector<std::string>& names)
+void AddEntriesOfTheSameGid(GroupEntry& out, MemberNames& members, std::vector<std::string>& names, LookupBuffer& buffer)
 {
     const bool whole = ReadWholeDatabase<group>(::setgrent, ::endgrent, ::getgrent_r, [&](const group& entry) {
         if (entry.gr_gid != out.gid)
             return;
-        AddNames(entry.gr_mem, out.members);
+        members.Add(entry.gr_mem);
         if (entry.gr_name != nullptr && std::find(names.begin(), names.end(), entry.gr_name) == names.end())
             names.emplace_back(entry.gr_name);
-    });
+    }, buffer);
     out.whole = out.whole && whole;
 }
 
 // Adds what the shadow group file says of the named entries: its members and administrators (who may
 // add themselves) hold the group too, and a group password lets whoever knows it take the group with
 // newgrp or sg. Only root may read that file; for others it adds nothing.
-void AddShadowEntries(GroupEntry& out, const std::vector<std::string>& names)
+void AddShadowEntries(GroupEntry& out, MemberNames& members, const std::vector<std::string>& names, LookupBuffer& buffer)
 {
     for (const std::string& name : names) {
-        WithGrowingBuffer([&](std::vector<char>& buffer) {
+        buffer.Fill([&](char* data, size_t size) {
             sgrp entry {};
             sgrp* result = nullptr;
-            const int rc = ::getsgnam_r(name.c_str(), &entry, buffer.data(), buffer.size(), &result);
+            const int rc = ::getsgnam_r(name.c_str(), &entry, data, size, &result);
             if (rc == 0 && result != nullptr) {
-                AddNames(entry.sg_mem, out.members);
-                AddNames(entry.sg_adm, out.members);
+                members.Add(entry.sg_mem);
+                members.Add(entry.sg_adm);
                 const char* password = entry.sg_passwd != nullptr ? entry.sg_passwd : "";
                 out.password = out.password || (*password != '\0' && *password != '!' && *password != '*');
             }
@@ -117,18 +153,17 @@ void AddShadowEntries(GroupEntry& out, const std::vector<std::string>& names)
 // One group looked up by call (getgrgid_r or getgrnam_r): true with its entry in out; *error, when
 // given, tells a failed lookup (a directory service that did not answer) from a missing entry.
 template <typename Call>
-bool LookUpGroup(GroupEntry& out, Call call, bool* error = nullptr)
+bool LookUpGroup(GroupEntry& out, MemberNames& members, LookupBuffer& buffer, Call call, bool* error = nullptr)
 {
     bool found = false;
-    const int rc = WithGrowingBuffer([&](std::vector<char>& buffer) {
+    const int rc = buffer.Fill([&](char* data, size_t size) {
         group entry {};
         group* result = nullptr;
-        const int rc = call(&entry, buffer.data(), buffer.size(), &result);
+        const int rc = call(&entry, data, size, &result);
         if (rc == 0 && result != nullptr) {
             out.gid = entry.gr_gid;
             out.name = entry.gr_name != nullptr ? entry.gr_name : "";
-            out.members.clear();
-            AddNames(entry.gr_mem, out.members);
+            members.Add(entry.gr_mem);
             found = true;
         }
         return rc;
@@ -144,18 +179,21 @@ bool LookUpGroup(GroupEntry& out, Call call, bool* error = nullptr)
 bool IIdentitySource::ListAccounts(std::vector<AccountEntry>& accounts)
 {
     accounts.clear();
+    LookupBuffer buffer;
     // The entry's texts live in the buffer: copied out before it goes.
     return ReadWholeDatabase<passwd>(::setpwent, ::endpwent, ::getpwent_r, [&](const passwd& entry) {
         accounts.push_back(AccountEntry{entry.pw_uid, entry.pw_gid, entry.pw_name != nullptr ? entry.pw_name : ""});
-    });
+    }, buffer);
 }
 
 bool IIdentitySource::FindGroup(uint32_t gid, GroupEntry& out)
 {
     bool error = false;
     out = GroupEntry();
+    LookupBuffer buffer;
+    MemberNames members(out.members);
     if (!LookUpGroup(
-            out, [gid](group* entry, char* buffer, size_t size, group** result) { return ::getgrgid_r(gid, entry, buffer, size, result); },
+            out, members, buffer, [gid](group* entry, char* buffer, size_t size, group** result) { return ::getgrgid_r(gid, entry, buffer, size, result); },
             &error)) {
         // A lookup that failed is no answer: the group is there, who holds it is not known.
         out.gid = gid;
@@ -163,17 +201,117 @@ bool IIdentitySource::FindGroup(uint32_t gid, GroupEntry& out)
         return error;
     }
     std::vector<std::string> names{out.name};
-    AddEntriesOfTheSameGid(out, names);
-    AddShadowEntries(out, names);
+    AddEntriesOfTheSameGid(out, members, names, buffer);
+    AddShadowEntries(out, members, names, buffer);
     return true;
 }
 
 bool IIdentitySource::FindGroupNamed(const std::string& name, GroupEntry& out)
 {
-    return LookUpGroup(out, [&name](group* entry, char* buffer, size_t size, group** result) {
+    out = GroupEntry();
+    LookupBuffer buffer;
+    MemberNames members(out.members);
+    return LookUpGroup(out, members, buffer, [&name](group* entry, char* buffer, size_t size, group** result) {
         return ::getgrnam_r(name.c_str(), entry, buffer, size, result);
     });
 }
+
+int IIdentitySource::ReadNameServiceConfig(std::string& text)
+{
+    return settings::ReadTextFile("/etc/nsswitch.conf", text);
+}
+
+bool IIdentitySource::HasCompatDirectoryLines(const std::string& file)
+{
+    std::string text;
+    if (settings::ReadTextFile(file.c_str(), text, size_t{1} << 30) != 0)
+        return true;
+    for (size_t line = 0; line < text.size();) {
+        if (text[line] == '+' || text[line] == '-')
+            return true;
+        const size_t next = text.find('\n', line);
+        if (next == std::string::npos)
+            break;
+        line = next + 1;
+    }
+    return false;
+}
+
+namespace nameservice {
+
+namespace {
+
+// The databases whose sources tell which accounts there are and who holds a group, each with the file
+// its compatibility mode reads.
+constexpr struct
+{
+    std::string_view database;
+    const char* file;
+} kDatabases[] = {
+    {"passwd", "/etc/passwd"},
+    {"group", "/etc/group"},
+    {"gshadow", "/etc/gshadow"},
+    {"initgroups", "/etc/group"},
+};
+
+}  // namespace
+
+std::optional<std::string> WhyNotWhole(std::string_view config,
+                                       const std::function<bool(const std::string& file)>& compatDirectoryLines)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
+    while (!config.empty()) {
+        const size_t end = config.find('\n');
+        std::string_view line = config.substr(0, end);
+        config.remove_prefix(end == std::string_view::npos ? config.size() : end + 1);
+        line = line.substr(0, line.find('#'));
+        const size_t colon = line.find(':');
+        if (colon == std::string_view::npos)
+            continue;
+        const std::string_view name = platform::Trim(line.substr(0, colon));
+        const auto* known = std::find_if(std::begin(kDatabases), std::end(kDatabases),
+                                         [name](const auto& d) { return platform::EqualsNoCase(d.database, name); });
+        if (known == std::end(kDatabases))
+            continue;
+        // Services, each perhaps followed by what to do on its answers, in brackets.
+        for (std::string_view rest = line.substr(colon + 1);;) {
+            while (!rest.empty() && blank(rest.front()))
+                rest.remove_prefix(1);
+            if (rest.empty())
+                break;
+            if (rest.front() == '[') {
+                const size_t close = rest.find(']');
+                rest.remove_prefix(close == std::string_view::npos ? rest.size() : close + 1);
+                continue;
+            }
+            size_t stop = 0;
+            while (stop < rest.size() && !blank(rest[stop]) && rest[stop] != '[')
+                ++stop;
+            const std::string service(rest.substr(0, stop));
+            rest.remove_prefix(stop);
+            if (service == "files" || service == "systemd")
+                continue;
+            const std::string named = "/etc/nsswitch.conf names " + service + " for " + std::string(known->database);
+            if (service != "compat")
+                return named;
+            if (compatDirectoryLines(known->file))
+                return named + ", and " + known->file + " holds \"+\" or \"-\" lines, which draw on a directory service";
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> WhyNotWhole(IIdentitySource& source)
+{
+    std::string config;
+    if (const int rc = source.ReadNameServiceConfig(config); rc != 0)
+        return rc == ENOENT ? std::nullopt
+                            : std::optional<std::string>(std::string("/etc/nsswitch.conf, which names the sources of the user database, cannot be read: ") +
+                                                         std::strerror(rc));
+    return WhyNotWhole(config, [&source](const std::string& file) { return source.HasCompatDirectoryLines(file); });
+}
+
+}  // namespace nameservice
 
 uint32_t CSystemIdentitySource::GetEffectiveUid()
 {

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct UserIdentity
@@ -64,6 +67,13 @@ public:
     // name (that entry alone): true with the entry, false when the database has none.
     virtual bool FindGroup(uint32_t gid, GroupEntry& group);
     virtual bool FindGroupNamed(const std::string& name, GroupEntry& group);
+
+    // Where the databases come from: the text of /etc/nsswitch.conf, 0 or an errno value (ENOENT: there
+    // is none, and the C library reads the files alone).
+    virtual int ReadNameServiceConfig(std::string& text);
+    // Whether the file of a database in the files' compatibility mode (/etc/passwd, /etc/group) holds
+    // "+" or "-" lines, which draw entries from a directory service; true when it cannot be read.
+    virtual bool HasCompatDirectoryLines(const std::string& file);
 };
 
 // The system's identities: the process's credentials, /proc/self/loginuid and the user database.
@@ -76,6 +86,20 @@ public:
     int SetThreadFsIdentity(const ThreadFsIdentity& identity) override;
     bool IsInGroup(uint32_t gid) override;
 };
+
+namespace nameservice {
+
+// Why a pass over the accounts and groups may not be whole under the name-service configuration
+// config, or nothing when every source it names for the accounts and for who holds a group is local:
+// the files, the service manager's own users, or the files' compatibility mode without directory
+// lines (compatDirectoryLines(file) tells whether /etc/passwd or /etc/group holds them). A database
+// the configuration does not name reads the files alone.
+std::optional<std::string> WhyNotWhole(std::string_view config,
+                                       const std::function<bool(const std::string& file)>& compatDirectoryLines);
+// The same for the source's configuration, as read now.
+std::optional<std::string> WhyNotWhole(IIdentitySource& source);
+
+}  // namespace nameservice
 
 IIdentitySource& GetIdentitySource();
 // Installs source (not owned); NULL returns to the system's.

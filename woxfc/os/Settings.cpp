@@ -115,7 +115,8 @@ namespace {
 // in error and the reason in why, which does not name the path.
 int OpenAtPlace(const CTrustedPlace& place, int& error, std::string& why)
 {
-    const int fd = trustedpath::Open(place, O_RDONLY, why);
+    struct stat found {};
+    const int fd = trustedpath::Open(place, O_RDONLY, why, 0, &found);
     error = fd >= 0 ? 0 : errno;
     // A link whose end is gone is not "no file": whoever made the link meant something to be there
     // (a folder on a disk that is not mounted, say).
@@ -123,7 +124,7 @@ int OpenAtPlace(const CTrustedPlace& place, int& error, std::string& why)
         error = ENOLINK;
         why = "it is a link to a file that does not exist";
     } else if (error == EINVAL) {
-        why = "cannot read it: it is not a regular file";
+        why = "cannot read it: it " + trustedpath::NotRegular(found.st_mode);
     } else if (error != 0 && error != EPERM && error != ENOENT) {
         why = "cannot read it: " + why;
     }
@@ -430,17 +431,23 @@ CInlineString GetWindowsDirectory()
     return ConfigValueOr("Windows", "Directory", "C:\\WINDOWS");
 }
 
-std::optional<CInlineString> GetAdminGroupIfKnown()
+std::optional<CInlineString> GetAdminGroupIfKnown(std::string* unknown)
 {
     // Only root may name the group: a file the user owns would let them name their own. The way to it
     // trusts root and the user at work only: whether the login session's user is trusted on a way
     // depends on this very setting.
     const CInlineString path = GetConfigFile();
     std::string text;
+    std::string why;
     struct stat st {};
-    const int rc = ReadTrustedFile(path.GetText(), text, 1u << 20, &st, nullptr, trustedpath::kWithoutLogin);
-    if (rc != 0 && rc != ENOENT)
-        return std::nullopt;  // a file is there, but the group it may name cannot be read safely
+    const int rc = ReadTrustedFile(path.GetText(), text, 1u << 20, &st, &why, trustedpath::kWithoutLogin);
+    if (rc != 0 && rc != ENOENT) {
+        // A file is there, but the group it may name cannot be read safely.
+        if (unknown != nullptr)
+            *unknown = std::string(path.GetText()) + ", which names the administrators' group, is not used: " +
+                       (why.empty() ? std::string(std::strerror(rc)) : why);
+        return std::nullopt;
+    }
     if (rc == 0 && st.st_uid == 0) {
         const std::optional<std::string> value = FindProfileValue(text, "Access", "AdminGroup");
         if (value && !value->empty())

@@ -84,6 +84,7 @@ CInlineString GetWindowsDirectory();
 CInlineString GetAdminGroup();
 // The same, but nothing when a ruleboard.conf is there and cannot be read on a way that trusts root
 // and the user at work alone: the group it names is then unknown, and no one counts as one of it.
-std::optional<CInlineString> GetAdminGroupIfKnown();
+// *unknown then says which file was not used and why.
+std::optional<CInlineString> GetAdminGroupIfKnown(std::string* unknown = nullptr);
 
 }  // namespace settings

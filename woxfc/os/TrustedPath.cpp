@@ -11,7 +11,9 @@
 #include <grp.h>
 #include <pwd.h>
 #include <string_view>
+#include <linux/magic.h>
 #include <sys/fsuid.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -63,6 +65,32 @@ std::string OwnerAndMode(const struct stat& info)
     return "(owner " + std::to_string(info.st_uid) + (name.empty() ? "" : " " + name) + ", mode " + mode + ")";
 }
 
+// What a file of this mode is, for a refusal.
+const char* KindOf(mode_t mode)
+{
+    switch (mode & S_IFMT) {
+    case S_IFREG: return "a regular file";
+    case S_IFDIR: return "a folder";
+    case S_IFLNK: return "a link";
+    case S_IFIFO: return "a pipe";
+    case S_IFSOCK: return "a socket";
+    case S_IFCHR: return "a character device";
+    case S_IFBLK: return "a block device";
+    default: return "neither a file nor a folder";
+    }
+}
+
+// A descriptor's link in /proc (/proc/self/fd/0, where /dev/stdin leads) whose target has no path: its
+// text, as "pipe:[4711]" or "anon_inode:[eventfd]", names no entry to walk.
+bool IsNamelessTarget(int link, const std::string& target)
+{
+    const size_t colon = target.find(':');
+    if (target.empty() || target.front() == '/' || colon == std::string::npos || target.find('/') < colon)
+        return false;
+    struct statfs fs {};
+    return ::fstatfs(link, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
 std::string UserAndId(const std::string& name, uint32_t uid)
 {
     return (name.empty() ? "user" : name) + " (uid " + std::to_string(uid) + ")";
@@ -91,6 +119,7 @@ std::shared_ptr<CTrustedUsers> CTrustedUsers::Now(bool withLogin)
     auto users = std::make_shared<CTrustedUsers>();
     // setfsuid with an invalid id changes nothing and answers the current one.
     users->m_atWork = static_cast<uint32_t>(::setfsuid(static_cast<uid_t>(-1)));
+    users->m_withoutLogin = !withLogin;
     UserIdentity user;
     if (withLogin && GetIdentitySource().GetInteractiveUser(user) == 0)
         users->m_login = Login{user.uid, user.gid, user.name};
@@ -115,7 +144,7 @@ bool CTrustedUsers::LoginIsAdministrator()
         // session's user: whether that user is trusted is what is being decided. A file that cannot be
         // read so names a group no one can be sure of.
         GroupEntry admins;
-        const std::optional<CInlineString> name = settings::GetAdminGroupIfKnown();
+        const std::optional<CInlineString> name = settings::GetAdminGroupIfKnown(&m_adminGroupUnknown);
         const bool member =
             name && GetIdentitySource().FindGroupNamed(name->GetText(), admins) &&
             (admins.gid == m_login->gid || (!m_login->name.empty() && std::find(admins.members.begin(), admins.members.end(),
@@ -129,21 +158,28 @@ const CTrustedUsers::Accounts& CTrustedUsers::AllAccounts()
 {
     if (!m_accounts) {
         Accounts accounts;
-        std::vector<AccountEntry> list;
-        accounts.whole = GetIdentitySource().ListAccounts(list);
-        for (AccountEntry& account : list) {
+        accounts.whole = GetIdentitySource().ListAccounts(accounts.list);
+        accounts.byName.reserve(accounts.list.size());
+        for (const AccountEntry& account : accounts.list)
             accounts.byName.emplace(account.name, account.uid);
-            accounts.byPrimaryGroup.emplace(account.gid, std::move(account));
-        }
         m_accounts = std::move(accounts);
     }
     return *m_accounts;
 }
 
+std::string CTrustedUsers::LoginIsNoAdministrator()
+{
+    // A settings file that could not be used leaves the group unknown: say which, so that an
+    // administrator is not told they are none.
+    if (!LoginIsAdministrator() && !m_adminGroupUnknown.empty())
+        return ", the login session's user, who counts as no administrator: " + m_adminGroupUnknown;
+    return ", the login session's user, who is no administrator";
+}
+
 std::string CTrustedUsers::Holder(const std::string& name, uint32_t uid)
 {
     const bool login = m_login && uid == m_login->uid;
-    return UserAndId(name, uid) + (login ? ", the login session's user, who is no administrator" : "");
+    return UserAndId(name, uid) + (login ? LoginIsNoAdministrator() : "");
 }
 
 std::string CTrustedUsers::WhyNot(uint32_t uid)
@@ -151,7 +187,9 @@ std::string CTrustedUsers::WhyNot(uint32_t uid)
     const std::lock_guard<std::mutex> hold(m_lock);
     if (m_login && uid == m_login->uid)
         return "belongs to " + (m_login->name.empty() ? "user id " + std::to_string(uid) : m_login->name) +
-               ", the login session's user, who is no administrator";
+               LoginIsNoAdministrator();
+    if (m_withoutLogin)
+        return "belongs to neither root nor the user at work";
     return "belongs to none of root, the user at work and the login session's user";
 }
 
@@ -170,6 +208,12 @@ std::optional<std::string> CTrustedUsers::FindOtherHolder(uint32_t gid)
     if (!GetIdentitySource().FindGroup(gid, group))
         return "its group (gid " + std::to_string(gid) + ") is in no group entry, so who holds it cannot be told";
     const std::string named = "its group " + (group.name.empty() ? "" : group.name + " ") + "(gid " + std::to_string(gid) + ")";
+    // A directory service may hold accounts and members that no pass lists (one that is down ends the
+    // list early without an error): who holds the group is then not known.
+    if (!m_nameService)
+        m_nameService = nameservice::WhyNotWhole(GetIdentitySource());
+    if (*m_nameService)
+        return named + " may be held by accounts of a source the editor cannot list whole: " + **m_nameService;
     if (!group.whole)
         return named + " may be held by users the group database did not list: it could not be read whole";
     if (group.password)
@@ -186,10 +230,10 @@ std::optional<std::string> CTrustedUsers::FindOtherHolder(uint32_t gid)
             if (!TrustsLocked(account->second))
                 return named + " lists " + Holder(member, account->second);
     }
-    const auto [first, last] = accounts.byPrimaryGroup.equal_range(gid);
-    for (auto primary = first; primary != last; ++primary)
-        if (!TrustsLocked(primary->second.uid))
-            return named + " is the primary group of " + Holder(primary->second.name, primary->second.uid);
+    // A walk asks of few groups: a look through every account is no dearer than an index of them.
+    for (const AccountEntry& account : accounts.list)
+        if (account.gid == gid && !TrustsLocked(account.uid))
+            return named + " is the primary group of " + Holder(account.name, account.uid);
     return std::nullopt;
 }
 
@@ -421,6 +465,14 @@ private:
                 if (n <= 0 || static_cast<size_t>(n) >= target.size())
                     return Fail(EAGAIN, "the link " + path + " changed while it was read");
                 target.resize(static_cast<size_t>(n));
+                if (IsNamelessTarget(fd.Get(), target)) {
+                    // Only the kernel can follow it; what it leads to is told, nothing of it is used.
+                    struct stat end {};
+                    const CUniqueFd opened(::openat(top.fd.Get(), name.c_str(), O_PATH | O_CLOEXEC));
+                    const bool known = opened.Get() >= 0 && ::fstat(opened.Get(), &end) == 0;
+                    return Fail(EINVAL, "the link " + path + " leads to " + (known ? KindOf(end.st_mode) : "no file") +
+                                            (last ? ", not a regular file" : ", not a folder"));
+                }
                 if (target.front() == '/') {
                     if (const int rc = Begin(true); rc != 0)
                         return rc;
@@ -501,9 +553,29 @@ int Follow(CTrustedPlace& place, std::string& reason)
     return rc;
 }
 
-int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode)
+std::string NotRegular(mode_t mode)
+{
+    return std::string("is ") + KindOf(mode) + ", not a regular file";
+}
+
+int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode, struct stat* found)
 {
     const std::string path = place.Path();
+    // Opening a device can act on it (a tape rewinds, a modem line drops): what is no regular file is
+    // refused unopened. The opened file is checked again below, as the entry may change meanwhile.
+    const auto refuseKind = [&](const struct stat& info) {
+        if (!TrustedEntry(place, info, reason)) {
+            errno = EPERM;
+            return -1;
+        }
+        reason = path + " " + NotRegular(info.st_mode);
+        if (found != nullptr)
+            *found = info;
+        errno = EINVAL;
+        return -1;
+    };
+    if (struct stat entry {}; place.StatEntry(entry) && !S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode))
+        return refuseKind(entry);
     const int fd = ::openat(place.Folder(), place.Name().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
     if (fd < 0) {
         const int error = errno;
@@ -529,16 +601,9 @@ int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode
         return -1;
     }
     // Another user's entry is named as such first, whatever it is.
-    if (!TrustedEntry(place, info, reason)) {
+    if (!TrustedEntry(place, info, reason) || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        errno = EPERM;
-        return -1;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        reason = path + " is not a regular file";
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
+        return refuseKind(info);
     }
     return fd;
 }

@@ -4,7 +4,9 @@
 // impersonating) or the user of the login session when that user is an administrator (root, or of
 // [Access] AdminGroup). No folder on the way may be written by anyone else unless it is sticky, and
 // in such a shared folder only a trusted user's entry is used. "Anyone else" counts a folder's group
-// whole: every member it lists and every account whose primary group it is.
+// whole: every member it lists and every account whose primary group it is. That count is made only
+// where the user and group databases can be listed whole (every source /etc/nsswitch.conf names for
+// them is local); elsewhere a folder its group may write counts as written by others.
 //
 // The walk ends with a descriptor of the last folder and the last name. Every later step (open,
 // lock, temporary file, backup, rename, clean-up, folder flush) goes through that descriptor, so a
@@ -19,6 +21,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
+#include <vector>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -80,12 +84,13 @@ private:
     struct Accounts
     {
         bool whole = false;  // every account was read
-        // Every account, by name and by primary group: a name may stand for several accounts.
-        std::multimap<std::string, uint32_t> byName;
-        std::multimap<uint32_t, AccountEntry> byPrimaryGroup;
+        // Every account in the database's order, and their ids by name: a name may stand for several.
+        std::vector<AccountEntry> list;
+        std::unordered_multimap<std::string, uint32_t> byName;
     };
 
     bool LoginIsAdministrator();  // under m_lock
+    std::string LoginIsNoAdministrator();  // under m_lock, for a refusal: ", the login session's user, who ..."
     const Accounts& AllAccounts();  // under m_lock
     bool TrustsLocked(uint32_t uid);
     std::string Holder(const std::string& name, uint32_t uid);  // under m_lock, for a refusal
@@ -93,9 +98,12 @@ private:
 
     std::mutex m_lock;
     uint32_t m_atWork = 0;
+    bool m_withoutLogin = false;  // the login session's user was left out on purpose
     std::optional<Login> m_login;
     std::optional<bool> m_loginAdministrator;
+    std::string m_adminGroupUnknown;  // why the administrators' group is not known, when it is not
     std::optional<Accounts> m_accounts;
+    std::optional<std::optional<std::string>> m_nameService;  // why the databases may not be whole
     std::map<uint32_t, std::optional<std::string>> m_groups;
 };
 
@@ -153,14 +161,19 @@ enum Flags
 // Walks path. 0 with the place; otherwise an errno value with the reason naming the folder or link
 // (its owner and mode when it was refused): EPERM refused by the rule, ENOENT a folder on the way is
 // missing, ENOLINK a link on the way leads to nothing, ELOOP too many links, ENOTDIR a name on the way
-// is no folder, EISDIR the path names a folder. A missing last name is no error: a file may be made.
+// is no folder, EISDIR the path names a folder, EINVAL a descriptor's link in /proc leads to what has
+// no name (a pipe, a socket: /dev/stdin of a pipeline). A missing last name is no error: a file may be made.
 int Walk(const std::string& path, int flags, CTrustedPlace& place, std::string& reason);
 // Follows the place's name while it is a link, under the same rule.
 int Follow(CTrustedPlace& place, std::string& reason);
 // Opens the file under the place's name: never through a link, non-blocking (a FIFO cannot stall
-// it), only a regular file, and in a shared folder only a trusted user's file. A descriptor, or -1
-// with errno (ENOENT: nothing there) and the reason.
-int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode = 0600);
+// it), only a regular file (anything else, a device among them, is not even opened), and in a shared
+// folder only a trusted user's file. A descriptor, or -1 with errno (ENOENT: nothing there; EINVAL:
+// no regular file, its status in *found when given) and the reason.
+int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode = 0600, struct stat* found = nullptr);
+// What a refusal says of an entry that is no regular file, after its name: "is a pipe, not a regular
+// file".
+std::string NotRegular(mode_t mode);
 // 0 when the place's name may be used (replaced, removed): nothing is there, the folder is not
 // shared, or the entry belongs to a trusted user; else EPERM with the reason.
 int JudgeEntry(const CTrustedPlace& place, std::string& reason);
