@@ -5,10 +5,14 @@
 #    group file), or root's group held so, is refused; the private group of an administrator alone
 #    stays usable;
 #  - the login session's user is trusted only as an administrator (of the sudo group);
-#  - the sealing tool reads its input the trusted way.
+#  - the sealing tool reads its input the trusted way;
+#  - a group's holders are counted only where no directory service is named for the accounts or groups
+#    (each such case in a private mount namespace over /etc/nsswitch.conf);
+#  - a refusal caused by the settings file names it.
 # Every refusal names its cause, and no file is changed by a refused run. Needs root, the account
 # tools and a login session's user that this process may set (/proc/self/loginuid); otherwise it says
-# what is missing and exits 77 (skipped).
+# what is missing and exits 77 (skipped). What the machine's own accounts or name service would decide
+# otherwise is checked first: on such a machine that case is skipped, saying why.
 set -euo pipefail
 build=$1
 plain=$2
@@ -20,6 +24,34 @@ for tool in useradd userdel usermod groupadd groupdel getent; do
 done
 getent group sudo >/dev/null || skip "there is no sudo group"
 sh -c 'echo 0 >/proc/self/loginuid' 2>/dev/null || skip "this process cannot set its login session's user"
+
+# The sources the machine names for its accounts and groups, other than the local ones: where there
+# are some, every group-writable folder is refused whatever its group holds, so the test runs in a
+# private mount namespace whose /etc/nsswitch.conf names the files alone.
+directory_sources() {
+  sed -e 's/#.*//' -e 's/\[[^]]*\]//g' /etc/nsswitch.conf 2>/dev/null |
+    awk -F: 'tolower($1) ~ /^[ \t]*(passwd|group|gshadow|initgroups)[ \t]*$/ {
+      n = split($2, s, /[ \t]+/)
+      for (i = 1; i <= n; i++) if (s[i] != "" && s[i] != "files" && s[i] != "systemd") print s[i] }' |
+    while read -r source; do
+      if [ "$source" != compat ] || grep -q '^[+-]' /etc/passwd /etc/group; then echo "$source"; fi
+    done
+}
+if [ -z "${RBT_LOCAL_NAMES:-}" ] && [ -n "$(directory_sources)" ]; then
+  local_conf=$(mktemp)
+  printf 'passwd: files\ngroup: files\ngshadow: files\n' >"$local_conf"
+  echo "the machine names $(directory_sources | tr '\n' ' ')for its accounts: running over /etc/nsswitch.conf naming the files alone"
+  RBT_LOCAL_NAMES=1 exec unshare -m --propagation private sh -c \
+    'mount --bind "$0" /etc/nsswitch.conf && exec bash "$@"' "$local_conf" "$0" "$@" ||
+    skip "the machine names a directory service for its accounts, and no private mount namespace can be made"
+fi
+namespaces=1
+unshare -m --propagation private true 2>/dev/null || namespaces=0
+
+# Whether root's group is held by anyone but root on this machine: an account other than root with
+# it as primary group, or a member listed.
+root_group_holders=$( { getent passwd | awk -F: '$4 == 0 && $3 != 0 {print $1}'; getent group 0 | cut -d: -f4 | tr ',' '\n'; } |
+  { grep -v -e '^$' -e '^root$' || true; } | tr '\n' ' ')
 
 names=(rbt-mate rbt-rootgrp rbt-other rbt-plain rbt-admin)
 groups=(rbt-twin rbt-team)
@@ -66,11 +98,14 @@ place() {
   chmod "$4" "$1"
 }
 # editor LOGIN PROFILE: the installed editor, as root in LOGIN's session, opens PROFILE and ends; its
-# exit code, with what it said in $scratch/err.
+# exit code, with what it said in $scratch/err. With $nss set, it runs in a private mount namespace
+# whose /etc/nsswitch.conf is that file.
+nss=
 editor() {
   sed -i "s|^ProfilePath=.*|ProfilePath=$2|" "$prefix/policycfg.ini"
-  local code=0
-  RULEBOARD_EXIT_AFTER_LOAD=1 QT_QPA_PLATFORM=offscreen \
+  local code=0 namespace=()
+  [ -z "$nss" ] || namespace=(unshare -m --propagation private sh -c 'mount --bind "$0" /etc/nsswitch.conf && exec "$@"' "$nss")
+  RULEBOARD_EXIT_AFTER_LOAD=1 QT_QPA_PLATFORM=offscreen "${namespace[@]}" \
     sh -c 'echo "$1" >/proc/self/loginuid && exec "$2"' sh "$(uid "$1")" "$prefix/ruleboard" 2>"$scratch/err" || code=$?
   return $code
 }
@@ -106,6 +141,26 @@ sed -i "s|^File=.*|File=$scratch/registry|" "$prefix/ruleboard.conf"
 # file only, and a group password each let another user write the folder.
 userdel rbt-mate
 opened "the administrator's private group alone" "$team/profile.dat"
+
+# A directory service named for the accounts or the groups may hold accounts no pass lists (one that is
+# down ends the list early, without an error): the same folder is then refused, saying why. The
+# service manager's own users beside the files keep it usable.
+if [ "$namespaces" = 1 ]; then
+  printf 'passwd: files ldap\ngroup: files\n' >"$scratch/nss-passwd"
+  printf 'passwd: files systemd\ngroup: files [NOTFOUND=return] sss\n' >"$scratch/nss-group"
+  printf 'passwd: files systemd\ngroup: files systemd\ngshadow: files\n' >"$scratch/nss-local"
+  nss=$scratch/nss-passwd
+  refused "a directory service named for the accounts" "$team/profile.dat" \
+    "the folder $team (owner $(uid rbt-admin) rbt-admin, mode 2775)$others: its group rbt-admin (gid $(gid rbt-admin)) may be held by accounts of a source the editor cannot list whole: /etc/nsswitch.conf names ldap for passwd"
+  nss=$scratch/nss-group
+  refused "a directory service named for the groups" "$team/profile.dat" \
+    "may be held by accounts of a source the editor cannot list whole: /etc/nsswitch.conf names sss for group"
+  nss=$scratch/nss-local
+  opened "the files and the service manager's users" "$team/profile.dat"
+  nss=
+else
+  echo "skipped: the name-service cases, as no private mount namespace can be made"
+fi
 groupadd -o -g "$(gid rbt-admin)" rbt-twin
 usermod -a -G rbt-twin rbt-other
 refused "a second group entry with the same gid" "$team/profile.dat" \
@@ -126,8 +181,14 @@ refused "a group with a password" "$scratch/team/profile.dat" \
 
 rootgroup=$scratch/root-group
 place "$rootgroup" root root 0775
-refused "root's group as another account's primary group" "$rootgroup/profile.dat" \
-  "the folder $rootgroup (owner 0 root, mode 0775)$others: its group root (gid 0) is the primary group of rbt-rootgrp (uid $(uid rbt-rootgrp))"
+if [ -z "$root_group_holders" ]; then
+  refused "root's group as another account's primary group" "$rootgroup/profile.dat" \
+    "the folder $rootgroup (owner 0 root, mode 0775)$others: its group root (gid 0) is the primary group of rbt-rootgrp (uid $(uid rbt-rootgrp))"
+else
+  # The machine's own holder may be named first.
+  refused "root's group as another account's primary group" "$rootgroup/profile.dat" \
+    "the folder $rootgroup (owner 0 root, mode 0775)$others: its group root (gid 0) "
+fi
 
 # The login session's user who is no administrator: that user's folder in a shared folder, and a link
 # of theirs to a folder only root may enter.
@@ -183,11 +244,32 @@ seal_refused "input through another user's link" rbt-admin "$shared/secret.xml" 
   "cannot read $shared/secret.xml: the link $shared/secret.xml (owner $(uid rbt-other) rbt-other, mode 0777) $whom"
 seal rbt-admin "$scratch/root-only/secret.xml" "$scratch/root-only/live.dat" || fail "root's own text was not sealed ($(cat "$scratch/err"))"
 
+# A settings file reached through the login user's own link cannot name the administrators' group
+# (whether that user is trusted is what it decides): the refusal names the file and why, not "no
+# administrator" alone, though rbt-admin is of sudo.
+ln -s "$prefix" "$shared/admin-program"
+chown -h rbt-admin:rbt-admin "$shared/admin-program"
+seal_conf() {
+  local code=0
+  sh -c 'echo "$1" >/proc/self/loginuid && exec "$2" "$3" "$4" "$5"' sh "$(uid rbt-admin)" "$prefix/ruleboard-seal" \
+    "$shared/admin-program/ruleboard.conf" "$plain" "$scratch/root-only/conf.dat" 2>"$scratch/err" || code=$?
+  return $code
+}
+link_named="the link $shared/admin-program (owner $(uid rbt-admin) rbt-admin, mode 0777)"
+if seal_conf; then fail "a settings file through the login user's link was used"; fi
+grep -qF -- "$link_named belongs to rbt-admin, the login session's user, who counts as no administrator: $shared/admin-program/ruleboard.conf, which names the administrators' group, is not used: $link_named belongs to neither root nor the user at work" "$scratch/err" ||
+  fail "the refusal of a settings file through the login user's link does not name it and why ($(cat "$scratch/err"))"
+[ ! -e "$scratch/root-only/conf.dat" ] || fail "a settings file through the login user's link: the output was written"
+
 # What stays usable: the administrator's private group once no one else has it, root's group held by
 # root alone, and the folder of a login user who is an administrator.
 userdel rbt-rootgrp
 login=rbt-admin
-opened "root's group alone" "$rootgroup/profile.dat"
+if [ -z "$root_group_holders" ]; then
+  opened "root's group alone" "$rootgroup/profile.dat"
+else
+  echo "skipped: root's group alone, as this machine's root group is also held by $root_group_holders"
+fi
 usermod -a -G sudo rbt-plain
 login=rbt-plain
 opened "the folder of a login user who is an administrator" "$shared/plain/profile.dat"

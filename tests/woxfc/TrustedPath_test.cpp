@@ -119,6 +119,10 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
     ASSERT_EQ(::chown((shared + "/planted").c_str(), kOther, kOther), 0);
     ASSERT_EQ(::chmod((shared + "/planted").c_str(), 0644), 0);
     const std::string whom = "belongs to none of root, the user at work and the login session's user";
+    // Who holds nogroup is the machine's own: the account it names, or a directory service it names.
+    const std::optional<std::string> directory = nameservice::WhyNotWhole(GetIdentitySource());
+    const std::string nogroupHeld =
+        directory ? "may be held by accounts of a source the editor cannot list whole: " + *directory : "is the primary group of ";
     const struct
     {
         std::string path;
@@ -134,7 +138,7 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
         {base.Path("open/p.dat"),
          "the folder " + base.Path("open") + " (owner 0 root, mode 0777) may be written by other users and is not sticky", 0},
         {base.Path("group/p.dat"),
-         "the folder " + base.Path("group") + " (owner 0 root, mode 0775) may be written by other users and is not sticky: its group nogroup (gid 65534) is the primary group of ", 0},
+         "the folder " + base.Path("group") + " (owner 0 root, mode 0775) may be written by other users and is not sticky: its group nogroup (gid 65534) " + nogroupHeld, 0},
         {shared + "/theirs/p.dat", "the link " + shared + "/theirs (owner 65534 nobody, mode 0777) " + whom, 0},
         {shared + "/ours/p.dat", "", 0},
         {shared + "/planted", "the file " + shared + "/planted (owner 65534 nobody, mode 0644) in the shared folder " + shared + " " + whom, 0},
@@ -152,7 +156,7 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
                 ::close(fd);
         }
         EXPECT_EQ(opened, c.refusal.empty() ? 0 : EPERM) << c.path;
-        // Who holds nogroup is the system's own: the refusal is matched up to the account it names.
+        // The account that holds nogroup is matched up to its name.
         EXPECT_EQ(reason.substr(0, c.refusal.ends_with(" of ") ? c.refusal.size() : std::string::npos),
                   c.refusal.empty() ? reason : c.refusal) << c.path;
     }
