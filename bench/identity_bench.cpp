@@ -198,12 +198,15 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(folder);
 
     if (check) {
-        // Linear: its instructions grow as the members do (about 4,200 a member); its time grows a
-        // little faster, as its tables of 100,000 names outgrow the processor's caches where the floor
-        // only streams the files. A search of the names gathered for each new one grew with the square.
+        // Linear: its instructions grow as the members do (about 4,200 a member, callgrind with
+        // --once); its time grows a little faster, as its tables of 100,000 names and accounts outgrow
+        // the processor's caches where the floor only streams the files. A search of the names gathered
+        // for each new one grew with the square (exponent 2). The tables (each name made unique, each
+        // member looked up among the accounts) are work the floor does not do: about five times its
+        // time at 100,000.
         bench::Goal("growth beyond the floor's, 1,000 to 100,000 members",
-                    bench::Growth(ratios.front(), ratios.back(), double(sizes.front()), double(sizes.back())), 1.2);
-        bench::Goal("who holds a group of 100,000, against its floor", ratios.back(), 5.0);
+                    bench::Growth(ratios.front(), ratios.back(), double(sizes.front()), double(sizes.back())), 1.25);
+        bench::Goal("who holds a group of 100,000, against its floor", ratios.back(), 6.0);
         return bench::AllMet() ? 0 : 1;
     }
     return 0;

@@ -25,28 +25,38 @@ done
 getent group sudo >/dev/null || skip "there is no sudo group"
 sh -c 'echo 0 >/proc/self/loginuid' 2>/dev/null || skip "this process cannot set its login session's user"
 
-# The sources the machine names for its accounts and groups, other than the local ones: where there
-# are some, every group-writable folder is refused whatever its group holds, so the test runs in a
-# private mount namespace whose /etc/nsswitch.conf names the files alone.
+# The sources the machine names for its accounts and groups, other than the local ones (read as the C
+# library reads the file: a database's name ends at a blank or a colon).
 directory_sources() {
   sed -e 's/#.*//' -e 's/\[[^]]*\]//g' /etc/nsswitch.conf 2>/dev/null |
-    awk -F: 'tolower($1) ~ /^[ \t]*(passwd|group|gshadow|initgroups)[ \t]*$/ {
-      n = split($2, s, /[ \t]+/)
-      for (i = 1; i <= n; i++) if (s[i] != "" && s[i] != "files" && s[i] != "systemd") print s[i] }' |
+    awk '{ gsub(/:/, " ") } tolower($1) ~ /^(passwd|group|gshadow|initgroups)$/ {
+      for (i = 2; i <= NF; i++) if ($i != "files" && $i != "systemd") print $i }' |
     while read -r source; do
-      if [ "$source" != compat ] || grep -q '^[+-]' /etc/passwd /etc/group; then echo "$source"; fi
+      if [ "$source" != compat ] || grep -q '^[[:space:]]*[+-]' /etc/passwd /etc/group; then echo "$source"; fi
     done
 }
-if [ -z "${RBT_LOCAL_NAMES:-}" ] && [ -n "$(directory_sources)" ]; then
-  local_conf=$(mktemp)
-  printf 'passwd: files\ngroup: files\ngshadow: files\n' >"$local_conf"
-  echo "the machine names $(directory_sources | tr '\n' ' ')for its accounts: running over /etc/nsswitch.conf naming the files alone"
-  RBT_LOCAL_NAMES=1 exec unshare -m --propagation private sh -c \
-    'mount --bind "$0" /etc/nsswitch.conf && exec bash "$@"' "$local_conf" "$0" "$@" ||
-    skip "the machine names a directory service for its accounts, and no private mount namespace can be made"
-fi
+
+# The accounts are made in a private mount namespace over a copy of /etc, so the machine's own user
+# database is never changed; where the machine names a directory service for its accounts (every
+# group-writable folder would then be refused whatever its group holds), the copy names the files
+# alone. Without such a namespace the accounts are made in /etc and removed after.
 namespaces=1
 unshare -m --propagation private true 2>/dev/null || namespaces=0
+if [ -z "${RBT_PRIVATE_ETC:-}" ] && [ "$namespaces" = 1 ]; then
+  copy=$(mktemp -d)
+  cp -a /etc "$copy/etc"
+  if [ -n "$(directory_sources)" ]; then
+    echo "the machine names $(directory_sources | tr '\n' ' ')for its accounts: the copy of /etc names the files alone"
+    printf 'passwd: files\ngroup: files\ngshadow: files\n' >"$copy/etc/nsswitch.conf"
+  fi
+  code=0
+  RBT_PRIVATE_ETC=1 unshare -m --propagation private sh -c 'mount --bind "$0/etc" /etc && exec bash "$@"' "$copy" "$0" "$@" ||
+    code=$?
+  rm -rf "$copy"
+  exit "$code"
+fi
+[ "$namespaces" = 1 ] || [ -z "$(directory_sources)" ] ||
+  skip "the machine names a directory service for its accounts, and no private mount namespace can be made"
 
 # Whether root's group is held by anyone but root on this machine: an account other than root with
 # it as primary group, or a member listed.
@@ -64,8 +74,19 @@ remove_accounts() {
     if getent group "$name" >/dev/null; then groupdel "$name" >/dev/null 2>&1 || true; fi
   done
 }
+# Whatever could not be removed is said, and fails the test.
+clean_up() {
+  remove_accounts
+  rm -rf "$scratch"
+  local left
+  left=$(getent passwd | cut -d: -f1 | grep '^rbt-' || true; getent group | cut -d: -f1 | grep '^rbt-' || true)
+  if [ -n "$left" ]; then
+    echo "FAIL: these accounts or groups could not be removed: $(echo $left)" >&2
+    exit 1
+  fi
+}
 scratch=$(mktemp -d)
-trap 'remove_accounts; rm -rf "$scratch"' EXIT
+trap clean_up EXIT
 remove_accounts
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }

@@ -117,20 +117,41 @@ refused_way "a device as input" /dev/null "$scratch/guarded/q.dat" "$scratch/gua
 # Only a file is replaced: a FIFO or a device named as OUT stays as it is.
 mkfifo "$scratch/guarded/out.fifo"
 refused_way "a FIFO as output" "$scratch/good.xml" "$scratch/guarded/out.fifo" "$scratch/guarded/out.fifo.bak" \
-  "$scratch/guarded/out.fifo is a pipe, not a regular file: only a file is replaced"
+  "$scratch/guarded/out.fifo: it is a pipe, not a regular file: only a file is replaced"
 [ -p "$scratch/guarded/out.fifo" ] || fail "a FIFO as output: the FIFO was replaced"
 refused_way "a device as output" "$scratch/good.xml" /dev/null "$scratch/guarded/q.dat" \
-  "/dev/null is a character device, not a regular file: only a file is replaced"
+  "/dev/null: it is a character device, not a regular file: only a file is replaced"
 if command -v python3 >/dev/null; then
   python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$scratch/guarded/in.sock"
   refused_way "a socket as input" "$scratch/guarded/in.sock" "$scratch/guarded/q.dat" "$scratch/guarded/q.dat" \
     "cannot read $scratch/guarded/in.sock: it is a socket, not a regular file"
   refused_way "a socket as output" "$scratch/good.xml" "$scratch/guarded/in.sock" "$scratch/guarded/in.sock.bak" \
-    "$scratch/guarded/in.sock is a socket, not a regular file: only a file is replaced"
+    "$scratch/guarded/in.sock: it is a socket, not a regular file: only a file is replaced"
+  # What has no name in any folder behind /dev/stdin: a file in memory, a deleted file.
+  for form in memfd deleted; do
+    python3 - "$seal" "$conf" "$scratch/good.xml" "$scratch/guarded/q.dat" "$form" 2>"$scratch/err" <<'PY' && rc=0 || rc=$?
+import os, subprocess, sys
+seal, conf, text, out, form = sys.argv[1:]
+if form == "memfd":
+    fd = os.memfd_create("profile")
+else:
+    fd = os.open(out + ".gone", os.O_RDWR | os.O_CREAT, 0o600)
+    os.unlink(out + ".gone")
+os.write(fd, open(text, "rb").read())
+os.lseek(fd, 0, 0)
+sys.exit(subprocess.run([seal, conf, "/dev/stdin", out], stdin=fd, timeout=10).returncode)
+PY
+    [ "$rc" = 1 ] || fail "a $form file as input: exit $rc, expected 1"
+    grep -qE -- "^ruleboard-seal: cannot read /dev/stdin: the link /proc/[0-9]+/fd/0 leads to .* \(deleted\), which is no file in any folder\$" "$scratch/err" ||
+      fail "a $form file as input: message '$(cat "$scratch/err")'"
+    [ ! -e "$scratch/guarded/q.dat" ] || fail "a $form file as input: the output was written"
+  done
+else
+  echo "skipped: the socket, memfd and deleted-file cases, as python3 is not installed"
 fi
 
 # A pipe as /dev/stdin or /dev/stdout has no name to walk: refused as a pipe, for input and output
-# alike, and nothing is written; a FIFO given as /dev/stdin is named by its own path and refused.
+# alike, and nothing is written. A FIFO given as /dev/stdin is walked by its path and refused as a pipe.
 rc=0
 timeout 10 "$seal" "$conf" /dev/stdin "$scratch/guarded/piped.dat" <"$scratch/guarded/fifo.xml" 2>"$scratch/err" &
 exec 3>"$scratch/guarded/fifo.xml"

@@ -912,6 +912,14 @@ TEST_F(CryptFileTest, LoadReportsWhichFileItReadAndWhatLayUnderTheName)
     EXPECT_EQ(out, "unchanged");
     EXPECT_EQ(report.reason, m_path + " cannot be deciphered with the configured pass phrase, or is damaged; " +
                                  m_bak + " does not exist");
+
+    // A link to nothing under the name is told as such: a file was meant to be there.
+    WriteBytes(m_bak, good);
+    ::unlink(m_path.c_str());
+    ASSERT_EQ(::symlink((m_dir + "/gone.dat").c_str(), m_path.c_str()), 0);
+    ASSERT_EQ(CryptFile::Load(kPhrase, m_path.c_str(), out, nullptr, &report), 0);
+    EXPECT_TRUE(report.fromBackup);
+    EXPECT_EQ(report.reason, m_path + " is a link to a file that does not exist");
 }
 
 // A file is checked by its size and header before it is read, and a padded one is refused: nothing of

@@ -188,6 +188,7 @@ public:
     {
         return Find([gid](const GroupEntry& g) { return g.gid == gid; }, group);
     }
+    bool FindGroupEntry(uint32_t gid, GroupEntry& group) override { return FindGroup(gid, group); }
     bool FindGroupNamed(const std::string& name, GroupEntry& group) override
     {
         return Find([&name](const GroupEntry& g) { return g.name == name; }, group);
@@ -197,9 +198,10 @@ public:
         text = nameService;
         return 0;
     }
-    bool HasCompatDirectoryLines(const std::string& file) override
+    CompatLines CompatLinesOf(const std::string& file) override
     {
-        return std::find(compatDirectoryLines.begin(), compatDirectoryLines.end(), file) != compatDirectoryLines.end();
+        const bool directory = std::find(compatDirectoryLines.begin(), compatDirectoryLines.end(), file) != compatDirectoryLines.end();
+        return directory ? CompatLines::kDirectory : CompatLines::kLocal;
     }
     int passes = 0;           // how often the accounts were read
     bool brokenPass = false;  // the pass over the accounts fails before its end

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <grp.h>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -111,7 +112,7 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
     Make(shared + "/mine", 0755, 0, 0);
     Make(shared + "/evil", 0755, kOther, kOther);
     Make(base.Path("open"), 0777, 0, 0);
-    Make(base.Path("group"), 0775, 0, kOther);    // nogroup: the primary group of nobody at least
+    Make(base.Path("group"), 0775, 0, kOther);    // nogroup: held by nobody at least
     Make(base.Path("guarded"), 0700, 0, 0);
     Link(base.Path("guarded"), shared + "/theirs", kOther);
     Link(base.Path("guarded"), shared + "/ours", 0);
@@ -119,10 +120,10 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
     ASSERT_EQ(::chown((shared + "/planted").c_str(), kOther, kOther), 0);
     ASSERT_EQ(::chmod((shared + "/planted").c_str(), 0644), 0);
     const std::string whom = "belongs to none of root, the user at work and the login session's user";
-    // Who holds nogroup is the machine's own: the account it names, or a directory service it names.
-    const std::optional<std::string> directory = nameservice::WhyNotWhole(GetIdentitySource());
-    const std::string nogroupHeld =
-        directory ? "may be held by accounts of a source the editor cannot list whole: " + *directory : "is the primary group of ";
+    // Who holds gid 65534 (nogroup on Debian) is the machine's own: the refusal is matched up to the
+    // group's name, and what follows (an account, a member, a directory service) is the machine's.
+    const group* other = ::getgrgid(kOther);
+    const std::string otherGroup = other != nullptr && other->gr_name != nullptr ? std::string(other->gr_name) + " " : "";
     const struct
     {
         std::string path;
@@ -138,7 +139,7 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
         {base.Path("open/p.dat"),
          "the folder " + base.Path("open") + " (owner 0 root, mode 0777) may be written by other users and is not sticky", 0},
         {base.Path("group/p.dat"),
-         "the folder " + base.Path("group") + " (owner 0 root, mode 0775) may be written by other users and is not sticky: its group nogroup (gid 65534) " + nogroupHeld, 0},
+         "the folder " + base.Path("group") + " (owner 0 root, mode 0775) may be written by other users and is not sticky: its group " + otherGroup + "(gid 65534) ", 0},
         {shared + "/theirs/p.dat", "the link " + shared + "/theirs (owner 65534 nobody, mode 0777) " + whom, 0},
         {shared + "/ours/p.dat", "", 0},
         {shared + "/planted", "the file " + shared + "/planted (owner 65534 nobody, mode 0644) in the shared folder " + shared + " " + whom, 0},
@@ -156,8 +157,7 @@ TEST(TrustedPath, OnlyTrustedUsersFoldersAndLinksAreOnTheWay)
                 ::close(fd);
         }
         EXPECT_EQ(opened, c.refusal.empty() ? 0 : EPERM) << c.path;
-        // The account that holds nogroup is matched up to its name.
-        EXPECT_EQ(reason.substr(0, c.refusal.ends_with(" of ") ? c.refusal.size() : std::string::npos),
+        EXPECT_EQ(reason.substr(0, c.refusal.ends_with(") ") ? c.refusal.size() : std::string::npos),
                   c.refusal.empty() ? reason : c.refusal) << c.path;
     }
 
@@ -357,8 +357,23 @@ TEST(TrustedPath, WhoHoldsAGroupAndWhetherTheLoginUserIsTrustedComeFromTheUserDa
         "(mode 0620; only its owner may write it)"))
         << trustedpath::CTrustedUsers::Now()->WhyNot(kAlice);
     ASSERT_EQ(::chmod(folder.Path("ruleboard.conf").c_str(), 0600), 0);
-    if (::geteuid() == 0) {
+    // The editor's own user's file, not root's, is read, but only root's may name the group: for carol,
+    // of no administrators' group, the refusal says the file's group was not used.
+    const auto ownFileNamed = [&folder] {
+        FakeUsers users;
+        BaseDatabase(users);
+        users.login = UserIdentity{kCarol, kCarol, "carol", ""};
+        const std::string why = trustedpath::CTrustedUsers::Now()->WhyNot(kCarol);
+        return why == "belongs to carol, the login session's user, who counts as no administrator: " + folder.Path("ruleboard.conf") +
+                          ", which names the administrators' group, is not used for it: it belongs to user id " +
+                          std::to_string(::geteuid()) + ", and only root's file may name the group (the default sudo holds)";
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(ownFileNamed());
+    } else {
         ASSERT_EQ(::chown(folder.Path("ruleboard.conf").c_str(), kOther, kOther), 0);
+        EXPECT_EQ(platformtest::RunAsUser(kOther, [&] { return ownFileNamed() ? 0 : 1; }), 0);
+        // Root's editor does not read another user's file at all.
         EXPECT_TRUE(trustedpath::CTrustedUsers::Now()->WhyNot(kAlice).ends_with(
             "ruleboard.conf, which names the administrators' group, is not used: it belongs to user id 65534 (it must "
             "belong to root or to the user the editor runs as)"))
@@ -398,13 +413,46 @@ TEST(NameService, APassIsWholeOnlyWhereEverySourceOfAccountsAndGroupsIsLocal)
         {"passwd: files\ngroup: compat\n", {"/etc/group"},
          names + "compat for group, and /etc/group holds \"+\" or \"-\" lines, which draw on a directory service"},
         {"passwd: files\ngroup: files\n", {"/etc/passwd", "/etc/group"}, std::nullopt},
+        // Read as the C library reads them: a name ends at a blank or a colon.
+        {"passwd ldap\n", {}, names + "ldap for passwd"},
+        {"  group\tsss # directory\n", {}, names + "sss for group"},
+        {"passwd files: ldap\n", {}, names + "files: for passwd"},  // no service of that name
+        {"passwd:: files\n", {}, std::nullopt},
+        {"passwd: files\npasswd: files ldap\n", {}, names + "ldap for passwd"},
+        {"passwd: files [NOTFOUND=return ldap\n", {}, std::nullopt},
+        {"passwdx: ldap\ngroups: ldap\n", {}, std::nullopt},
     };
     for (const auto& c : cases) {
         const auto compat = [&c](const std::string& file) {
-            return std::find(c.compatDirectoryLines.begin(), c.compatDirectoryLines.end(), file) != c.compatDirectoryLines.end();
+            const bool directory =
+                std::find(c.compatDirectoryLines.begin(), c.compatDirectoryLines.end(), file) != c.compatDirectoryLines.end();
+            return directory ? CompatLines::kDirectory : CompatLines::kLocal;
         };
         EXPECT_EQ(nameservice::WhyNotWhole(c.config, compat), c.whyNot) << c.config;
     }
+
+    EXPECT_EQ(nameservice::WhyNotWhole("group: compat\n", [](const std::string&) { return CompatLines::kUnreadable; }),
+              names + "compat for group, and /etc/group cannot be read to tell whether it draws on a directory service");
+
+    // The files' own lines: the C library takes a "+" or "-" after blanks too.
+    TempFolder folder;
+    const struct
+    {
+        const char* text;
+        CompatLines lines;
+    } files[] = {
+        {"root:x:0:0:root:/root:/bin/bash\nkim:x:1001:1001::/home/kim:/bin/sh\n", CompatLines::kLocal},
+        {"root:x:0:0:root:/root:/bin/bash\n+\n", CompatLines::kDirectory},
+        {"root:x:0:0:root:/root:/bin/bash\n +@staff\n", CompatLines::kDirectory},
+        {"\t-kim\nroot:x:0:0:root:/root:/bin/bash\n", CompatLines::kDirectory},
+        {"root:x:0:0:root:/root:/bin/bash\n\n", CompatLines::kLocal},
+    };
+    CSystemIdentitySource system;
+    for (const auto& f : files) {
+        WriteFile(folder.Path("passwd"), f.text);
+        EXPECT_EQ(system.CompatLinesOf(folder.Path("passwd")), f.lines) << f.text;
+    }
+    EXPECT_EQ(system.CompatLinesOf(folder.Path("missing")), CompatLines::kUnreadable);
 
     // A configuration that cannot be read leaves the sources unknown; none at all is the files alone.
     class Unreadable : public FakeUsers

@@ -202,7 +202,8 @@ int OpenChecked(const CTrustedPlace& place, const std::string& path, std::string
     const int fd = trustedpath::Open(place, O_RDONLY, why, 0, &found);
     if (fd < 0) {
         const int error = errno;
-        reason = error == ENOENT ? path + " does not exist"
+        // A link to nothing is told as such: whoever made it meant a file to be there.
+        reason = error == ENOENT ? path + (place.ThroughLink() ? " is a link to a file that does not exist" : " does not exist")
                  : error == EINVAL ? path + " " + trustedpath::NotRegular(found.st_mode)
                                    : path + " is not read: " + why;
         errno = error;
@@ -732,7 +733,8 @@ int SaveFile(const char* passPhrase, const char* fileName, const CInlineString& 
     // Only a file is replaced: a device, FIFO or socket under the name (/dev/null given by mistake) is
     // no profile to keep.
     if (struct stat entry {}; targetPlace.StatEntry(entry) && !S_ISREG(entry.st_mode))
-        return refuse(target + " " + trustedpath::NotRegular(entry.st_mode) + ": only a file is replaced");
+        return refuse((targetPlace.ThroughLink() ? target : std::string("it")) + " " + trustedpath::NotRegular(entry.st_mode) +
+                      ": only a file is replaced");
 
     // The backup is written now and put in place just before the new file; a save that cannot keep the
     // previous version writes nothing. It is the old file under a second name (see MayBecomeTheBackup)

@@ -42,9 +42,6 @@ std::mutex g_databasePass;
 class LookupBuffer
 {
 public:
-    char* Data() { return m_data.get(); }
-    size_t Size() const { return m_size; }
-
     // Calls lookup(data, size) while the answer does not fit, growing the buffer (a group may list
     // many members). The lookup's result: 0, or an errno value.
     template <typename Lookup>
@@ -103,8 +100,9 @@ public:
         size_t count = 0;
         while (names != nullptr && names[count] != nullptr)
             ++count;
-        m_seen.reserve(m_seen.size() + count);
-        m_list.reserve(m_list.size() + count);
+        // Sized once for the first list; a later reserve could shrink the table and hash it all again.
+        if (m_seen.empty())
+            m_seen.reserve(count);
         for (size_t i = 0; i < count; ++i)
             if (m_seen.emplace(names[i]).second)
                 m_list.emplace_back(names[i]);
@@ -116,38 +114,34 @@ private:
 };
 
 // Adds the members of every further group entry with the same gid: the kernel gives the gid to the
-// members of each of them.
-void AddEntriesOfTheSameGid(GroupEntry& out, MemberNames& members, std::vector<std::string>& names, LookupBuffer& buffer)
+// members of each of them. Their names go to names, each once.
+void AddEntriesOfTheSameGid(GroupEntry& out, MemberNames& members, MemberNames& names, LookupBuffer& buffer)
 {
     const bool whole = ReadWholeDatabase<group>(::setgrent, ::endgrent, ::getgrent_r, [&](const group& entry) {
         if (entry.gr_gid != out.gid)
             return;
         members.Add(entry.gr_mem);
-        if (entry.gr_name != nullptr && std::find(names.begin(), names.end(), entry.gr_name) == names.end())
-            names.emplace_back(entry.gr_name);
+        char* name[] = {entry.gr_name, nullptr};
+        names.Add(name);
     }, buffer);
     out.whole = out.whole && whole;
 }
 
 // Adds what the shadow group file says of the named entries: its members and administrators (who may
 // add themselves) hold the group too, and a group password lets whoever knows it take the group with
-// newgrp or sg. Only root may read that file; for others it adds nothing.
+// newgrp or sg. One pass, however many entries share the gid. Only root may read that file; for others
+// it adds nothing.
 void AddShadowEntries(GroupEntry& out, MemberNames& members, const std::vector<std::string>& names, LookupBuffer& buffer)
 {
-    for (const std::string& name : names) {
-        buffer.Fill([&](char* data, size_t size) {
-            sgrp entry {};
-            sgrp* result = nullptr;
-            const int rc = ::getsgnam_r(name.c_str(), &entry, data, size, &result);
-            if (rc == 0 && result != nullptr) {
-                members.Add(entry.sg_mem);
-                members.Add(entry.sg_adm);
-                const char* password = entry.sg_passwd != nullptr ? entry.sg_passwd : "";
-                out.password = out.password || (*password != '\0' && *password != '!' && *password != '*');
-            }
-            return rc;
-        });
-    }
+    const std::unordered_set<std::string> named(names.begin(), names.end());
+    ReadWholeDatabase<sgrp>(::setsgent, ::endsgent, ::getsgent_r, [&](const sgrp& entry) {
+        if (entry.sg_namp == nullptr || named.count(entry.sg_namp) == 0)
+            return;
+        members.Add(entry.sg_mem);
+        members.Add(entry.sg_adm);
+        const char* password = entry.sg_passwd != nullptr ? entry.sg_passwd : "";
+        out.password = out.password || (*password != '\0' && *password != '!' && *password != '*');
+    }, buffer);
 }
 
 // One group looked up by call (getgrgid_r or getgrnam_r): true with its entry in out; *error, when
@@ -201,9 +195,20 @@ bool IIdentitySource::FindGroup(uint32_t gid, GroupEntry& out)
         return error;
     }
     std::vector<std::string> names{out.name};
-    AddEntriesOfTheSameGid(out, members, names, buffer);
+    MemberNames uniqueNames(names);
+    AddEntriesOfTheSameGid(out, members, uniqueNames, buffer);
     AddShadowEntries(out, members, names, buffer);
     return true;
+}
+
+bool IIdentitySource::FindGroupEntry(uint32_t gid, GroupEntry& out)
+{
+    out = GroupEntry();
+    LookupBuffer buffer;
+    MemberNames members(out.members);
+    return LookUpGroup(out, members, buffer, [gid](group* entry, char* data, size_t size, group** result) {
+        return ::getgrgid_r(gid, entry, data, size, result);
+    });
 }
 
 bool IIdentitySource::FindGroupNamed(const std::string& name, GroupEntry& out)
@@ -221,20 +226,22 @@ int IIdentitySource::ReadNameServiceConfig(std::string& text)
     return settings::ReadTextFile("/etc/nsswitch.conf", text);
 }
 
-bool IIdentitySource::HasCompatDirectoryLines(const std::string& file)
+CompatLines IIdentitySource::CompatLinesOf(const std::string& file)
 {
     std::string text;
     if (settings::ReadTextFile(file.c_str(), text, size_t{1} << 30) != 0)
-        return true;
+        return CompatLines::kUnreadable;
     for (size_t line = 0; line < text.size();) {
-        if (text[line] == '+' || text[line] == '-')
-            return true;
+        // The C library skips blanks before a "+" or "-", as before any entry.
+        const size_t first = text.find_first_not_of(" \t\r\v\f", line);
+        if (first != std::string::npos && (text[first] == '+' || text[first] == '-'))
+            return CompatLines::kDirectory;
         const size_t next = text.find('\n', line);
         if (next == std::string::npos)
             break;
         line = next + 1;
     }
-    return false;
+    return CompatLines::kLocal;
 }
 
 namespace nameservice {
@@ -257,7 +264,7 @@ constexpr struct
 }  // namespace
 
 std::optional<std::string> WhyNotWhole(std::string_view config,
-                                       const std::function<bool(const std::string& file)>& compatDirectoryLines)
+                                       const std::function<CompatLines(const std::string& file)>& compatLines)
 {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; };
     while (!config.empty()) {
@@ -265,16 +272,24 @@ std::optional<std::string> WhyNotWhole(std::string_view config,
         std::string_view line = config.substr(0, end);
         config.remove_prefix(end == std::string_view::npos ? config.size() : end + 1);
         line = line.substr(0, line.find('#'));
-        const size_t colon = line.find(':');
-        if (colon == std::string_view::npos)
-            continue;
-        const std::string_view name = platform::Trim(line.substr(0, colon));
+        // As the C library reads it: the database's name ends at a blank or a colon, and the blanks and
+        // colons after it are skipped. Names are compared without case, and every line of a database
+        // counts, where the C library takes its last: the stricter reading.
+        while (!line.empty() && blank(line.front()))
+            line.remove_prefix(1);
+        size_t nameEnd = 0;
+        while (nameEnd < line.size() && !blank(line[nameEnd]) && line[nameEnd] != ':')
+            ++nameEnd;
+        const std::string_view name = line.substr(0, nameEnd);
         const auto* known = std::find_if(std::begin(kDatabases), std::end(kDatabases),
                                          [name](const auto& d) { return platform::EqualsNoCase(d.database, name); });
         if (known == std::end(kDatabases))
             continue;
+        std::string_view rest = line.substr(nameEnd);
+        while (!rest.empty() && (blank(rest.front()) || rest.front() == ':'))
+            rest.remove_prefix(1);
         // Services, each perhaps followed by what to do on its answers, in brackets.
-        for (std::string_view rest = line.substr(colon + 1);;) {
+        for (;;) {
             while (!rest.empty() && blank(rest.front()))
                 rest.remove_prefix(1);
             if (rest.empty())
@@ -294,8 +309,13 @@ std::optional<std::string> WhyNotWhole(std::string_view config,
             const std::string named = "/etc/nsswitch.conf names " + service + " for " + std::string(known->database);
             if (service != "compat")
                 return named;
-            if (compatDirectoryLines(known->file))
+            switch (compatLines(known->file)) {
+            case CompatLines::kLocal: break;
+            case CompatLines::kDirectory:
                 return named + ", and " + known->file + " holds \"+\" or \"-\" lines, which draw on a directory service";
+            case CompatLines::kUnreadable:
+                return named + ", and " + known->file + " cannot be read to tell whether it draws on a directory service";
+            }
         }
     }
     return std::nullopt;
@@ -307,8 +327,8 @@ std::optional<std::string> WhyNotWhole(IIdentitySource& source)
     if (const int rc = source.ReadNameServiceConfig(config); rc != 0)
         return rc == ENOENT ? std::nullopt
                             : std::optional<std::string>(std::string("/etc/nsswitch.conf, which names the sources of the user database, cannot be read: ") +
-                                                         std::strerror(rc));
-    return WhyNotWhole(config, [&source](const std::string& file) { return source.HasCompatDirectoryLines(file); });
+                                                         (rc == EINVAL ? "it is not a regular file" : std::strerror(rc)));
+    return WhyNotWhole(config, [&source](const std::string& file) { return source.CompatLinesOf(file); });
 }
 
 }  // namespace nameservice

@@ -46,6 +46,14 @@ struct ThreadFsIdentity
     std::vector<uint32_t> groups;
 };
 
+// What a file read in the files' compatibility mode holds.
+enum class CompatLines
+{
+    kLocal,       // entries of its own only
+    kDirectory,   // "+" or "-" lines, drawn from a directory service
+    kUnreadable,  // it cannot be read: what the C library draws from it is not known
+};
+
 // Where identities come from; tests install their own.
 class IIdentitySource
 {
@@ -67,13 +75,15 @@ public:
     // name (that entry alone): true with the entry, false when the database has none.
     virtual bool FindGroup(uint32_t gid, GroupEntry& group);
     virtual bool FindGroupNamed(const std::string& name, GroupEntry& group);
+    // The first entry with the id alone, with no pass over the groups: for its name.
+    virtual bool FindGroupEntry(uint32_t gid, GroupEntry& group);
 
     // Where the databases come from: the text of /etc/nsswitch.conf, 0 or an errno value (ENOENT: there
     // is none, and the C library reads the files alone).
     virtual int ReadNameServiceConfig(std::string& text);
     // Whether the file of a database in the files' compatibility mode (/etc/passwd, /etc/group) holds
-    // "+" or "-" lines, which draw entries from a directory service; true when it cannot be read.
-    virtual bool HasCompatDirectoryLines(const std::string& file);
+    // "+" or "-" lines, which draw entries from a directory service.
+    virtual CompatLines CompatLinesOf(const std::string& file);
 };
 
 // The system's identities: the process's credentials, /proc/self/loginuid and the user database.
@@ -92,10 +102,10 @@ namespace nameservice {
 // Why a pass over the accounts and groups may not be whole under the name-service configuration
 // config, or nothing when every source it names for the accounts and for who holds a group is local:
 // the files, the service manager's own users, or the files' compatibility mode without directory
-// lines (compatDirectoryLines(file) tells whether /etc/passwd or /etc/group holds them). A database
-// the configuration does not name reads the files alone.
+// lines (compatLines(file) tells what /etc/passwd or /etc/group holds). A database the configuration
+// does not name reads the files alone.
 std::optional<std::string> WhyNotWhole(std::string_view config,
-                                       const std::function<bool(const std::string& file)>& compatDirectoryLines);
+                                       const std::function<CompatLines(const std::string& file)>& compatLines);
 // The same for the source's configuration, as read now.
 std::optional<std::string> WhyNotWhole(IIdentitySource& source);
 

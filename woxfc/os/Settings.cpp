@@ -79,8 +79,10 @@ std::optional<std::string> ReadConfigText(struct stat* info = nullptr, std::stri
     struct stat st {};
     const int rc = ReadTrustedFile(path.GetText(), text, 1u << 20, &st, &why);
     if (rc != 0) {
-        const std::string message = rc == EPERM || rc == ENOLINK
-                                        ? std::string(path.GetText()) + " is not used: " + why
+        const std::string_view prefix = "cannot read it: ";
+        const std::string message = rc == EPERM || rc == ENOLINK ? std::string(path.GetText()) + " is not used: " + why
+                                    : why.starts_with(prefix)
+                                        ? std::string("cannot read ") + path.GetText() + ": " + why.substr(prefix.size())
                                         : std::string("cannot read ") + path.GetText() + ": " + std::strerror(rc);
         if (rc != ENOENT)
             TraceMessage(s_empty + "Settings: " + message.c_str());
@@ -448,10 +450,13 @@ std::optional<CInlineString> GetAdminGroupIfKnown(std::string* unknown)
                        (why.empty() ? std::string(std::strerror(rc)) : why);
         return std::nullopt;
     }
-    if (rc == 0 && st.st_uid == 0) {
-        const std::optional<std::string> value = FindProfileValue(text, "Access", "AdminGroup");
-        if (value && !value->empty())
+    const std::optional<std::string> value = rc == 0 ? FindProfileValue(text, "Access", "AdminGroup") : std::nullopt;
+    if (value && !value->empty()) {
+        if (st.st_uid == 0)
             return CInlineString(value->c_str());
+        if (unknown != nullptr)
+            *unknown = std::string(path.GetText()) + ", which names the administrators' group, is not used for it: it belongs to user id " +
+                       std::to_string(st.st_uid) + ", and only root's file may name the group (the default sudo holds)";
     }
     return CInlineString("sudo");
 }

@@ -84,7 +84,8 @@ CInlineString GetWindowsDirectory();
 CInlineString GetAdminGroup();
 // The same, but nothing when a ruleboard.conf is there and cannot be read on a way that trusts root
 // and the user at work alone: the group it names is then unknown, and no one counts as one of it.
-// *unknown then says which file was not used and why.
+// *unknown then says which file was not used and why, as it does when a file of another owner than
+// root names a group that is not honoured.
 std::optional<CInlineString> GetAdminGroupIfKnown(std::string* unknown = nullptr);
 
 }  // namespace settings

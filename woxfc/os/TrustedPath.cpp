@@ -80,15 +80,25 @@ const char* KindOf(mode_t mode)
     }
 }
 
-// A descriptor's link in /proc (/proc/self/fd/0, where /dev/stdin leads) whose target has no path: its
-// text, as "pipe:[4711]" or "anon_inode:[eventfd]", names no entry to walk.
-bool IsNamelessTarget(int link, const std::string& target)
+// A descriptor's link in /proc (/proc/self/fd/0, where /dev/stdin leads) whose target has no path to
+// walk: its text names a pipe, socket or the like ("pipe:[4711]", "net:[4026531840]"), or a file that
+// was deleted or never had a name ("/tmp/x (deleted)", "/memfd:x (deleted)"). Only the kernel can
+// follow it.
+bool IsNamelessTarget(int folder, const std::string& name, int link, const std::string& target)
 {
     const size_t colon = target.find(':');
-    if (target.empty() || target.front() == '/' || colon == std::string::npos || target.find('/') < colon)
+    const bool special = !target.empty() && target.front() != '/' && colon != std::string::npos && target.find('/') > colon;
+    if (!special && !target.ends_with(" (deleted)"))
         return false;
     struct statfs fs {};
-    return ::fstatfs(link, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+    if (::fstatfs(link, &fs) != 0 || fs.f_type != PROC_SUPER_MAGIC)
+        return false;
+    if (special)
+        return true;
+    // A file that is named so and is there still has a name.
+    struct stat end {};
+    const CUniqueFd opened(::openat(folder, name.c_str(), O_PATH | O_CLOEXEC));
+    return opened.Get() >= 0 && ::fstat(opened.Get(), &end) == 0 && end.st_nlink == 0;
 }
 
 std::string UserAndId(const std::string& name, uint32_t uid)
@@ -204,36 +214,40 @@ std::optional<std::string> CTrustedUsers::OtherHolder(uint32_t gid)
 
 std::optional<std::string> CTrustedUsers::FindOtherHolder(uint32_t gid)
 {
-    GroupEntry group;
-    if (!GetIdentitySource().FindGroup(gid, group))
-        return "its group (gid " + std::to_string(gid) + ") is in no group entry, so who holds it cannot be told";
-    const std::string named = "its group " + (group.name.empty() ? "" : group.name + " ") + "(gid " + std::to_string(gid) + ")";
+    const auto named = [gid](const GroupEntry& group) {
+        return "its group " + (group.name.empty() ? "" : group.name + " ") + "(gid " + std::to_string(gid) + ")";
+    };
     // A directory service may hold accounts and members that no pass lists (one that is down ends the
-    // list early without an error): who holds the group is then not known.
+    // list early without an error): who holds the group is then not known, and no pass is made.
     if (!m_nameService)
         m_nameService = nameservice::WhyNotWhole(GetIdentitySource());
-    if (*m_nameService)
-        return named + " may be held by accounts of a source the editor cannot list whole: " + **m_nameService;
+    GroupEntry group;
+    if (*m_nameService) {
+        GetIdentitySource().FindGroupEntry(gid, group);
+        return named(group) + " may be held by accounts of a source the editor cannot list whole: " + **m_nameService;
+    }
+    if (!GetIdentitySource().FindGroup(gid, group))
+        return "its group (gid " + std::to_string(gid) + ") is in no group entry, so who holds it cannot be told";
     if (!group.whole)
-        return named + " may be held by users the group database did not list: it could not be read whole";
+        return named(group) + " may be held by users the group database did not list: it could not be read whole";
     if (group.password)
-        return named + " has a password, so whoever knows it may take the group";
+        return named(group) + " has a password, so whoever knows it may take the group";
     const Accounts& accounts = AllAccounts();
     if (!accounts.whole)
-        return named + " may be held by accounts the user database did not list: it could not be read whole";
+        return named(group) + " may be held by accounts the user database did not list: it could not be read whole";
     for (const std::string& member : group.members) {
         // A name that several accounts share stands for each of them.
         const auto [first, last] = accounts.byName.equal_range(member);
         if (first == last)
-            return named + " lists " + member + ", who has no account";
+            return named(group) + " lists " + member + ", who has no account";
         for (auto account = first; account != last; ++account)
             if (!TrustsLocked(account->second))
-                return named + " lists " + Holder(member, account->second);
+                return named(group) + " lists " + Holder(member, account->second);
     }
     // A walk asks of few groups: a look through every account is no dearer than an index of them.
     for (const AccountEntry& account : accounts.list)
         if (account.gid == gid && !TrustsLocked(account.uid))
-            return named + " is the primary group of " + Holder(account.name, account.uid);
+            return named(group) + " is the primary group of " + Holder(account.name, account.uid);
     return std::nullopt;
 }
 
@@ -465,13 +479,17 @@ private:
                 if (n <= 0 || static_cast<size_t>(n) >= target.size())
                     return Fail(EAGAIN, "the link " + path + " changed while it was read");
                 target.resize(static_cast<size_t>(n));
-                if (IsNamelessTarget(fd.Get(), target)) {
-                    // Only the kernel can follow it; what it leads to is told, nothing of it is used.
+                if (IsNamelessTarget(top.fd.Get(), name, fd.Get(), target)) {
+                    // What it leads to is told, and nothing of it is used: a pipe or device by its kind,
+                    // anything else by the link's own words.
                     struct stat end {};
                     const CUniqueFd opened(::openat(top.fd.Get(), name.c_str(), O_PATH | O_CLOEXEC));
                     const bool known = opened.Get() >= 0 && ::fstat(opened.Get(), &end) == 0;
-                    return Fail(EINVAL, "the link " + path + " leads to " + (known ? KindOf(end.st_mode) : "no file") +
-                                            (last ? ", not a regular file" : ", not a folder"));
+                    const mode_t kind = known ? end.st_mode & S_IFMT : 0;
+                    if (kind == S_IFIFO || kind == S_IFSOCK || kind == S_IFCHR || kind == S_IFBLK || kind == S_IFDIR)
+                        return Fail(EINVAL, "the link " + path + " leads to " + KindOf(kind) +
+                                                (last ? ", not a regular file" : ", not a folder"));
+                    return Fail(EINVAL, "the link " + path + " leads to " + target + ", which is no file in any folder");
                 }
                 if (target.front() == '/') {
                     if (const int rc = Begin(true); rc != 0)
@@ -561,9 +579,9 @@ std::string NotRegular(mode_t mode)
 int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode, struct stat* found)
 {
     const std::string path = place.Path();
-    // Opening a device can act on it (a tape rewinds, a modem line drops): what is no regular file is
-    // refused unopened. The opened file is checked again below, as the entry may change meanwhile.
-    const auto refuseKind = [&](const struct stat& info) {
+    const char* name = place.Name().c_str();
+    // Another user's entry is named as such first, whatever it is; then anything but a regular file.
+    const auto refuse = [&](const struct stat& info) {
         if (!TrustedEntry(place, info, reason)) {
             errno = EPERM;
             return -1;
@@ -574,11 +592,7 @@ int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode
         errno = EINVAL;
         return -1;
     };
-    if (struct stat entry {}; place.StatEntry(entry) && !S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode))
-        return refuseKind(entry);
-    const int fd = ::openat(place.Folder(), place.Name().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
-    if (fd < 0) {
-        const int error = errno;
+    const auto failed = [&](int error) {
         // Another user's entry in a shared folder is named as such, whatever the kernel said first (a
         // link, or a file its rule for shared folders keeps from being created over).
         struct stat entry;
@@ -592,20 +606,49 @@ int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode
             reason = error == ENOENT ? path + " does not exist" : path + " cannot be opened: " + std::strerror(error);
         errno = error;
         return -1;
+    };
+    const auto examine = [&](int fd, struct stat& info) {
+        if (::fstat(fd, &info) == 0)
+            return true;
+        reason = path + " cannot be examined: " + std::strerror(errno);
+        errno = EIO;
+        return false;
+    };
+
+    // An entry that is there is held without being opened (O_PATH) and judged through the hold, then
+    // opened through it: opening a device can act on it (a tape rewinds, a modem line drops), so what
+    // is no regular file is refused unopened, and what is opened is the very file judged, whatever the
+    // name leads to meanwhile. A missing file is made only where nothing is there yet.
+    const bool exclusive = (flags & O_CREAT) != 0 && (flags & O_EXCL) != 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!exclusive) {
+            const CUniqueFd held(::openat(place.Folder(), name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+            if (held.Get() >= 0) {
+                struct stat info;
+                if (!examine(held.Get(), info))
+                    return -1;
+                if (S_ISLNK(info.st_mode))
+                    return TrustedEntry(place, info, reason) ? failed(ELOOP) : (errno = EPERM, -1);
+                if (!TrustedEntry(place, info, reason) || !S_ISREG(info.st_mode))
+                    return refuse(info);
+                const std::string self = "/proc/self/fd/" + std::to_string(held.Get());
+                const int fd = ::open(self.c_str(), (flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW)) | O_NONBLOCK | O_CLOEXEC);
+                return fd >= 0 ? fd : failed(errno);
+            }
+            if (errno != ENOENT || (flags & O_CREAT) == 0)
+                return failed(errno);
+        }
+        // A file made here with O_EXCL is a new regular file of the user at work.
+        const int fd = ::openat(place.Folder(), name, flags | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST || exclusive)
+            return failed(errno);
+        // Made by someone else meanwhile: judged as any entry that is there.
     }
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        reason = path + " cannot be examined";
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    // Another user's entry is named as such first, whatever it is.
-    if (!TrustedEntry(place, info, reason) || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return refuseKind(info);
-    }
-    return fd;
+    reason = path + " kept changing while it was opened";
+    errno = EAGAIN;
+    return -1;
 }
 
 int JudgeEntry(const CTrustedPlace& place, std::string& reason)

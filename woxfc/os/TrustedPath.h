@@ -101,7 +101,7 @@ private:
     bool m_withoutLogin = false;  // the login session's user was left out on purpose
     std::optional<Login> m_login;
     std::optional<bool> m_loginAdministrator;
-    std::string m_adminGroupUnknown;  // why the administrators' group is not known, when it is not
+    std::string m_adminGroupUnknown;  // why the settings file did not name the administrators' group, when it did not
     std::optional<Accounts> m_accounts;
     std::optional<std::optional<std::string>> m_nameService;  // why the databases may not be whole
     std::map<uint32_t, std::optional<std::string>> m_groups;
