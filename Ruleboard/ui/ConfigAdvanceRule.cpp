@@ -295,9 +295,10 @@ void CConfigAdvanceRule::OnRemoveRule()
 
 void CConfigAdvanceRule::OnRemoveAllRules()
 {
+    // Yes empties the list: a stray Return or blank answers No.
     const int answer = m_services.messages->MessageBox(
         "This action will clear all of your advanced rules.  Do you want to continue?", "Confirmation",
-        MsgButtons::kYesNo, MsgIcon::kQuestion);
+        MsgButtons::kYesNoDefaultNo, MsgIcon::kQuestion);
     if (answer != kIdYes)
         return;
     const bool hadRows = m_model->rowCount() > 0;
@@ -428,6 +429,7 @@ void CConfigAdvanceRule::OnImportRules()
         return;
     }
     // Rules read from the backup may be older than the file meant: the user says whether to add them.
+    // Yes only adds rules, which Remove takes away again, so it stays the default.
     if (!access.backupRead.empty() &&
         m_services.messages->MessageBoxWithDetail(uitext::ImportFromBackupText(*path, access.backupRead),
                                                   access.reason, GetAppTitle(), MsgButtons::kYesNo,

@@ -52,10 +52,10 @@ CConfigRuleHostPage::CConfigRuleHostPage(CConfigRuleSheet& sheet) : CConfigRuleP
         macRow->addWidget(m_macBytes[i]);
     }
     macRow->addStretch();
-    // Two hexadecimal digits a byte; ":" or "-" ends a byte, as in a MAC address written out, and a
-    // MAC address pasted into any byte fills all six.
+    // Two hexadecimal digits a byte; each separator a MAC address may be written with ends a byte, so
+    // that typing it gives what pasting it gives, and a MAC address pasted into any byte fills all six.
     m_macInput = new CAddressFields(
-        {std::begin(m_macBytes), std::end(m_macBytes)}, {2, true, QStringLiteral(":-"), true},
+        {std::begin(m_macBytes), std::end(m_macBytes)}, {2, true, QString::fromLatin1(kMacSeparators), true},
         [](const QString& text, size_t) -> std::optional<CAddressFields::Spread> {
             const std::optional<std::array<std::string, 6>> bytes = SplitMacAddress(text.toStdString());
             if (!bytes)

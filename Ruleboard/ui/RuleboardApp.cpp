@@ -24,7 +24,7 @@ public:
     int MessageBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon) override
     {
         std::fprintf(stderr, "ruleboard: %s: %s\n", caption.c_str(), text.c_str());
-        return buttons == MsgButtons::kYesNo ? kIdNo : kIdOk;
+        return IsQuestion(buttons) ? kIdNo : kIdOk;
     }
 };
 

@@ -196,10 +196,11 @@ bool CMainWindowLogic::WriteAfterPaneSaves(bool allSaved)
     m_bUnwritten = true;
     int result = SaveProfile();
     if (result == kSaveChanged) {
-        // Another editor or program changed the file: overwrite only when the user says so.
+        // Another editor or program changed the file: overwrite only when the user says so. Yes
+        // discards that change, so No is the default; it writes nothing and keeps the edits.
         const int answer = m_services.messages.MessageBoxWithDetail(
             uitext::kProfileChanged, uitext::FileDetail(m_session.GetFailedFile(), m_session.GetFailure()),
-            GetAppTitle(), MsgButtons::kYesNo, MsgIcon::kWarning);
+            GetAppTitle(), MsgButtons::kYesNoDefaultNo, MsgIcon::kWarning);
         if (answer != kIdYes) {
             SetModified(1);
             return false;
@@ -273,6 +274,7 @@ bool CMainWindowLogic::KeepOrDropEdits()
 {
     if (!HasUnsavedEdits())
         return true;
+    // Here No is the answer that discards: Yes, which keeps the edits by saving them, is the default.
     const int answer =
         m_services.messages.MessageBox(uitext::kSaveChanges, GetAppTitle(), MsgButtons::kYesNo, MsgIcon::kWarning);
     // Only No lets the edits go. A save that failed or was declined keeps them, and so does a question

@@ -112,9 +112,10 @@ HostFields ReadHostGroup(const IHostGroup* group)
 
 std::optional<std::array<std::string, 6>> SplitMacAddress(std::string_view text)
 {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())) != 0)
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && blank(text.front()))
         text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())) != 0)
+    while (!text.empty() && blank(text.back()))
         text.remove_suffix(1);
     const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
     std::vector<std::string_view> parts;
@@ -122,18 +123,37 @@ std::optional<std::array<std::string, 6>> SplitMacAddress(std::string_view text)
         for (size_t i = 0; i < 12; i += 2)
             parts.push_back(text.substr(i, 2));
     } else {
-        // One separator throughout.
-        const size_t at = text.find_first_of(":-");
-        if (at == std::string_view::npos)
+        // One separator throughout, the first one met.
+        const auto at = std::find_if(text.begin(), text.end(), [&](char c) {
+            return blank(c) || std::string_view(kMacSeparators).find(c) != std::string_view::npos;
+        });
+        if (at == text.end())
             return std::nullopt;
-        const char separator = text[at];
+        const bool blanks = blank(*at);
+        const char separator = *at;
+        const auto isSeparator = [&](char c) { return blanks ? blank(c) : c == separator; };
         size_t start = 0;
         for (;;) {
-            const size_t end = text.find(separator, start);
-            parts.push_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-            if (end == std::string_view::npos)
+            size_t end = start;
+            while (end < text.size() && !isSeparator(text[end]))
+                ++end;
+            parts.push_back(text.substr(start, end - start));
+            if (end == text.size())
                 break;
             start = end + 1;
+            while (blanks && start < text.size() && blank(text[start]))
+                ++start;
+        }
+        // Three groups of four digits: two bytes each.
+        if (parts.size() == 3 && std::all_of(parts.begin(), parts.end(), [&](std::string_view part) {
+                return part.size() == 4 && std::all_of(part.begin(), part.end(), hex);
+            })) {
+            const std::vector<std::string_view> groups = parts;
+            parts.clear();
+            for (const std::string_view group : groups) {
+                parts.push_back(group.substr(0, 2));
+                parts.push_back(group.substr(2, 2));
+            }
         }
     }
     std::array<std::string, 6> bytes;

@@ -136,8 +136,12 @@ struct HostFields
 HostFields ReadHostGroup(const IHostGroup* group);
 // "%x" of a byte: 10 gives "a".
 std::string MacByteText(uint8_t byte);
+// What a MAC address is written with between its bytes, typed or pasted: ":", "-", "." or a blank.
+inline constexpr const char* kMacSeparators = ":-. ";
 // The six byte texts of a MAC address written whole: bytes of one or two hexadecimal digits joined by
-// ":" or by "-", or twelve hexadecimal digits; each text two upper-case digits. Nothing for other text.
+// one separator throughout (blanks in a row count as one), three groups of four digits joined so
+// ("0123.4567.89ab"), or twelve hexadecimal digits; each text two upper-case digits. Nothing for other
+// text.
 std::optional<std::array<std::string, 6>> SplitMacAddress(std::string_view text);
 // The refusal of a paste into the MAC address fields that is no MAC address: what was pasted (its
 // blanks and line breaks as one blank each, cut short when long) and that the fields kept their bytes.

@@ -7,7 +7,13 @@
 #include <optional>
 #include <string>
 
-enum class MsgButtons { kOk, kYesNo };
+// A question whose Yes removes or discards what the user has is kYesNoDefaultNo: No is its default
+// button, so that a stray Return or blank keeps the data. Any other question has Yes as its default.
+enum class MsgButtons { kOk, kYesNo, kYesNoDefaultNo };
+inline bool IsQuestion(MsgButtons buttons)
+{
+    return buttons != MsgButtons::kOk;
+}
 enum class MsgIcon { kNone, kInformation, kWarning, kError, kQuestion };
 
 // Results of a message box, numbered as the system numbers them.

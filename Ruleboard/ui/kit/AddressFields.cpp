@@ -191,23 +191,43 @@ bool CAddressFields::eventFilter(QObject* watched, QEvent* event)
         // A separator right after a full field moved on ends the field that filled, not this one.
         const bool movedOn = m_movedOnTo == index;
         m_movedOnTo.reset();
-        // Backspace in an empty field, or right after a full field moved on, goes back to the field
-        // before, as the address control does; in the second case it takes that field's last digit,
-        // the typo it was pressed for.
-        if (key->key() == Qt::Key_Backspace && index > 0 && (movedOn || field->text().isEmpty())) {
-            QLineEdit* previous = m_fields[index - 1];
-            previous->setFocus();
-            previous->end(false);
-            if (movedOn)
-                previous->backspace();
-            return true;
+        std::optional<Ended> ended;
+        if (m_ended && m_ended->next == index)
+            ended = m_ended;
+        m_ended.reset();
+        if (key->key() == Qt::Key_Backspace) {
+            // Right after a separator ended a field, Backspace takes the separator back, not the digit
+            // its padding put there nor what the next field held.
+            if (ended) {
+                Reopen(*ended);
+                return true;
+            }
+            // Backspace in an empty field, or right after a full field moved on, goes back to the field
+            // before, as the address control does; in the second case it takes that field's last digit,
+            // the typo it was pressed for.
+            if (index > 0 && (movedOn || field->text().isEmpty())) {
+                QLineEdit* previous = m_fields[index - 1];
+                previous->setFocus();
+                previous->end(false);
+                if (movedOn)
+                    previous->backspace();
+                return true;
+            }
+            return false;
         }
         if (text.size() != 1 || !m_form.separators.contains(text))
             return false;
-        if (!movedOn)
+        if (movedOn)
+            m_ended = ended ? *ended : Ended{index - 1, index, m_fields[index - 1]->text()};
+        else
             EndField(index);
         return true;
     }
+    case QEvent::MouseButtonPress:
+        // A click starts afresh: a key after it takes back no separator and no digit.
+        m_movedOnTo.reset();
+        m_ended.reset();
+        return false;
     case QEvent::FocusIn:
         // Tab selects the field's text by itself; the editor moving the focus there selects it too.
         if (static_cast<const QFocusEvent*>(event)->reason() == Qt::OtherFocusReason)
@@ -236,12 +256,26 @@ void CAddressFields::EndField(size_t index)
     const QString text = field->text();
     if (text.isEmpty())
         return;  // nothing to end: the separator stays out
+    const bool last = index + 1 >= m_fields.size();
     if (m_form.padEnded && text.size() < m_form.width) {
         // Filled up as a pasted address would fill it; the full field then moves on by itself.
         field->setText(text.rightJustified(m_form.width, QLatin1Char('0')));
-        return;
+    } else if (!last) {
+        Advance(index);
+    } else {
+        return;  // the last field, whole: the separator changes nothing
     }
-    Advance(index);
+    m_ended = Ended{index, last ? index : index + 1, text};
+}
+
+void CAddressFields::Reopen(const Ended& ended)
+{
+    QLineEdit* field = m_fields[ended.index];
+    field->setFocus();
+    // Through the handlers, as typing the text would go.
+    if (field->text() != ended.typed)
+        field->setText(ended.typed);
+    field->end(false);
 }
 
 void CAddressFields::OnTextChanged(size_t index, const QString& text)

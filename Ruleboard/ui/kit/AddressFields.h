@@ -1,9 +1,10 @@
 // The fields of an address typed a part at a time: the four numbers of an IPv4 address, the six bytes
 // of a MAC address. A field takes only the digits it can hold. A full field moves on to the next one
 // and selects it, so that typing goes on over what that field held; a separator typed after a field's
-// digits ends it the same way, so an address is typed as it is written. A field entered by the user or
-// by the editor has its text selected too, so that an address typed from its first field replaces the
-// old one whole. An address pasted into any field is spread over the fields, or refused whole.
+// digits ends it the same way, so an address is typed as it is written, and Backspace right after it
+// takes it back. A field entered by the user or by the editor has its text selected too, so that an
+// address typed from its first field replaces the old one whole. An address pasted into any field is
+// spread over the fields, or refused whole.
 #pragma once
 
 #include <QObject>
@@ -69,6 +70,16 @@ private:
     void EndField(size_t index);
     void NoteSelection(size_t index);
 
+    // A field a separator ended, the field the next key goes to, and the text it was ended with.
+    struct Ended
+    {
+        size_t index;
+        size_t next;
+        QString typed;
+    };
+    // Takes a separator back: the field it ended as it was typed, the caret at its end.
+    void Reopen(const Ended& ended);
+
     std::vector<QLineEdit*> m_fields;
     std::vector<QString> m_last;  // each field's text before its change in progress
     std::vector<std::pair<qsizetype, qsizetype>> m_selection;  // and its selection (start, length) or caret
@@ -76,4 +87,5 @@ private:
     Splitter m_split;
     bool m_setting = false;
     std::optional<size_t> m_movedOnTo;  // by a full field, until the next key
+    std::optional<Ended> m_ended;       // by a separator, until the next key
 };

@@ -4,6 +4,7 @@
 #include "OsUtils.h"
 #include "PasswordDialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -25,6 +26,9 @@ class CMessageBox : public QMessageBox
 public:
     using QMessageBox::QMessageBox;
     void RequireAnswer() { m_requireAnswer = true; }
+    // Yes removes or discards: its letter typed alone, as a stray word reaching the box would type it,
+    // does not press it; Alt with the letter does.
+    void GuardYes() { m_guardYes = true; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -32,6 +36,14 @@ protected:
         if (m_requireAnswer && event->matches(QKeySequence::Cancel)) {
             event->accept();
             return;
+        }
+        if (m_guardYes && !event->modifiers().testFlag(Qt::AltModifier)) {
+            const QAbstractButton* yes = button(QMessageBox::Yes);
+            const QKeySequence access = yes != nullptr ? yes->shortcut() : QKeySequence();
+            if (!access.isEmpty() && access[0].key() == event->key()) {
+                event->accept();
+                return;
+            }
         }
         QMessageBox::keyPressEvent(event);
     }
@@ -45,6 +57,7 @@ protected:
 
 private:
     bool m_requireAnswer = false;
+    bool m_guardYes = false;
 };
 
 // The window manager cuts a title wider than the box in its middle: the box grows to show its title
@@ -124,9 +137,16 @@ int CQtMessageService::MessageBoxWithDetail(const std::string& text, const std::
     }
     // The box needs the user, also during a wait.
     CBusyWait::Pause answer;
-    if (buttons == MsgButtons::kYesNo) {
+    if (IsQuestion(buttons)) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.RequireAnswer();
+        // The default button takes Return and, holding the focus, the blank.
+        if (buttons == MsgButtons::kYesNoDefaultNo) {
+            box.setDefaultButton(QMessageBox::No);
+            box.GuardYes();
+        } else {
+            box.setDefaultButton(QMessageBox::Yes);
+        }
         RunBox(box);
         // Only a button answers; a box ended otherwise (the program quitting) answered neither.
         if (box.clickedButton() == box.button(QMessageBox::Yes))

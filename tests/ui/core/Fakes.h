@@ -43,7 +43,7 @@ struct ScriptedMessages : IMessageService
     {
         shown.push_back({text, caption, buttons, icon, detail});
         if (answers.empty())
-            return buttons == MsgButtons::kYesNo ? kIdNo : kIdOk;
+            return IsQuestion(buttons) ? kIdNo : kIdOk;
         const int answer = answers.front();
         answers.pop_front();
         return answer;

@@ -407,7 +407,7 @@ TEST_F(MainWindow, AProfileChangedSinceItWasLoadedIsOverwrittenOnlyWhenTheUserSa
     EXPECT_FALSE(logic.OnSavePolicy());
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, uitext::kProfileChanged);
-    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::kYesNo);
+    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::kYesNoDefaultNo);
     EXPECT_EQ(messages.shown[0].detail, "File: /profiles/a.dat\nReason: why");
     EXPECT_EQ(backend.guarded, std::vector<bool>{true});
     EXPECT_TRUE(logic.HasUnsavedEdits());
@@ -495,6 +495,7 @@ TEST_F(MainWindow, ExitAsksOnlyWhenModifiedAndStaysOpenWhenTheSaveFails)
     logic.OnExit();
     EXPECT_EQ(messages.shown[0].text, uitext::kSaveChanges);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::kWarning);
+    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::kYesNo);  // No drops the edits: Yes stays the default
     EXPECT_FALSE(view.ended);
 
     messages.answers = {kIdNo};

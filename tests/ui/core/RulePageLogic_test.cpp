@@ -52,6 +52,22 @@ TEST(HostsPage, MacBytes)
     EXPECT_FALSE(ParseMacBytes({"0A", "", "ff", "0", "10", "7"}));
 }
 
+// The forms of a MAC address a paste fills the bytes from: the separators a byte edit takes typed, one
+// throughout.
+TEST(HostsPage, TheFormsOfAPastedMacAddress)
+{
+    const std::array<std::string, 6> bytes = {"00", "1A", "2B", "3C", "4D", "5E"};
+    for (const char* text : {"0:1a:2b:3c:4d:5e", "00-1A-2B-3C-4D-5E", "0.1a.2b.3c.4d.5e", "0 1a 2b 3c 4d 5e",
+                             " 0  1a\t2b 3c 4d 5e\n", "001a.2b3c.4d5e", "001a-2b3c-4d5e", "001a2b3c4d5e"}) {
+        const auto split = SplitMacAddress(text);
+        ASSERT_TRUE(split) << text;
+        EXPECT_EQ(*split, bytes) << text;
+    }
+    for (const char* text : {"0:1a 2b:3c:4d:5e", "0.1a.2b.3c.4d", "0..1a.2b.3c.4d.5e", "001a.2b3c.4d5", "001a.2b3c",
+                             "0 1a 2b 3c 4d 5e 6f", "0:1a:2b:3c:4d:5g", ""})
+        EXPECT_FALSE(SplitMacAddress(text)) << text;
+}
+
 // The refusal shows the pasted text on one line, and no more of it than a box can hold.
 TEST(HostsPage, ARefusedPasteNamesWhatWasPasted)
 {

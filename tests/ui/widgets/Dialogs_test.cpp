@@ -245,6 +245,64 @@ TEST(MessageBoxes, AQuestionIsAnsweredOnlyByItsButtons)
     EXPECT_EQ(script.Seen(), 1u);
 }
 
+// A question whose Yes removes or discards has No as its default button and focus: Return and the blank
+// answer No, and the Yes letter typed alone (a stray word reaching the box) does nothing. Alt with the
+// letter, or moving to Yes first, answers Yes. Any other question keeps Yes as its default.
+TEST(MessageBoxes, AQuestionWhoseYesDiscardsDefaultsToNo)
+{
+    QWidget mainWindow;
+    CQtMessageService messages(&mainWindow);
+    struct Key
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    const struct Case
+    {
+        MsgButtons buttons;
+        std::vector<Key> keys;  // each to the widget with the box's focus
+        int answer;
+    } cases[] = {
+        {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Space}}, kIdNo},
+        {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Return}}, kIdNo},
+        {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Y}, {Qt::Key_Space}}, kIdNo},
+        {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Y, Qt::AltModifier}}, kIdYes},
+        {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Tab}, {Qt::Key_Space}}, kIdYes},
+        {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Left}, {Qt::Key_Return}}, kIdYes},
+        {MsgButtons::kYesNoDefaultNo, {{Qt::Key_N}}, kIdNo},
+        {MsgButtons::kYesNo, {{Qt::Key_Space}}, kIdYes},
+        {MsgButtons::kYesNo, {{Qt::Key_Return}}, kIdYes},
+    };
+    const char* text = "This action will clear all of your advanced rules.  Do you want to continue?";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.buttons)) + " " + QKeySequence(c.keys[0].key).toString().toStdString() +
+                     " then " + std::to_string(c.keys.size() - 1) + " more");
+        MessageBoxScript script({[&](QMessageBox& box) {
+            const QMessageBox::StandardButton expected =
+                c.buttons == MsgButtons::kYesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes;
+            EXPECT_EQ(box.defaultButton(), box.button(expected));
+            EXPECT_EQ(box.focusWidget(), box.button(expected));
+            if (c.buttons == MsgButtons::kYesNoDefaultNo && c.keys.size() == 1 && c.keys[0].key == Qt::Key_Space)
+                Screenshot(&box, "question-remove-all");
+            for (size_t k = 0; k < c.keys.size(); ++k) {
+                // An access key clicks once its press has been shown, a moment later.
+                QTest::qWait(k == 0 ? 0 : 300);
+                ASSERT_TRUE(box.isVisible()) << "answered before key " << k;
+                QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, c.keys[k].key,
+                                c.keys[k].modifiers);
+            }
+            for (int wait = 0; wait < 50 && box.isVisible(); ++wait)
+                QTest::qWait(10);
+            if (box.isVisible()) {
+                ADD_FAILURE() << "still on show";
+                box.button(QMessageBox::No)->click();
+            }
+        }});
+        EXPECT_EQ(messages.MessageBox(text, "Confirmation", c.buttons, MsgIcon::kQuestion), c.answer);
+        EXPECT_EQ(script.Seen(), 1u);
+    }
+}
+
 // The window manager cuts a title wider than its box in the middle: a box is at least as wide as its
 // title in a bold face, beside the title bar's buttons.
 TEST(MessageBoxes, AreWideEnoughForTheirTitle)

@@ -345,6 +345,63 @@ std::vector<QLineEdit*> AddressFields(CIpAddressCtrl* address)
 
 }  // namespace
 
+// Backspace right after a separator ended a field takes the separator back: the field again as it was
+// typed ("1", not the "01" a MAC byte was padded to), whatever the next field held, so that the next
+// digit joins it.
+TEST(HostsPage, BackspaceAfterASeparatorGoesBackToTheFieldAsTyped)
+{
+    struct Case
+    {
+        int choice;          // the MAC address or the subnet
+        const char* before;  // the fields' texts
+        int field;           // typed from, its text selected
+        const char* keys;    // "\b" is Backspace
+        const char* after;
+        int focus;           // the field that has the focus after
+    };
+    const Case cases[] = {
+        {kMacAddress, "|||||", 0, "1:\b5", "15|||||", 1},
+        {kMacAddress, "|||||", 0, "a:\bb", "AB|||||", 1},
+        {kMacAddress, "|||||", 0, "1-\b5", "15|||||", 1},
+        {kMacAddress, "|||||", 0, "1 \b5", "15|||||", 1},
+        {kMacAddress, "11|22|33|44|55|66", 0, "1:\b5", "15|22|33|44|55|66", 1},
+        {kMacAddress, "|||||", 5, "1:\b5", "|||||15", 5},
+        // A separator after a full byte ended it too: Backspace takes the separator, then a digit.
+        {kMacAddress, "11|22|33|44|55|66", 0, "12:\b\b3", "13|22|33|44|55|66", 1},
+        {kSubnet, "|||", 0, "1.\b5", "15|||", 0},
+        {kSubnet, "10|1|2|3", 0, "1.\b5", "15|1|2|3", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString(c.keys).replace(QLatin1Char('\b'), "<Backspace>").toStdString() + " over " + c.before);
+        SheetFixture f;
+        CConfigRuleSheet& sheet = f.Open(1);
+        f.Control<QRadioButton>(c.choice)->click();
+        const std::vector<QLineEdit*> fields =
+            c.choice == kSubnet ? AddressFields(f.Control<CIpAddressCtrl>(kSubnetAddress)) : MacFields(f);
+        const QStringList before = QString(c.before).split(QLatin1Char('|'));
+        for (size_t i = 0; i < fields.size(); ++i)
+            fields[i]->setText(before[static_cast<qsizetype>(i)]);
+        fields[static_cast<size_t>(c.field)]->setFocus();
+        fields[static_cast<size_t>(c.field)]->selectAll();
+        for (const char key : std::string(c.keys)) {
+            if (key == '\b') {
+                QTest::keyClick(sheet.focusWidget(), Qt::Key_Backspace);
+                continue;
+            }
+            // ":" comes with Shift pressed on its own first, as a keyboard sends it.
+            const bool shifted = key == ':';
+            if (shifted)
+                QTest::keyPress(sheet.focusWidget(), Qt::Key_Shift, Qt::ShiftModifier);
+            QTest::keyClick(sheet.focusWidget(), key, shifted ? Qt::ShiftModifier : Qt::NoModifier);
+            if (shifted)
+                QTest::keyRelease(sheet.focusWidget(), Qt::Key_Shift);
+        }
+        EXPECT_EQ(FieldTexts(fields), c.after);
+        EXPECT_EQ(sheet.focusWidget(), fields[static_cast<size_t>(c.focus)]);
+        EXPECT_EQ(f.messages.Texts(), std::vector<std::string>{});
+    }
+}
+
 // Backspace in the MAC bytes goes back as in the address fields: from an empty byte, and right after a
 // full byte moved the focus on, where it takes that byte's last digit (the typo it was pressed for).
 TEST(HostsPage, BackspaceInTheMacBytesGoesBackAsInTheAddressFields)
@@ -400,6 +457,16 @@ TEST(HostsPage, AnAddressTypedOverAnotherGivesWhatPastingItGives)
         {kPasted, kMacAddress, "00-1A-2B-3C-4D-5E", "a1b2c3d4e5f6", "A1|B2|C3|D4|E5|F6",
          "MAC address A1-B2-C3-D4-E5-F6"},
         {kTyped, kMacAddress, "00-1A-2B-3C-4D-5E", "ff", "FF|1A|2B|3C|4D|5E", "MAC address FF-1A-2B-3C-4D-5E"},
+        // A blank or a dot ends a byte as ":" and "-" do, typed or pasted.
+        {kTyped, kMacAddress, nullptr, "0 1a 2b 3c 4d 5e", "00|1A|2B|3C|4D|5E", "MAC address 00-1A-2B-3C-4D-5E"},
+        {kPasted, kMacAddress, nullptr, "0 1a 2b 3c 4d 5e", "00|1A|2B|3C|4D|5E", "MAC address 00-1A-2B-3C-4D-5E"},
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", "1.2.3.4.5.6", "01|02|03|04|05|6", "MAC address 01-02-03-04-05-06"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "1.2.3.4.5.6", "01|02|03|04|05|06",
+         "MAC address 01-02-03-04-05-06"},
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", "0123.4567.89ab", "01|23|45|67|89|AB",
+         "MAC address 01-23-45-67-89-AB"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "0123.4567.89ab", "01|23|45|67|89|AB",
+         "MAC address 01-23-45-67-89-AB"},
         {kTyped, kSubnet, "192.168.5.172", "10.1.2.3", "10|1|2|3", "Subnet IP address 10.1.2.3 Mask 255.255.255.0"},
         {kPasted, kSubnet, "192.168.5.172", "10.1.2.3", "10|1|2|3", "Subnet IP address 10.1.2.3 Mask 255.255.255.0"},
         {kTyped, kSubnet, "192.168.5.172", "172016000001", "172|016|000|001",

@@ -511,7 +511,7 @@ TEST(RulePane, RemoveAndRemoveAll)
     EXPECT_EQ(pane.Rules().size(), 3u);
     EXPECT_EQ(pane.IsModified(), 0);
     EXPECT_EQ(f.messages.shown.back().caption, "Confirmation");
-    EXPECT_EQ(f.messages.shown.back().buttons, MsgButtons::kYesNo);
+    EXPECT_EQ(f.messages.shown.back().buttons, MsgButtons::kYesNoDefaultNo);
     f.messages.answers = {kIdYes};
     pane.OnRemoveAllRules();
     EXPECT_EQ(pane.List()->model()->rowCount(), 0);
