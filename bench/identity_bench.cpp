@@ -198,12 +198,12 @@ int main(int argc, char** argv)
     std::filesystem::remove_all(folder);
 
     if (check) {
-        // Linear: its instructions grow as the members do (about 4,200 a member, callgrind with
+        // Linear: its instructions grow as the members do (about 3,150 a member, callgrind with
         // --once); its time grows a little faster, as its tables of 100,000 names and accounts outgrow
         // the processor's caches where the floor only streams the files. A search of the names gathered
-        // for each new one grew with the square (exponent 2). The tables (each name made unique, each
-        // member looked up among the accounts) are work the floor does not do: about five times its
-        // time at 100,000.
+        // for each new one grew with the square (exponent 2). The table of the accounts by name, and
+        // each member looked up in it, are work the floor does not do: four to five times its time at
+        // 100,000.
         bench::Goal("growth beyond the floor's, 1,000 to 100,000 members",
                     bench::Growth(ratios.front(), ratios.back(), double(sizes.front()), double(sizes.back())), 1.25);
         bench::Goal("who holds a group of 100,000, against its floor", ratios.back(), 6.0);

@@ -88,41 +88,25 @@ bool ReadWholeDatabase(void (*open)(), void (*close)(), Next next, Each each, Lo
     return end == 0 || end == ENOENT;
 }
 
-// A group's member names, each once and in the order first met, gathered in time that grows with their
-// number: a group may list many thousands.
-class MemberNames
+// Adds the names of an entry's list. A name that several entries list stays in each place: whoever
+// reads the members asks of each name alone, so a repeat costs one more question, where making every
+// name unique would cost a table of them all.
+void AddNames(char** names, std::vector<std::string>& to)
 {
-public:
-    explicit MemberNames(std::vector<std::string>& list) : m_list(list), m_seen(list.begin(), list.end()) {}
+    for (char** name = names; name != nullptr && *name != nullptr; ++name)
+        to.emplace_back(*name);
+}
 
-    void Add(char** names)
-    {
-        size_t count = 0;
-        while (names != nullptr && names[count] != nullptr)
-            ++count;
-        // Sized once for the first list; a later reserve could shrink the table and hash it all again.
-        if (m_seen.empty())
-            m_seen.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            if (m_seen.emplace(names[i]).second)
-                m_list.emplace_back(names[i]);
-    }
-
-private:
-    std::vector<std::string>& m_list;
-    std::unordered_set<std::string> m_seen;
-};
-
-// Adds the members of every further group entry with the same gid: the kernel gives the gid to the
-// members of each of them. Their names go to names, each once.
-void AddEntriesOfTheSameGid(GroupEntry& out, MemberNames& members, MemberNames& names, LookupBuffer& buffer)
+// Adds the members of every group entry with the gid: the kernel gives the gid to the members of each
+// of them. Their names go to names.
+void AddEntriesOfTheSameGid(GroupEntry& out, std::vector<std::string>& names, LookupBuffer& buffer)
 {
     const bool whole = ReadWholeDatabase<group>(::setgrent, ::endgrent, ::getgrent_r, [&](const group& entry) {
         if (entry.gr_gid != out.gid)
             return;
-        members.Add(entry.gr_mem);
-        char* name[] = {entry.gr_name, nullptr};
-        names.Add(name);
+        AddNames(entry.gr_mem, out.members);
+        if (entry.gr_name != nullptr)
+            names.emplace_back(entry.gr_name);
     }, buffer);
     out.whole = out.whole && whole;
 }
@@ -131,14 +115,14 @@ void AddEntriesOfTheSameGid(GroupEntry& out, MemberNames& members, MemberNames& 
 // add themselves) hold the group too, and a group password lets whoever knows it take the group with
 // newgrp or sg. One pass, however many entries share the gid. Only root may read that file; for others
 // it adds nothing.
-void AddShadowEntries(GroupEntry& out, MemberNames& members, const std::vector<std::string>& names, LookupBuffer& buffer)
+void AddShadowEntries(GroupEntry& out, const std::vector<std::string>& names, LookupBuffer& buffer)
 {
     const std::unordered_set<std::string> named(names.begin(), names.end());
     ReadWholeDatabase<sgrp>(::setsgent, ::endsgent, ::getsgent_r, [&](const sgrp& entry) {
         if (entry.sg_namp == nullptr || named.count(entry.sg_namp) == 0)
             return;
-        members.Add(entry.sg_mem);
-        members.Add(entry.sg_adm);
+        AddNames(entry.sg_mem, out.members);
+        AddNames(entry.sg_adm, out.members);
         const char* password = entry.sg_passwd != nullptr ? entry.sg_passwd : "";
         out.password = out.password || (*password != '\0' && *password != '!' && *password != '*');
     }, buffer);
@@ -147,7 +131,7 @@ void AddShadowEntries(GroupEntry& out, MemberNames& members, const std::vector<s
 // One group looked up by call (getgrgid_r or getgrnam_r): true with its entry in out; *error, when
 // given, tells a failed lookup (a directory service that did not answer) from a missing entry.
 template <typename Call>
-bool LookUpGroup(GroupEntry& out, MemberNames& members, LookupBuffer& buffer, Call call, bool* error = nullptr)
+bool LookUpGroup(GroupEntry& out, LookupBuffer& buffer, Call call, bool* error = nullptr)
 {
     bool found = false;
     const int rc = buffer.Fill([&](char* data, size_t size) {
@@ -157,7 +141,7 @@ bool LookUpGroup(GroupEntry& out, MemberNames& members, LookupBuffer& buffer, Ca
         if (rc == 0 && result != nullptr) {
             out.gid = entry.gr_gid;
             out.name = entry.gr_name != nullptr ? entry.gr_name : "";
-            members.Add(entry.gr_mem);
+            AddNames(entry.gr_mem, out.members);
             found = true;
         }
         return rc;
@@ -185,19 +169,19 @@ bool IIdentitySource::FindGroup(uint32_t gid, GroupEntry& out)
     bool error = false;
     out = GroupEntry();
     LookupBuffer buffer;
-    MemberNames members(out.members);
     if (!LookUpGroup(
-            out, members, buffer, [gid](group* entry, char* buffer, size_t size, group** result) { return ::getgrgid_r(gid, entry, buffer, size, result); },
+            out, buffer, [gid](group* entry, char* buffer, size_t size, group** result) { return ::getgrgid_r(gid, entry, buffer, size, result); },
             &error)) {
         // A lookup that failed is no answer: the group is there, who holds it is not known.
         out.gid = gid;
         out.whole = false;
         return error;
     }
-    std::vector<std::string> names{out.name};
-    MemberNames uniqueNames(names);
-    AddEntriesOfTheSameGid(out, members, uniqueNames, buffer);
-    AddShadowEntries(out, members, names, buffer);
+    // The pass meets the entry found again, with every other of its id.
+    out.members.clear();
+    std::vector<std::string> names;
+    AddEntriesOfTheSameGid(out, names, buffer);
+    AddShadowEntries(out, names, buffer);
     return true;
 }
 
@@ -205,8 +189,7 @@ bool IIdentitySource::FindGroupEntry(uint32_t gid, GroupEntry& out)
 {
     out = GroupEntry();
     LookupBuffer buffer;
-    MemberNames members(out.members);
-    return LookUpGroup(out, members, buffer, [gid](group* entry, char* data, size_t size, group** result) {
+    return LookUpGroup(out, buffer, [gid](group* entry, char* data, size_t size, group** result) {
         return ::getgrgid_r(gid, entry, data, size, result);
     });
 }
@@ -215,8 +198,7 @@ bool IIdentitySource::FindGroupNamed(const std::string& name, GroupEntry& out)
 {
     out = GroupEntry();
     LookupBuffer buffer;
-    MemberNames members(out.members);
-    return LookUpGroup(out, members, buffer, [&name](group* entry, char* buffer, size_t size, group** result) {
+    return LookUpGroup(out, buffer, [&name](group* entry, char* buffer, size_t size, group** result) {
         return ::getgrnam_r(name.c_str(), entry, buffer, size, result);
     });
 }

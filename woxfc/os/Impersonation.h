@@ -29,7 +29,7 @@ struct AccountEntry
 
 // A group of the user database, with the members it lists (accounts whose primary group it is are
 // not listed). Looked up by id, it holds the members of every entry with that id and those of the
-// shadow group file.
+// shadow group file, in that order; a name listed more than once is there more than once.
 struct GroupEntry
 {
     uint32_t gid = 0;
