@@ -112,61 +112,40 @@ HostFields ReadHostGroup(const IHostGroup* group)
 
 std::optional<std::array<std::string, 6>> SplitMacAddress(std::string_view text)
 {
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && blank(text.back()))
-        text.remove_suffix(1);
+    const auto separator = [](char c) {
+        return std::isspace(static_cast<unsigned char>(c)) != 0 ||
+               std::string_view(kMacSeparators).find(c) != std::string_view::npos;
+    };
     const auto hex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
-    std::vector<std::string_view> parts;
-    if (text.size() == 12 && std::all_of(text.begin(), text.end(), hex)) {
-        for (size_t i = 0; i < 12; i += 2)
-            parts.push_back(text.substr(i, 2));
-    } else {
-        // One separator throughout, the first one met.
-        const auto at = std::find_if(text.begin(), text.end(), [&](char c) {
-            return blank(c) || std::string_view(kMacSeparators).find(c) != std::string_view::npos;
-        });
-        if (at == text.end())
-            return std::nullopt;
-        const bool blanks = blank(*at);
-        const char separator = *at;
-        const auto isSeparator = [&](char c) { return blanks ? blank(c) : c == separator; };
-        size_t start = 0;
-        for (;;) {
-            size_t end = start;
-            while (end < text.size() && !isSeparator(text[end]))
-                ++end;
-            parts.push_back(text.substr(start, end - start));
-            if (end == text.size())
-                break;
-            start = end + 1;
-            while (blanks && start < text.size() && blank(text[start]))
-                ++start;
-        }
-        // Three groups of four digits: two bytes each.
-        if (parts.size() == 3 && std::all_of(parts.begin(), parts.end(), [&](std::string_view part) {
-                return part.size() == 4 && std::all_of(part.begin(), part.end(), hex);
-            })) {
-            const std::vector<std::string_view> groups = parts;
-            parts.clear();
-            for (const std::string_view group : groups) {
-                parts.push_back(group.substr(0, 2));
-                parts.push_back(group.substr(2, 2));
-            }
-        }
-    }
     std::array<std::string, 6> bytes;
-    if (parts.size() != bytes.size())
-        return std::nullopt;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (parts[i].empty() || parts[i].size() > 2 || !std::all_of(parts[i].begin(), parts[i].end(), hex))
+    size_t count = 0;
+    size_t at = 0;
+    for (;;) {
+        while (at < text.size() && separator(text[at]))
+            ++at;
+        if (at == text.size())
+            break;
+        size_t end = at;
+        while (end < text.size() && !separator(text[end]))
+            ++end;
+        const std::string_view group = text.substr(at, end - at);
+        at = end;
+        // One digit is a byte; more go two to a byte. An odd number of them is refused: typed, the
+        // last would show as a byte of its own, but pasted it is most often a digit cut off.
+        if (!std::all_of(group.begin(), group.end(), hex) || (group.size() > 1 && group.size() % 2 != 0))
             return std::nullopt;
-        std::string byte(2 - parts[i].size(), '0');
-        for (const char c : parts[i])
-            byte += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        bytes[i] = byte;
+        for (size_t i = 0; i < group.size(); i += 2) {
+            if (count == bytes.size())
+                return std::nullopt;
+            const std::string_view digits = group.substr(i, 2);
+            std::string byte(2 - digits.size(), '0');
+            for (const char c : digits)
+                byte += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            bytes[count++] = byte;
+        }
     }
+    if (count != bytes.size())
+        return std::nullopt;
     return bytes;
 }
 

@@ -138,10 +138,11 @@ HostFields ReadHostGroup(const IHostGroup* group);
 std::string MacByteText(uint8_t byte);
 // What a MAC address is written with between its bytes, typed or pasted: ":", "-", "." or a blank.
 inline constexpr const char* kMacSeparators = ":-. ";
-// The six byte texts of a MAC address written whole: bytes of one or two hexadecimal digits joined by
-// one separator throughout (blanks in a row count as one), three groups of four digits joined so
-// ("0123.4567.89ab"), or twelve hexadecimal digits; each text two upper-case digits. Nothing for other
-// text.
+// The six byte texts of a MAC address written whole, read as typing it reads: groups of hexadecimal
+// digits between separators, any of them mixed and a run of them counting as one, each group of one
+// digit a byte and of an even number two digits a byte ("0:1a:2b:3c:4d:5e", "0123.4567.89ab",
+// "001a2b3c4d5e"); each text two upper-case digits. Nothing for other text, and for a group of an odd
+// number of digits above one.
 std::optional<std::array<std::string, 6>> SplitMacAddress(std::string_view text);
 // The refusal of a paste into the MAC address fields that is no MAC address: what was pasted (its
 // blanks and line breaks as one blank each, cut short when long) and that the fields kept their bytes.

@@ -157,8 +157,21 @@ void CAddressFields::Advance(size_t index)
     if (index + 1 >= m_fields.size())
         return;
     QLineEdit* next = m_fields[index + 1];
-    next->setFocus();
+    MoveFocus(next);
     next->selectAll();
+}
+
+void CAddressFields::MoveFocus(QLineEdit* field)
+{
+    m_movingFocus = true;
+    field->setFocus();
+    m_movingFocus = false;
+}
+
+void CAddressFields::Forget()
+{
+    m_movedOnTo.reset();
+    m_ended.reset();
 }
 
 bool CAddressFields::eventFilter(QObject* watched, QEvent* event)
@@ -188,13 +201,22 @@ bool CAddressFields::eventFilter(QObject* watched, QEvent* event)
             break;
         }
         const QString text = key->text();
-        // A separator right after a full field moved on ends the field that filled, not this one.
+        const bool separator = text.size() == 1 && m_form.separators.contains(text);
         const bool movedOn = m_movedOnTo == index;
-        m_movedOnTo.reset();
         std::optional<Ended> ended;
         if (m_ended && m_ended->next == index)
             ended = m_ended;
-        m_ended.reset();
+        Forget();
+        if (separator && (movedOn || ended)) {
+            // A separator right after a full field moved on ends the field that filled, not this one;
+            // one right after a separator is of the same run, as in a pasted address. Backspace then
+            // takes the run back.
+            m_ended = ended ? *ended : Ended{index - 1, index, m_fields[index - 1]->text()};
+            return true;
+        }
+        // Before the first field's old text is typed over, a separator ends nothing.
+        if (separator && index == 0 && !field->text().isEmpty() && field->selectedText() == field->text())
+            return true;
         if (key->key() == Qt::Key_Backspace) {
             // Right after a separator ended a field, Backspace takes the separator back, not the digit
             // its padding put there nor what the next field held.
@@ -215,18 +237,22 @@ bool CAddressFields::eventFilter(QObject* watched, QEvent* event)
             }
             return false;
         }
-        if (text.size() != 1 || !m_form.separators.contains(text))
+        if (!separator)
             return false;
-        if (movedOn)
-            m_ended = ended ? *ended : Ended{index - 1, index, m_fields[index - 1]->text()};
-        else
-            EndField(index);
+        EndField(index);
         return true;
     }
     case QEvent::MouseButtonPress:
-        // A click starts afresh: a key after it takes back no separator and no digit.
-        m_movedOnTo.reset();
-        m_ended.reset();
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+        // A click, a composed text or a drop starts afresh: a key after it takes back no separator
+        // and no digit.
+        Forget();
+        return false;
+    case QEvent::FocusOut:
+        // So does the focus leaving, unless a separator or a full field moved it on.
+        if (!m_movingFocus)
+            Forget();
         return false;
     case QEvent::FocusIn:
         // Tab selects the field's text by itself; the editor moving the focus there selects it too.
@@ -271,7 +297,7 @@ void CAddressFields::EndField(size_t index)
 void CAddressFields::Reopen(const Ended& ended)
 {
     QLineEdit* field = m_fields[ended.index];
-    field->setFocus();
+    MoveFocus(field);
     // Through the handlers, as typing the text would go.
     if (field->text() != ended.typed)
         field->setText(ended.typed);
@@ -284,10 +310,15 @@ void CAddressFields::OnTextChanged(size_t index, const QString& text)
     m_last[index] = text;
     if (m_setting)
         return;
+    // Text set by the editor, not typed, leaves nothing for Backspace to take back.
+    const bool typed = m_fields[index]->hasFocus();
+    if (!typed)
+        Forget();
     if (IsFieldText(text)) {
         if ((!onEdited || onEdited(index)) && text.size() == m_form.width && index + 1 < m_fields.size()) {
             Advance(index);
-            m_movedOnTo = index + 1;
+            if (typed)
+                m_movedOnTo = index + 1;
         }
         return;
     }

@@ -2,7 +2,7 @@
 // of a MAC address. A field takes only the digits it can hold. A full field moves on to the next one
 // and selects it, so that typing goes on over what that field held; a separator typed after a field's
 // digits ends it the same way, so an address is typed as it is written, and Backspace right after it
-// takes it back. A field entered by the user or by the editor has its text selected too, so that an
+// takes it back. Separators in a row count as one, as in a pasted address. A field entered by the user or by the editor has its text selected too, so that an
 // address typed from its first field replaces the old one whole. An address pasted into any field is
 // spread over the fields, or refused whole.
 #pragma once
@@ -69,6 +69,11 @@ private:
     // A separator typed into field `index`.
     void EndField(size_t index);
     void NoteSelection(size_t index);
+    // The focus moved on by a separator or a full field, or back to a field a separator ended: what
+    // Backspace may take back is kept, where any other move of the focus forgets it.
+    void MoveFocus(QLineEdit* field);
+    // What Backspace would take back.
+    void Forget();
 
     // A field a separator ended, the field the next key goes to, and the text it was ended with.
     struct Ended
@@ -86,6 +91,8 @@ private:
     Form m_form;
     Splitter m_split;
     bool m_setting = false;
-    std::optional<size_t> m_movedOnTo;  // by a full field, until the next key
-    std::optional<Ended> m_ended;       // by a separator, until the next key
+    bool m_movingFocus = false;
+    // Until the next key, click or edit, or the focus leaving the fields' reach:
+    std::optional<size_t> m_movedOnTo;  // by a full field
+    std::optional<Ended> m_ended;       // by a separator, or a run of them
 };

@@ -25,12 +25,15 @@ bool AllDigits(const QString& text)
 }
 
 // The fields' texts of dotted text that landed in field `index`: up to three digits each, one per field
-// from that field on, or four for the whole control; nothing when the text does not fit so.
+// from that field on, or four for the whole control; nothing when the text does not fit so. Dots in a
+// row count as one, as typed.
 std::optional<CAddressFields::Spread> FieldTexts(const QString& text, size_t index)
 {
     if (!text.contains(QLatin1Char('.')))
         return std::nullopt;
-    const QStringList parts = text.trimmed().split(QLatin1Char('.'));
+    const QStringList parts = text.trimmed().split(QLatin1Char('.'), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return std::nullopt;
     const auto count = static_cast<size_t>(parts.size());
     if (count > kFields || (count != kFields && index + count > kFields))
         return std::nullopt;

@@ -52,19 +52,22 @@ TEST(HostsPage, MacBytes)
     EXPECT_FALSE(ParseMacBytes({"0A", "", "ff", "0", "10", "7"}));
 }
 
-// The forms of a MAC address a paste fills the bytes from: the separators a byte edit takes typed, one
-// throughout.
+// The forms of a MAC address a paste fills the bytes from: what typing the same text gives, the
+// separators a byte edit takes, mixed or in runs.
 TEST(HostsPage, TheFormsOfAPastedMacAddress)
 {
     const std::array<std::string, 6> bytes = {"00", "1A", "2B", "3C", "4D", "5E"};
     for (const char* text : {"0:1a:2b:3c:4d:5e", "00-1A-2B-3C-4D-5E", "0.1a.2b.3c.4d.5e", "0 1a 2b 3c 4d 5e",
-                             " 0  1a\t2b 3c 4d 5e\n", "001a.2b3c.4d5e", "001a-2b3c-4d5e", "001a2b3c4d5e"}) {
+                             " 0  1a\t2b 3c 4d 5e\n", "001a.2b3c.4d5e", "001a-2b3c-4d5e", "001a2b3c4d5e",
+                             "0:1a 2b:3c:4d:5e", "0..1a.2b.3c.4d.5e", "00: 1a: 2b: 3c: 4d: 5e",
+                             "0 . 1a . 2b . 3c . 4d . 5e", "0:1a:2b:3c:4d:5e:", ".001a.2b3c.4d5e.", "001a2b-3c4d5e"}) {
         const auto split = SplitMacAddress(text);
         ASSERT_TRUE(split) << text;
         EXPECT_EQ(*split, bytes) << text;
     }
-    for (const char* text : {"0:1a 2b:3c:4d:5e", "0.1a.2b.3c.4d", "0..1a.2b.3c.4d.5e", "001a.2b3c.4d5", "001a.2b3c",
-                             "0 1a 2b 3c 4d 5e 6f", "0:1a:2b:3c:4d:5g", ""})
+    // Five or seven bytes, a digit cut off a group, no hexadecimal digit.
+    for (const char* text : {"0.1a.2b.3c.4d", "001a.2b3c.4d5", "001a.2b3c", "001a2b3c4d5", "0 1a 2b 3c 4d 5e 6f",
+                             "001a.2b3c.4d5e6f", "012.34.56.78.9a", "0:1a:2b:3c:4d:5g", "0:1a:2b:3c:4d:+5e", "", " :- "})
         EXPECT_FALSE(SplitMacAddress(text)) << text;
 }
 

@@ -6,7 +6,9 @@
 #include <QGuiApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -343,6 +345,30 @@ std::vector<QLineEdit*> AddressFields(CIpAddressCtrl* address)
     return fields;
 }
 
+std::vector<QLineEdit*> FieldsOf(SheetFixture& f, int choice)
+{
+    return choice == kSubnet ? AddressFields(f.Control<CIpAddressCtrl>(kSubnetAddress)) : MacFields(f);
+}
+
+// The hosts page of a rule for the MAC address or the subnet whose fields read `before` ("|" between
+// them), or of a new rule with that choice clicked when they are all blank: the page fills them, as
+// it does for the user.
+CConfigRuleSheet& OpenWith(SheetFixture& f, int choice, const char* before)
+{
+    const QStringList texts = QString(before).split(QLatin1Char('|'));
+    const bool blank = texts.join(QString()).isEmpty();
+    RuleParts parts;
+    if (!blank && choice == kSubnet)
+        f.record.SetHostGroup(parts.Subnet(texts.join(QLatin1Char('.')).toStdString().c_str(), "255.255.255.0"));
+    else if (!blank)
+        f.record.SetHostGroup(parts.Mac({MacOf(texts.join(QLatin1Char('-')).toStdString().c_str())}));
+    CConfigRuleSheet& sheet = f.Open(1);
+    if (blank)
+        f.Control<QRadioButton>(choice)->click();
+    EXPECT_EQ(FieldTexts(FieldsOf(f, choice)), before);
+    return sheet;
+}
+
 }  // namespace
 
 // Backspace right after a separator ended a field takes the separator back: the field again as it was
@@ -368,19 +394,18 @@ TEST(HostsPage, BackspaceAfterASeparatorGoesBackToTheFieldAsTyped)
         {kMacAddress, "|||||", 5, "1:\b5", "|||||15", 5},
         // A separator after a full byte ended it too: Backspace takes the separator, then a digit.
         {kMacAddress, "11|22|33|44|55|66", 0, "12:\b\b3", "13|22|33|44|55|66", 1},
+        // A run of separators is taken back as one.
+        {kMacAddress, "11|22|33|44|55|66", 0, "1:: \b5", "15|22|33|44|55|66", 1},
+        {kMacAddress, "11|22|33|44|55|66", 0, "12..\b\b3", "13|22|33|44|55|66", 1},
+        {kSubnet, "10|1|2|3", 0, "1..\b5", "15|1|2|3", 0},
         {kSubnet, "|||", 0, "1.\b5", "15|||", 0},
         {kSubnet, "10|1|2|3", 0, "1.\b5", "15|1|2|3", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString(c.keys).replace(QLatin1Char('\b'), "<Backspace>").toStdString() + " over " + c.before);
         SheetFixture f;
-        CConfigRuleSheet& sheet = f.Open(1);
-        f.Control<QRadioButton>(c.choice)->click();
-        const std::vector<QLineEdit*> fields =
-            c.choice == kSubnet ? AddressFields(f.Control<CIpAddressCtrl>(kSubnetAddress)) : MacFields(f);
-        const QStringList before = QString(c.before).split(QLatin1Char('|'));
-        for (size_t i = 0; i < fields.size(); ++i)
-            fields[i]->setText(before[static_cast<qsizetype>(i)]);
+        CConfigRuleSheet& sheet = OpenWith(f, c.choice, c.before);
+        const std::vector<QLineEdit*> fields = FieldsOf(f, c.choice);
         fields[static_cast<size_t>(c.field)]->setFocus();
         fields[static_cast<size_t>(c.field)]->selectAll();
         for (const char key : std::string(c.keys)) {
@@ -399,6 +424,78 @@ TEST(HostsPage, BackspaceAfterASeparatorGoesBackToTheFieldAsTyped)
         EXPECT_EQ(FieldTexts(fields), c.after);
         EXPECT_EQ(sheet.focusWidget(), fields[static_cast<size_t>(c.focus)]);
         EXPECT_EQ(f.messages.Texts(), std::vector<std::string>{});
+    }
+}
+
+// Backspace takes back only the separator just typed: once the focus has left the bytes and come back
+// without a key, or text came in by an input method or a drop, it is an ordinary Backspace.
+TEST(HostsPage, BackspaceTakesNoSeparatorBackOnceTheFocusLeftOrTextCameIn)
+{
+    enum Between { kWindowLeft, kControlClicked, kComposed, kDropped };
+    struct Case
+    {
+        Between between;     // what came between "1:" and the keys after
+        const char* before;  // the bytes' texts
+        const char* keys;    // "\b" is Backspace
+        const char* after;
+        int focus;
+    };
+    const Case cases[] = {
+        // Back in byte 2, Backspace clears its old text where it stayed selected, else takes its last
+        // digit.
+        {kWindowLeft, "AA|BB|CC|DD|EE|FF", "\b5", "01|5|CC|DD|EE|FF", 1},
+        {kControlClicked, "AA|BB|CC|DD|EE|FF", "\b5", "01|B5|CC|DD|EE|FF", 2},
+        // "5" came into byte 2; Backspace takes it.
+        {kComposed, "|||||", "\b", "01|||||", 1},
+        {kDropped, "|||||", "\b", "01|||||", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.between));
+        SheetFixture f;
+        CConfigRuleSheet& sheet = OpenWith(f, kMacAddress, c.before);
+        const std::vector<QLineEdit*> fields = MacFields(f);
+        fields[0]->setFocus();
+        fields[0]->selectAll();
+        QTest::keyClick(sheet.focusWidget(), '1');
+        QTest::keyClick(sheet.focusWidget(), ':', Qt::ShiftModifier);
+        ASSERT_EQ(sheet.focusWidget(), fields[1]);
+        switch (c.between) {
+        case kWindowLeft: {
+            QWidget other;
+            other.show();
+            other.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+            sheet.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+            break;
+        }
+        case kControlClicked:
+            QTest::mouseClick(f.Control<QRadioButton>(kMacAddress), Qt::LeftButton);
+            ASSERT_NE(sheet.focusWidget(), fields[1]);
+            fields[1]->setFocus(Qt::ActiveWindowFocusReason);
+            break;
+        case kComposed: {
+            QInputMethodEvent composed;
+            composed.setCommitString("5");
+            QApplication::sendEvent(fields[1], &composed);
+            break;
+        }
+        case kDropped: {
+            QMimeData text;
+            text.setText("5");
+            const QPoint at = fields[1]->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(fields[1], &enter);
+            QDropEvent drop(QPointF(at), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(fields[1], &drop);
+            break;
+        }
+        }
+        ASSERT_EQ(sheet.focusWidget(), fields[1]);
+        for (const char key : std::string(c.keys))
+            QTest::keyClick(sheet.focusWidget(), key == '\b' ? Qt::Key_Backspace : Qt::Key(key));
+        EXPECT_EQ(FieldTexts(fields), c.after);
+        EXPECT_EQ(sheet.focusWidget(), fields[static_cast<size_t>(c.focus)]);
     }
 }
 
@@ -467,6 +564,54 @@ TEST(HostsPage, AnAddressTypedOverAnotherGivesWhatPastingItGives)
          "MAC address 01-23-45-67-89-AB"},
         {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "0123.4567.89ab", "01|23|45|67|89|AB",
          "MAC address 01-23-45-67-89-AB"},
+        // Separators in a row count as one, typed over the old bytes or pasted, mixed or trailing too.
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", "12  34  56  78  9a  bc", "12|34|56|78|9A|BC",
+         "MAC address 12-34-56-78-9A-BC"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "12  34  56  78  9a  bc", "12|34|56|78|9A|BC",
+         "MAC address 12-34-56-78-9A-BC"},
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", "0123  4567  89ab", "01|23|45|67|89|AB",
+         "MAC address 01-23-45-67-89-AB"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "0123  4567  89ab", "01|23|45|67|89|AB",
+         "MAC address 01-23-45-67-89-AB"},
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", "00: 1a: 2b: 3c: 4d: 5e", "00|1A|2B|3C|4D|5E",
+         "MAC address 00-1A-2B-3C-4D-5E"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "00: 1a: 2b: 3c: 4d: 5e", "00|1A|2B|3C|4D|5E",
+         "MAC address 00-1A-2B-3C-4D-5E"},
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", "12. 34. 56. 78. 9a. bc", "12|34|56|78|9A|BC",
+         "MAC address 12-34-56-78-9A-BC"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "12. 34. 56. 78. 9a. bc", "12|34|56|78|9A|BC",
+         "MAC address 12-34-56-78-9A-BC"},
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", "1   2 3 4 5 6", "01|02|03|04|05|6", "MAC address 01-02-03-04-05-06"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "1   2 3 4 5 6", "01|02|03|04|05|06",
+         "MAC address 01-02-03-04-05-06"},
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", " 1 2 3 4 5 6", "01|02|03|04|05|6", "MAC address 01-02-03-04-05-06"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", " 1 2 3 4 5 6", "01|02|03|04|05|06",
+         "MAC address 01-02-03-04-05-06"},
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", "1:2-3:4-5:6", "01|02|03|04|05|6", "MAC address 01-02-03-04-05-06"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "1:2-3:4-5:6", "01|02|03|04|05|06", "MAC address 01-02-03-04-05-06"},
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", "0:1a 2b:3c:4d:5e", "00|1A|2B|3C|4D|5E",
+         "MAC address 00-1A-2B-3C-4D-5E"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "0:1a 2b:3c:4d:5e", "00|1A|2B|3C|4D|5E",
+         "MAC address 00-1A-2B-3C-4D-5E"},
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", "1::2:3:4:5:6", "01|02|03|04|05|6", "MAC address 01-02-03-04-05-06"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "1::2:3:4:5:6", "01|02|03|04|05|06",
+         "MAC address 01-02-03-04-05-06"},
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", "1 . 2 . 3 . 4 . 5 . 6", "01|02|03|04|05|6",
+         "MAC address 01-02-03-04-05-06"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "1 . 2 . 3 . 4 . 5 . 6", "01|02|03|04|05|06",
+         "MAC address 01-02-03-04-05-06"},
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", "1:2:3:4:5:6:", "01|02|03|04|05|06", "MAC address 01-02-03-04-05-06"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "1:2:3:4:5:6:", "01|02|03|04|05|06",
+         "MAC address 01-02-03-04-05-06"},
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", "0123.4567.89ab.", "01|23|45|67|89|AB",
+         "MAC address 01-23-45-67-89-AB"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "0123.4567.89ab.", "01|23|45|67|89|AB",
+         "MAC address 01-23-45-67-89-AB"},
+        {kTyped, kMacAddress, "AA-BB-CC-DD-EE-FF", "001a2b-3c4d5e", "00|1A|2B|3C|4D|5E", "MAC address 00-1A-2B-3C-4D-5E"},
+        {kPasted, kMacAddress, "AA-BB-CC-DD-EE-FF", "001a2b-3c4d5e", "00|1A|2B|3C|4D|5E",
+         "MAC address 00-1A-2B-3C-4D-5E"},
+        {kTyped, kSubnet, "192.168.5.172", ".10..1..2..3", "10|1|2|3", "Subnet IP address 10.1.2.3 Mask 255.255.255.0"},
+        {kPasted, kSubnet, "192.168.5.172", ".10..1..2..3", "10|1|2|3", "Subnet IP address 10.1.2.3 Mask 255.255.255.0"},
         {kTyped, kSubnet, "192.168.5.172", "10.1.2.3", "10|1|2|3", "Subnet IP address 10.1.2.3 Mask 255.255.255.0"},
         {kPasted, kSubnet, "192.168.5.172", "10.1.2.3", "10|1|2|3", "Subnet IP address 10.1.2.3 Mask 255.255.255.0"},
         {kTyped, kSubnet, "192.168.5.172", "172016000001", "172|016|000|001",
@@ -533,28 +678,25 @@ TEST(HostsPage, APastedMacAddressFillsTheBytesOrIsRefusedWhole)
         // After a byte's own digits, only what was pasted counts.
         {"11|22|33|44|55|66", 2, "0:1a:2b:3c:4d:5e", "00|1A|2B|3C|4D|5E", false},
         // A refusal quotes the whole paste, also where it begins as the byte it replaced.
-        {"00|1A|2B|3C|4D|5E", 0, "00:1a:2b:3c:4d", "00|1A|2B|3C|4D|5E", true, true},
-        {"00|1A|2B|3C|4D|5E", 5, "aa:bb:cc:dd:5e", "00|1A|2B|3C|4D|5E", true, true},
+        {"0|1A|2B|3C|4D|5E", 0, "00:1a:2b:3c:4d", "0|1A|2B|3C|4D|5E", true, true},
+        {"0|1A|2B|3C|4D|5E", 5, "aa:bb:cc:dd:5e", "0|1A|2B|3C|4D|5E", true, true},
         {"|||||", 0, "00:1a:2b:3c:4d:5e", "00|1A|2B|3C|4D|5E", false},
         {"11|22|33|44|55|66", 0, "00-1A-2B-3C-4D-5E", "00|1A|2B|3C|4D|5E", false},
         {"11|22|33|44|55|66", 3, " 001a2b3c4d5e ", "00|1A|2B|3C|4D|5E", false},
         {"|||||", 2, "0:1a:2b:3c:4d:e", "00|1A|2B|3C|4D|0E", false},
         {"|||||", 0, "1a", "1A|||||", false},                                // one byte, as typed
         {"11|22|33|44|55|66", 0, "00:1a:2b:3c:4d", "11|22|33|44|55|66", true},  // five bytes
-        {"00|1A|2B|3C|4D|5E", 0, "aa:bb:cc:dd:ee", "00|1A|2B|3C|4D|5E", true},
-        {"11|22|33|44|55|66", 1, "00:1a-2b:3c:4d:5e", "11|22|33|44|55|66", true},
+        {"0|1A|2B|3C|4D|5E", 0, "aa:bb:cc:dd:ee", "0|1A|2B|3C|4D|5E", true},
+        {"11|22|33|44|55|66", 1, "00:1a-2b:3c:4d:5e", "00|1A|2B|3C|4D|5E", false},  // as typed
+        {"11|22|33|44|55|66", 1, "123.4567.89ab", "11|22|33|44|55|66", true},      // a digit lost?
         {"11|22|33|44|55|66", 1, "00:1a:2b:3c:4d:5g", "11|22|33|44|55|66", true},
         {"|||||", 0, "001a2b3c4d5", "|||||", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
         SheetFixture f;
-        CConfigRuleSheet& sheet = f.Open(1);
-        f.Control<QRadioButton>(kMacAddress)->click();
+        CConfigRuleSheet& sheet = OpenWith(f, kMacAddress, c.before);
         const std::vector<QLineEdit*> fields = MacFields(f);
-        const QStringList before = QString(c.before).split(QLatin1Char('|'));
-        for (size_t i = 0; i < fields.size(); ++i)
-            fields[i]->setText(before[static_cast<qsizetype>(i)]);
         QGuiApplication::clipboard()->setText(c.clip);
         fields[static_cast<size_t>(c.field)]->setFocus();
         fields[static_cast<size_t>(c.field)]->end(false);
