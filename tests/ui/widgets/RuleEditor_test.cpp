@@ -1039,8 +1039,9 @@ TEST(RuleSheet, TheSheetsKeysTurnThePagesFromEveryControl)
                 QTest::keyClick(control, turn.key, turn.modifiers);
                 EXPECT_EQ(sheet.CurrentPage(), (page + turn.step + 5) % 5);
                 EXPECT_TRUE(sheet.Page((page + turn.step + 5) % 5)->isVisible());
-                if (combo != nullptr)
+                if (combo != nullptr) {
                     EXPECT_EQ(combo->currentIndex(), row);  // the keys chose nothing in the list
+                }
             }
         }
     }
