@@ -2,9 +2,9 @@
 // of a MAC address. A field takes only the digits it can hold. A full field moves on to the next one
 // and selects it, so that typing goes on over what that field held; a separator typed after a field's
 // digits ends it the same way, so an address is typed as it is written, and Backspace right after it
-// takes it back. Separators in a row count as one, as in a pasted address. A field entered by the user or by the editor has its text selected too, so that an
-// address typed from its first field replaces the old one whole. An address pasted into any field is
-// spread over the fields, or refused whole.
+// takes it back. Separators in a row count as one, as in a pasted address. A field entered by the user
+// or by the editor has its text selected too, so that an address typed from its first field replaces
+// the old one whole. An address pasted into any field is spread over the fields, or refused whole.
 #pragma once
 
 #include <QObject>
