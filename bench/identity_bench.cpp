@@ -1,7 +1,7 @@
 // How judging a folder's group grows with the members the group lists: who holds a group of 1,000 to
 // 100,000 members (each an account), against the floor of reading the same entries from the C library
-// (the group by id, a pass over the groups, its shadow entry and a pass over the accounts, each entry
-// only received), and the time to the refusal of a group whose last member is another user.
+// (the group by id, a pass over the groups, one over the shadow groups and one over the accounts, each
+// entry only received), and the time to the refusal of a group whose last member is another user.
 //   identity_bench           the figures
 //   identity_bench --check   the same, and exits 1 when a goal is missed
 //   identity_bench --once N  one judgement of N members, for counting its instructions
@@ -115,12 +115,8 @@ size_t Floor()
     group* found = nullptr;
     while (::getgrgid_r(kGroup, &entry, buffer.data(), buffer.size(), &found) == ERANGE)
         buffer.resize(buffer.size() * 4);
-    sgrp shadow {};
-    sgrp* shadowFound = nullptr;
-    while (::getsgnam_r("rbbig", &shadow, buffer.data(), buffer.size(), &shadowFound) == ERANGE)
-        buffer.resize(buffer.size() * 4);
-    return Pass<group>(::setgrent, ::endgrent, ::getgrent_r) + Pass<passwd>(::setpwent, ::endpwent, ::getpwent_r) +
-           (found != nullptr) + (shadowFound != nullptr);
+    return Pass<group>(::setgrent, ::endgrent, ::getgrent_r) + Pass<sgrp>(::setsgent, ::endsgent, ::getsgent_r) +
+           Pass<passwd>(::setpwent, ::endpwent, ::getpwent_r) + (found != nullptr);
 }
 
 std::optional<std::string> Judge()

@@ -83,22 +83,27 @@ const char* KindOf(mode_t mode)
 // A descriptor's link in /proc (/proc/self/fd/0, where /dev/stdin leads) whose target has no path to
 // walk: its text names a pipe, socket or the like ("pipe:[4711]", "net:[4026531840]"), or a file that
 // was deleted or never had a name ("/tmp/x (deleted)", "/memfd:x (deleted)"). Only the kernel can
-// follow it.
-bool IsNamelessTarget(int folder, const std::string& name, int link, const std::string& target)
+// follow it, so nothing of it is used: what a refusal says after "leads to" (a pipe or device by its
+// kind, anything else by the link's own words), or nothing for any other link.
+std::optional<std::string> NamelessEnd(int folder, const std::string& name, int link, const std::string& target, bool last)
 {
     const size_t colon = target.find(':');
     const bool special = !target.empty() && target.front() != '/' && colon != std::string::npos && target.find('/') > colon;
     if (!special && !target.ends_with(" (deleted)"))
-        return false;
+        return std::nullopt;
     struct statfs fs {};
     if (::fstatfs(link, &fs) != 0 || fs.f_type != PROC_SUPER_MAGIC)
-        return false;
-    if (special)
-        return true;
-    // A file that is named so and is there still has a name.
+        return std::nullopt;
     struct stat end {};
     const CUniqueFd opened(::openat(folder, name.c_str(), O_PATH | O_CLOEXEC));
-    return opened.Get() >= 0 && ::fstat(opened.Get(), &end) == 0 && end.st_nlink == 0;
+    const bool known = opened.Get() >= 0 && ::fstat(opened.Get(), &end) == 0;
+    // A file that is named so and is there still has a name.
+    if (!special && !(known && end.st_nlink == 0))
+        return std::nullopt;
+    const mode_t kind = known ? end.st_mode & S_IFMT : 0;
+    if (kind == S_IFIFO || kind == S_IFSOCK || kind == S_IFCHR || kind == S_IFBLK || kind == S_IFDIR)
+        return std::string(KindOf(kind)) + (last ? ", not a regular file" : ", not a folder");
+    return target + ", which is no file in any folder";
 }
 
 std::string UserAndId(const std::string& name, uint32_t uid)
@@ -479,18 +484,8 @@ private:
                 if (n <= 0 || static_cast<size_t>(n) >= target.size())
                     return Fail(EAGAIN, "the link " + path + " changed while it was read");
                 target.resize(static_cast<size_t>(n));
-                if (IsNamelessTarget(top.fd.Get(), name, fd.Get(), target)) {
-                    // What it leads to is told, and nothing of it is used: a pipe or device by its kind,
-                    // anything else by the link's own words.
-                    struct stat end {};
-                    const CUniqueFd opened(::openat(top.fd.Get(), name.c_str(), O_PATH | O_CLOEXEC));
-                    const bool known = opened.Get() >= 0 && ::fstat(opened.Get(), &end) == 0;
-                    const mode_t kind = known ? end.st_mode & S_IFMT : 0;
-                    if (kind == S_IFIFO || kind == S_IFSOCK || kind == S_IFCHR || kind == S_IFBLK || kind == S_IFDIR)
-                        return Fail(EINVAL, "the link " + path + " leads to " + KindOf(kind) +
-                                                (last ? ", not a regular file" : ", not a folder"));
-                    return Fail(EINVAL, "the link " + path + " leads to " + target + ", which is no file in any folder");
-                }
+                if (const std::optional<std::string> end = NamelessEnd(top.fd.Get(), name, fd.Get(), target, last))
+                    return Fail(EINVAL, "the link " + path + " leads to " + *end);
                 if (target.front() == '/') {
                     if (const int rc = Begin(true); rc != 0)
                         return rc;
@@ -628,7 +623,7 @@ int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode
                 if (!examine(held.Get(), info))
                     return -1;
                 if (S_ISLNK(info.st_mode))
-                    return TrustedEntry(place, info, reason) ? failed(ELOOP) : (errno = EPERM, -1);
+                    return failed(ELOOP);  // another user's link is named as such there
                 if (!TrustedEntry(place, info, reason) || !S_ISREG(info.st_mode))
                     return refuse(info);
                 const std::string self = "/proc/self/fd/" + std::to_string(held.Get());
