@@ -387,6 +387,8 @@ TEST(TrustedPath, WhoHoldsAGroupAndWhetherTheLoginUserIsTrustedComeFromTheUserDa
 TEST(NameService, APassIsWholeOnlyWhereEverySourceOfAccountsAndGroupsIsLocal)
 {
     const std::string names = "/etc/nsswitch.conf names ";
+    const std::string kHashNote = " (a \"#\" within a line is no comment: the C library takes it as part of a service's name and "
+                                  "draws on the services after it)";
     const struct
     {
         const char* config;
@@ -403,7 +405,13 @@ TEST(NameService, APassIsWholeOnlyWhereEverySourceOfAccountsAndGroupsIsLocal)
         {"passwd: files\ngroup: files sss\n", {}, names + "sss for group"},
         {"passwd:files [NOTFOUND=return] winbind\n", {}, names + "winbind for passwd"},
         {"passwd: files [ NOTFOUND=return ] systemd\ngroup:\tfiles\n", {}, std::nullopt},
-        {"passwd: files # ldap\n#group: nis\n", {}, std::nullopt},
+        // A comment is a whole line; a "#" within one is a service's name to the C library, which goes
+        // on to the services after it.
+        {"#group: nis\n  # passwd: ldap\n\t#passwd:sss\n", {}, std::nullopt},
+        {"passwd: files systemd # sss\n", {}, names + "# for passwd" + kHashNote},
+        {"passwd: files\ngroup: files # ldap\n", {}, names + "# for group" + kHashNote},
+        {"passwd: files #sss\n", {}, names + "#sss for passwd" + kHashNote},
+        {"group: files systemd#\n", {}, names + "systemd# for group" + kHashNote},
         {"PASSWD: nis\n", {}, names + "nis for passwd"},
         {"passwd: files\ngroup: files\ninitgroups: files sss\n", {}, names + "sss for initgroups"},
         {"passwd: files\ngroup: files\ngshadow: files nisplus\n", {}, names + "nisplus for gshadow"},

@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "ProcFs.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <dirent.h>
@@ -214,8 +216,12 @@ CAtomicFile::Result CAtomicFile::Create()
     CUniqueFd oldFd;
     bool haveOld = false;
     if (m_keepAccessList || m_mode == kKeepMode) {
-        std::string ignored;
-        oldFd.Reset(trustedpath::Open(m_place, O_RDONLY, ignored));
+        std::string why;
+        oldFd.Reset(trustedpath::Open(m_place, O_RDONLY, why));
+        if (oldFd.Get() < 0 && errno == EPERM) {
+            m_reason = std::move(why);  // refused, not merely unreadable: nothing is written
+            return kNotCreated;
+        }
         haveOld = oldFd.Get() >= 0 ? ::fstat(oldFd.Get(), &old) == 0
                                    : m_place.StatEntry(old) && S_ISREG(old.st_mode);  // a file we may not read
     }
@@ -274,15 +280,27 @@ CAtomicFile::Result CAtomicFile::Link(int existing)
     if (Sync(existing) != 0)
         return kNotWritten;
     RemoveStaleTemporaries(m_place);
-    // The open file itself, whatever its name is by now.
-    const std::string source = "/proc/self/fd/" + std::to_string(existing);
+    // The open file itself, whatever its name is by now, through its link in the kernel's
+    // /proc/self/fd; the name made must then be that very file.
+    struct stat held {};
+    const CUniqueFd descriptors(procfs::OpenDescriptorFolder(m_reason));
+    if (descriptors.Get() < 0 || ::fstat(existing, &held) != 0)
+        return kNotCreated;
+    const std::string source = std::to_string(existing);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = TemporaryName(m_place.Name());
         if (name.empty())
             return kNotCreated;
-        if (::linkat(AT_FDCWD, source.c_str(), m_place.Folder(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (::linkat(descriptors.Get(), source.c_str(), m_place.Folder(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST)
                 continue;
+            return kNotCreated;
+        }
+        if (struct stat named {}; ::fstatat(m_place.Folder(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+                                  !SameFile(held, named)) {
+            ::unlinkat(m_place.Folder(), name.c_str(), 0);
+            m_reason = "/proc/self/fd/" + source + " led to another file than the one to keep";
+            errno = EPERM;
             return kNotCreated;
         }
         m_fd = ::fcntl(existing, F_DUPFD_CLOEXEC, 0);
