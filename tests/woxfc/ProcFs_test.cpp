@@ -37,6 +37,7 @@ enum class Proc
 {
     kPlanted,    // a tmpfs, 1777 as tmpfs is, in which another user made /proc/self with links to a decoy
     kUnmounted,  // the empty folder under the process file system
+    kBound,      // the kernel's, with another process's folder bound over this one's
 };
 
 // An access list that lets the user write, with the mask in the group bits as the kernel keeps it.
@@ -87,6 +88,10 @@ std::optional<Findings> WithProc(Proc how, const std::string& decoy, const std::
         if (how == Proc::kUnmounted) {
             if (::umount2("/proc", MNT_DETACH) != 0)
                 report(std::string("/proc cannot be unmounted: ") + std::strerror(errno), 77);
+        } else if (how == Proc::kBound) {
+            const std::string parent = "/proc/" + std::to_string(::getppid()), self = "/proc/" + std::to_string(::getpid());
+            if (::mount(parent.c_str(), self.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                report(std::string("no folder can be bound over /proc/self: ") + std::strerror(errno), 77);
         } else {
             if (::mount("tmpfs", "/proc", "tmpfs", 0, "mode=1777") != 0)
                 report(std::string("no tmpfs can be mounted on /proc: ") + std::strerror(errno), 77);
@@ -173,6 +178,13 @@ TEST(ProcFs, NothingIsReadOrLinkedThroughAProcThatIsNotTheKernels)
         const bool linked = backup.Link(kept.Get()) == CAtomicFile::kOk && backup.Commit(false) == CAtomicFile::kOk;
         found["link"] = (linked ? "linked " : "not linked ") + backup.Reason();
         found["backup"] = platformtest::ReadFile(base.Path("mine.txt.bak"));
+        // A save that replaces a file without a guard, keeping its mode and access list.
+        CTrustedPlace replaced;
+        trustedpath::Walk(base.Path("mine.txt"), 0, replaced, reason);
+        CAtomicFile file(std::move(replaced));
+        found["replace"] = (file.Write("new", 3) == CAtomicFile::kOk && file.Commit(false) == CAtomicFile::kOk ? "replaced " : "not replaced ") +
+                           file.Reason();
+        found["mine"] = platformtest::ReadFile(base.Path("mine.txt"));
         UserIdentity login;
         found["login"] = std::to_string(CSystemIdentitySource().GetInteractiveUser(login));
         found["program folder"] = settings::GetProgramFolder().GetText();
@@ -197,7 +209,9 @@ TEST(ProcFs, NothingIsReadOrLinkedThroughAProcThatIsNotTheKernels)
     EXPECT_EQ(planted->at("link"), "not linked " + tmpfs);
     EXPECT_EQ(planted->at("backup"), "");
     EXPECT_EQ(planted->at("login"), "-1");
-    EXPECT_EQ(planted->at("program folder"), ".");
+    EXPECT_EQ(planted->at("replace"), "not replaced " + tmpfs + kOpenedOnlyThrough);
+    EXPECT_EQ(planted->at("mine"), "mine");
+    EXPECT_EQ(planted->at("program folder"), "");
     EXPECT_EQ(planted->at("beside"), "ruleboard.conf, beside the program, cannot be found: " + tmpfs);
     EXPECT_EQ(planted->at("named"), base.Path("ruleboard.conf") + " is not used: " + tmpfs + kOpenedOnlyThrough);
 
@@ -209,11 +223,22 @@ TEST(ProcFs, NothingIsReadOrLinkedThroughAProcThatIsNotTheKernels)
     EXPECT_EQ(unmounted->at("beside"), "ruleboard.conf, beside the program, cannot be found: " + missing);
     EXPECT_EQ(unmounted->at("link"), "not linked " + missing);
 
+    // Another process's folder bound over this one's: its descriptors and program are not this one's.
+    const std::optional<Findings> bound = WithProc(Proc::kBound, base.Path("decoy.txt"), body, skip);
+    ASSERT_TRUE(bound) << skip;
+    const std::string other = "/proc/self is not the kernel's: another folder is mounted over it";
+    EXPECT_EQ(bound->at("read"), std::to_string(EPERM) + " " + other + kOpenedOnlyThrough);
+    EXPECT_EQ(bound->at("link"), "not linked " + other);
+    EXPECT_EQ(bound->at("program folder"), "");
+    EXPECT_EQ(bound->at("login"), "-1");
+
     // With the kernel's /proc, the same steps are taken.
     EXPECT_EQ(WalkAndRead(base.Path("mine.txt")), "0 mine");
     const Findings real = body();
     EXPECT_EQ(real.at("link"), "linked ");
     EXPECT_EQ(real.at("backup"), "mine");
+    EXPECT_EQ(real.at("replace"), "replaced ");
+    EXPECT_EQ(real.at("mine"), "new");
     EXPECT_EQ(real.at("named"), "");
     settings::SetConfigFile("/nonexistent/ruleboard.conf");
 }

@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -143,16 +145,28 @@ int CreateTemporary(const CTrustedPlace& place, mode_t mode, std::string& tempNa
     return -1;
 }
 
-// Gives the new file the old one's access list. A failure leaves the new file with its mode alone.
-void CopyAccessList(int from, int to)
+// Gives the new file the old one's access list: nothing, or why it cannot. The new file already has
+// the old mode, whose group bits are the list's mask: without the list they would give the owning
+// group what only the users and groups it names had.
+std::optional<std::string> CopyAccessList(int from, int to)
 {
-    const ssize_t size = ::fgetxattr(from, kAccessList, nullptr, 0);
-    if (size <= 0)
-        return;
-    std::unique_ptr<char[]> value(new char[static_cast<size_t>(size)]);
-    const ssize_t got = ::fgetxattr(from, kAccessList, value.get(), static_cast<size_t>(size));
-    if (got > 0)
-        ::fsetxattr(to, kAccessList, value.get(), static_cast<size_t>(got), 0);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::fgetxattr(from, kAccessList, nullptr, 0);
+        if (size < 0 && (errno == ENODATA || errno == EOPNOTSUPP))
+            return std::nullopt;  // none to keep
+        if (size <= 0)
+            return std::string("its access list cannot be read: ") + std::strerror(size < 0 ? errno : EINVAL);
+        std::unique_ptr<char[]> value(new char[static_cast<size_t>(size)]);
+        const ssize_t got = ::fgetxattr(from, kAccessList, value.get(), static_cast<size_t>(size));
+        if (got < 0 && errno == ERANGE)
+            continue;  // it grew meanwhile
+        if (got <= 0)
+            return std::string("its access list cannot be read: ") + std::strerror(got < 0 ? errno : EINVAL);
+        if (::fsetxattr(to, kAccessList, value.get(), static_cast<size_t>(got), 0) != 0)
+            return std::string("its access list cannot be given to the new file: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    return std::string("its access list kept changing while it was read");
 }
 
 }  // namespace
@@ -207,6 +221,7 @@ void CAtomicFile::Discard()
 CAtomicFile::Result CAtomicFile::Create()
 {
     Discard();
+    m_reason.clear();
     if (!Walked())
         return kNotCreated;
 
@@ -239,8 +254,14 @@ CAtomicFile::Result CAtomicFile::Create()
     } else if (m_mode != kKeepMode) {
         ::fchmod(m_fd, static_cast<mode_t>(m_mode) & 07777);
     }
-    if (m_keepAccessList && oldFd.Get() >= 0)
-        CopyAccessList(oldFd.Get(), m_fd);
+    if (m_keepAccessList && oldFd.Get() >= 0) {
+        if (const std::optional<std::string> why = CopyAccessList(oldFd.Get(), m_fd)) {
+            m_reason = GetPath() + ": " + *why + ", and it is not replaced without it";
+            Discard();
+            errno = EPERM;
+            return kNotCreated;
+        }
+    }
     m_appended = 0;
     return kOk;
 }
@@ -275,6 +296,7 @@ CAtomicFile::Result CAtomicFile::Finish()
 CAtomicFile::Result CAtomicFile::Link(int existing)
 {
     Discard();
+    m_reason.clear();
     if (existing < 0 || !Walked())
         return kNotCreated;
     if (Sync(existing) != 0)
@@ -299,7 +321,7 @@ CAtomicFile::Result CAtomicFile::Link(int existing)
         if (struct stat named {}; ::fstatat(m_place.Folder(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
                                   !SameFile(held, named)) {
             ::unlinkat(m_place.Folder(), name.c_str(), 0);
-            m_reason = "/proc/self/fd/" + source + " led to another file than the one to keep";
+            m_reason = "/proc/self/fd/" + source + " led to another file than the one checked";
             errno = EPERM;
             return kNotCreated;
         }

@@ -254,6 +254,7 @@ std::optional<std::string> WhyNotWhole(std::string_view config,
         const size_t end = config.find('\n');
         std::string_view line = config.substr(0, end);
         config.remove_prefix(end == std::string_view::npos ? config.size() : end + 1);
+        line = line.substr(0, line.find('\0'));  // the C library reads a line as a C string
         // As the C library reads it: a comment is a line whose first character after blanks is "#"; a
         // "#" further on is no comment but part of a service's name, and the services after it count.
         // The database's name ends at a blank or a colon, and the blanks and colons after it are
@@ -289,13 +290,19 @@ std::optional<std::string> WhyNotWhole(std::string_view config,
             while (stop < rest.size() && !blank(rest[stop]) && rest[stop] != '[')
                 ++stop;
             const std::string service(rest.substr(0, stop));
+            if (service.find('#') != std::string::npos) {
+                // What an administrator may have meant to switch off, named whole.
+                std::string_view meant = rest;
+                while (!meant.empty() && blank(meant.back()))
+                    meant.remove_suffix(1);
+                return "/etc/nsswitch.conf names \"" + std::string(meant) + "\" for " + std::string(known->database) +
+                       ": a \"#\" within a line is no comment; the C library takes it as a service's name and draws on the "
+                       "services after it";
+            }
             rest.remove_prefix(stop);
             if (service == "files" || service == "systemd")
                 continue;
             const std::string named = "/etc/nsswitch.conf names " + service + " for " + std::string(known->database);
-            if (service.find('#') != std::string::npos)
-                return named + " (a \"#\" within a line is no comment: the C library takes it as part of a service's name and "
-                               "draws on the services after it)";
             if (service != "compat")
                 return named;
             switch (compatLines(known->file)) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -31,11 +32,11 @@ std::string FileSystemName(unsigned long type)
 }
 
 // Whether the folder held by fd, which the path names, is of the process file system; else why not.
-bool IsProcessFileSystem(int fd, const char* path, std::string& why)
+bool IsProcessFileSystem(int fd, const std::string& path, std::string& why)
 {
     struct statfs fs {};
     if (::fstatfs(fd, &fs) != 0) {
-        why = std::string(path) + " cannot be examined: " + std::strerror(errno);
+        why = path + " cannot be examined: " + std::strerror(errno);
         return false;
     }
     if (static_cast<unsigned long>(fs.f_type) == PROC_SUPER_MAGIC)
@@ -43,25 +44,41 @@ bool IsProcessFileSystem(int fd, const char* path, std::string& why)
     // A folder on the file system of the root is one on which nothing is mounted.
     struct stat folder {}, root {};
     if (::fstat(fd, &folder) == 0 && ::stat("/", &root) == 0 && folder.st_dev == root.st_dev)
-        why = std::string(path) + " is missing: the kernel's process file system is not mounted there";
+        why = path + " is missing: the kernel's process file system is not mounted there";
     else
-        why = std::string(path) + " is not the kernel's process file system: " +
+        why = path + " is not the kernel's process file system: " +
               FileSystemName(static_cast<unsigned long>(fs.f_type)) + " is mounted there";
     errno = EPERM;
     return false;
 }
 
-// A folder below the held one, of the process file system, held without opening it.
-int OpenBelow(int folder, const char* name, const char* path, std::string& why)
+// The mount the entry held by fd lies on, or nothing.
+std::optional<uint64_t> MountOf(int fd)
+{
+    struct statx info {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &info) != 0 || (info.stx_mask & STATX_MNT_ID) == 0)
+        return std::nullopt;
+    return info.stx_mnt_id;
+}
+
+// A folder below the held one, held without opening it: on the same mount, so that no other folder
+// mounted over it (another process's, bound there) stands in for the kernel's own.
+int OpenBelow(int folder, const char* name, const std::string& path, std::string& why)
 {
     CUniqueFd below(::openat(folder, name, O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (below.Get() < 0) {
         const int error = errno;
-        why = std::string(path) + " cannot be opened: " + std::strerror(error);
+        why = path + " cannot be opened: " + std::strerror(error);
         errno = error;
         return -1;
     }
-    return IsProcessFileSystem(below.Get(), path, why) ? below.Release() : -1;
+    const std::optional<uint64_t> above = MountOf(folder), here = MountOf(below.Get());
+    if (!above || !here || *above != *here) {
+        why = path + " is not the kernel's: another folder is mounted over it";
+        errno = EPERM;
+        return -1;
+    }
+    return below.Release();
 }
 
 }  // namespace
@@ -71,7 +88,7 @@ int OpenSelf(std::string& why)
     const CUniqueFd proc(::open("/proc", O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (proc.Get() < 0) {
         const int error = errno;
-        why = error == ENOENT    ? "/proc is missing: the kernel's process file system is not mounted"
+        why = error == ENOENT    ? "/proc is missing: the kernel's process file system is not mounted there"
               : error == ENOTDIR ? "/proc is not the kernel's process file system: it is no folder"
                                  : std::string("/proc cannot be opened: ") + std::strerror(error);
         errno = error;
@@ -105,6 +122,12 @@ int Reopen(int held, int flags, std::string& why)
     }
     const std::string number = std::to_string(held);
     CUniqueFd opened(::openat(folder.Get(), number.c_str(), (flags & ~O_TRUNC) | O_CLOEXEC));
+    if (opened.Get() < 0 && errno == ENOENT) {
+        // The descriptor is held and its file, even deleted, still opens: the link is not the kernel's.
+        why = "/proc/self/fd/" + number + " led to no file, though the file checked is held";
+        errno = EPERM;
+        return -1;
+    }
     if (opened.Get() < 0) {
         why.clear();
         return -1;

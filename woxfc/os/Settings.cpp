@@ -70,22 +70,6 @@ int ReadRegularFile(const char* path, std::string& out, size_t limit, struct sta
     return ReadOpenFile(fd.Get(), out, limit, info);
 }
 
-// The folder of the running program, from the kernel's /proc/self/exe: nothing, with why, where
-// /proc cannot tell it.
-std::optional<std::string> ProgramFolder(std::string& why)
-{
-    std::string exe;
-    if (procfs::ReadSelfLink("exe", exe, why) != 0)
-        return std::nullopt;
-    const size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) {
-        why = "/proc/self/exe names no folder: " + exe;
-        return std::nullopt;
-    }
-    exe.resize(slash == 0 ? 1 : slash);
-    return exe;
-}
-
 // The path of ruleboard.conf, or nothing with why where the program folder it lies in cannot be told.
 std::optional<CInlineString> ConfigFile(std::string& why)
 {
@@ -95,7 +79,7 @@ std::optional<CInlineString> ConfigFile(std::string& why)
             return CInlineString(g_configOverride.c_str());
     }
     std::string folder;
-    if (const std::optional<std::string> found = ProgramFolder(folder))
+    if (const std::optional<std::string> found = FindProgramFolder(folder))
         return CInlineString((*found + "/ruleboard.conf").c_str());
     why = "ruleboard.conf, beside the program, cannot be found: " + folder;
     return std::nullopt;
@@ -346,21 +330,33 @@ uint32_t GetProfileString(const char* section, const char* key, const char* defa
     return n;
 }
 
+std::optional<std::string> FindProgramFolder(std::string& why)
+{
+    std::string exe;
+    if (procfs::ReadSelfLink("exe", exe, why) != 0)
+        return std::nullopt;
+    const size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) {
+        why = "/proc/self/exe names no folder: " + exe;
+        return std::nullopt;
+    }
+    exe.resize(slash == 0 ? 1 : slash);
+    return exe;
+}
+
 CInlineString GetProgramFolder()
 {
     std::string why;
-    const std::optional<std::string> folder = ProgramFolder(why);
+    const std::optional<std::string> folder = FindProgramFolder(why);
     if (!folder)
         TraceMessage(s_empty + "Settings: cannot find the program folder: " + why.c_str());
-    return CInlineString(folder ? folder->c_str() : ".");
+    return CInlineString(folder ? folder->c_str() : "");
 }
 
 CInlineString GetConfigFile()
 {
     std::string why;
-    if (std::optional<CInlineString> file = ConfigFile(why))
-        return *file;
-    return GetProgramFolder() + "/ruleboard.conf";
+    return ConfigFile(why).value_or(CInlineString());
 }
 
 void SetConfigFile(const char* path)
