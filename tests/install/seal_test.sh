@@ -210,7 +210,8 @@ if [ "$(id -u)" = 0 ] && unshare -m --propagation private true 2>/dev/null && co
     rc=0
     without_proc "$how" "$settings" 2>"$scratch/err" || rc=$?
     [ "$rc" = 1 ] || fail "/proc $how, $settings: exit $rc, expected 1 ($(cat "$scratch/err"))"
-    [ "$(cat "$scratch/err")" = "ruleboard-seal: $message" ] ||
+    # The tool's own lines only: a sanitizer's runtime warns that it cannot read /proc.
+    [ "$(grep -v '^==[0-9]*==' "$scratch/err")" = "ruleboard-seal: $message" ] ||
       fail "/proc $how, $settings: message '$(cat "$scratch/err")', expected '$message'"
     [ ! -e "$scratch/root/out.dat" ] || fail "/proc $how, $settings: the output was written"
   done
