@@ -8,11 +8,17 @@
 #include <string>
 
 // A question whose Yes removes or discards what the user has is kYesNoDefaultNo: No is its default
-// button, so that a stray Return or blank keeps the data. Any other question has Yes as its default.
-enum class MsgButtons { kOk, kYesNo, kYesNoDefaultNo };
+// button, so that a stray Return or blank keeps the data. One whose No lets the edits go is
+// kYesNoNoDiscards: Yes, which keeps them, stays its default. No letter typed alone answers either.
+// Any other question (kYesNo) has Yes as its default.
+enum class MsgButtons { kOk, kYesNo, kYesNoDefaultNo, kYesNoNoDiscards };
 inline bool IsQuestion(MsgButtons buttons)
 {
     return buttons != MsgButtons::kOk;
+}
+inline bool AnswerDropsData(MsgButtons buttons)
+{
+    return buttons == MsgButtons::kYesNoDefaultNo || buttons == MsgButtons::kYesNoNoDiscards;
 }
 enum class MsgIcon { kNone, kInformation, kWarning, kError, kQuestion };
 

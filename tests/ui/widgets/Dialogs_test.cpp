@@ -223,8 +223,8 @@ TEST(MessageBoxes, AQuestionIsAnsweredOnlyByItsButtons)
     } cases[] = {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}};
     for (const auto& c : cases) {
         MessageBoxScript script({MessageBoxScript::Click(c.button, true)});
-        EXPECT_EQ(messages.MessageBox("Do you want to save your changes?", "Brixo Velmor Ruleboard", MsgButtons::kYesNo,
-                                      MsgIcon::kWarning),
+        EXPECT_EQ(messages.MessageBox("Do you want to save your changes?", "Brixo Velmor Ruleboard",
+                                      MsgButtons::kYesNoNoDiscards, MsgIcon::kWarning),
                   c.answer);
         EXPECT_EQ(script.Seen(), 1u);
     }
@@ -234,7 +234,7 @@ TEST(MessageBoxes, AQuestionIsAnsweredOnlyByItsButtons)
             Screenshot(&box, "question-save-changes");
             box.button(QMessageBox::No)->click();
         }});
-        messages.MessageBox("Do you want to save your changes?", "Brixo Velmor Ruleboard", MsgButtons::kYesNo,
+        messages.MessageBox("Do you want to save your changes?", "Brixo Velmor Ruleboard", MsgButtons::kYesNoNoDiscards,
                             MsgIcon::kWarning);
     }
     // A box with OK alone is still closed by Escape.
@@ -245,10 +245,11 @@ TEST(MessageBoxes, AQuestionIsAnsweredOnlyByItsButtons)
     EXPECT_EQ(script.Seen(), 1u);
 }
 
-// A question whose Yes removes or discards has No as its default button and focus: Return and the blank
-// answer No, and the Yes letter typed alone (a stray word reaching the box) does nothing. Alt with the
-// letter, or moving to Yes first, answers Yes. Any other question keeps Yes as its default.
-TEST(MessageBoxes, AQuestionWhoseYesDiscardsDefaultsToNo)
+// A question one of whose answers drops data takes no letter typed alone (a stray word reaching the box):
+// Alt with the letter, a click, or Tab or an arrow key to a button and then a blank or Return answer
+// it. Where Yes removes or discards, No is its default button and focus, so Return and the blank answer
+// No; where No lets the edits go, Yes stays the default. Any other question keeps Yes as its default.
+TEST(MessageBoxes, AQuestionThatCanDropDataTakesNoLetterAlone)
 {
     QWidget mainWindow;
     CQtMessageService messages(&mainWindow);
@@ -265,16 +266,24 @@ TEST(MessageBoxes, AQuestionWhoseYesDiscardsDefaultsToNo)
     } cases[] = {
         {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Space}}, kIdNo},
         {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Return}}, kIdNo},
-        {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Y}, {Qt::Key_Space}}, kIdNo},
+        {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Y}, {Qt::Key_N}, {Qt::Key_Space}}, kIdNo},
         {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Y, Qt::AltModifier}}, kIdYes},
         {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Tab}, {Qt::Key_Space}}, kIdYes},
         {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Left}, {Qt::Key_Return}}, kIdYes},
-        {MsgButtons::kYesNoDefaultNo, {{Qt::Key_N}}, kIdNo},
+        {MsgButtons::kYesNoNoDiscards, {{Qt::Key_Space}}, kIdYes},
+        {MsgButtons::kYesNoNoDiscards, {{Qt::Key_Return}}, kIdYes},
+        {MsgButtons::kYesNoNoDiscards, {{Qt::Key_N}, {Qt::Key_Y}, {Qt::Key_Return}}, kIdYes},
+        {MsgButtons::kYesNoNoDiscards, {{Qt::Key_N, Qt::AltModifier}}, kIdNo},
+        {MsgButtons::kYesNoNoDiscards, {{Qt::Key_Y, Qt::AltModifier}}, kIdYes},
+        {MsgButtons::kYesNoNoDiscards, {{Qt::Key_Tab}, {Qt::Key_Space}}, kIdNo},
+        {MsgButtons::kYesNoNoDiscards, {{Qt::Key_Right}, {Qt::Key_Return}}, kIdNo},
         {MsgButtons::kYesNo, {{Qt::Key_Space}}, kIdYes},
         {MsgButtons::kYesNo, {{Qt::Key_Return}}, kIdYes},
     };
-    const char* text = "This action will clear all of your advanced rules.  Do you want to continue?";
     for (const Case& c : cases) {
+        const char* text = c.buttons == MsgButtons::kYesNoNoDiscards
+                               ? "Do you want to save your changes?"
+                               : "This action will clear all of your advanced rules.  Do you want to continue?";
         SCOPED_TRACE(std::to_string(static_cast<int>(c.buttons)) + " " + QKeySequence(c.keys[0].key).toString().toStdString() +
                      " then " + std::to_string(c.keys.size() - 1) + " more");
         MessageBoxScript script({[&](QMessageBox& box) {
