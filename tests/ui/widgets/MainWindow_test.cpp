@@ -4,12 +4,18 @@
 #include "UiText.h"
 #include "WidgetTestKit.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <filesystem>
+#include <map>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -27,6 +33,60 @@ QTreeWidgetItem* TreeItem(QTreeWidget* tree, const char* text)
 {
     const QList<QTreeWidgetItem*> found = tree->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+// The places each access key leads to, by key: the texts that take it.
+using KeyPlaces = std::map<QString, QStringList>;
+
+void AddPlace(KeyPlaces& places, const QString& text)
+{
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    if (!key.isEmpty())
+        places[key.toString()] << text;
+}
+
+void NoteClashes(const QString& where, const KeyPlaces& places, QStringList& clashes)
+{
+    for (const auto& [key, texts] : places)
+        if (texts.size() > 1)
+            clashes << where + ": " + key + " leads to " + texts.join(" and ");
+}
+
+// The items of a menu on show, and those of each of its submenus, take keys of their own.
+void WalkMenu(const QString& where, const QMenu* menu, QStringList& clashes)
+{
+    KeyPlaces places;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        AddPlace(places, action->text());
+        if (action->menu() != nullptr)
+            WalkMenu(where + " > " + action->text(), action->menu(), clashes);
+    }
+    NoteClashes(where, places, clashes);
+}
+
+// The keys of the window as it shows: the menu bar's titles, and every control on show that takes one
+// (a button, check box or radio button, a label that leads to its field, a titled frame); a control of
+// a pane not on show, or hidden in its pane, takes none.
+void WalkWindow(const QString& where, QWidget& window, QStringList& clashes)
+{
+    KeyPlaces places;
+    for (QAction* title : window.findChild<QMenuBar*>()->actions()) {
+        AddPlace(places, title->text());
+        WalkMenu(where + " > " + title->text(), title->menu(), clashes);
+    }
+    for (const QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible() || w->window() != &window)
+            continue;
+        if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+            AddPlace(places, button->text());
+        else if (const auto* label = qobject_cast<const QLabel*>(w); label != nullptr && label->buddy() != nullptr)
+            AddPlace(places, label->text());
+        else if (const auto* frame = qobject_cast<const QGroupBox*>(w))
+            AddPlace(places, frame->title());
+    }
+    NoteClashes(where, places, clashes);
 }
 
 class MainWindowTest : public ::testing::Test
@@ -160,13 +220,6 @@ TEST_F(MainWindowTest, AfterAFailedSaveExitAsksBeforeTheChangesAreLost)
     dlg.OnCommand(cmd::kExit);
     EXPECT_EQ(world.messages.Texts().back(), "Do you want to save your changes?");
     EXPECT_FALSE(dlg.isVisible());
-}
-
-// The editor's own message boxes: the real ones, answered through their buttons.
-RuleboardServices WithRealMessageBoxes(RuleboardServices services)
-{
-    services.messages = nullptr;
-    return services;
 }
 
 TEST_F(MainWindowTest, OpenPolicyStopsWhenTheEditsTheUserChoseToSaveWereNotSaved)
@@ -409,6 +462,40 @@ TEST_F(MainWindowTest, SplitterDragMovesTheItemsWithinTheMargins)
     drag(-30, true);  // Escape keeps the place reached
     EXPECT_EQ(bar->geometry().right() + 1, placeholder->geometry().right() + 1 - 50 - 30);
     EXPECT_FALSE(dlg.Splitter().IsDragging());
+}
+
+// Each access key leads to one place: within each menu of both views, the rule list's context menu
+// too, no two items share a key, and no control of the pane on show shares one with another control
+// there or with a title of the menu bar above it (a key two places share only moves between them, and
+// the word typed next runs menu commands).
+TEST_F(MainWindowTest, EachAccessKeyLeadsToOnePlace)
+{
+    CRuleboardDlg dlg(world.Services(program.dir.Path()));
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.show();
+    QStringList clashes;
+    for (int index = 0; index < panes::kCount; ++index) {
+        dlg.SelectPane(index);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(dlg.Pane(index)->isVisible());
+        const QString where = QString::fromUtf8(uitext::PaneName(index));
+        WalkWindow(where, dlg, clashes);
+        if (index != panes::kAdvancedRules)
+            continue;
+        bool walked = false;
+        QTimer::singleShot(100, &dlg, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                WalkMenu(where + " > context menu", menu, clashes);
+                walked = !menu->actions().isEmpty();
+                menu->close();
+            }
+        });
+        auto* list = dlg.Pane(index)->findChild<QTreeView*>();
+        ASSERT_NE(list, nullptr);
+        emit list->customContextMenuRequested(QPoint(4, 4));
+        EXPECT_TRUE(walked);
+    }
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join("\n").toStdString();
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -93,6 +94,13 @@ struct ScriptedWorld : ScriptedServices
     }
 };
 
+// The editor's own message boxes: the real ones, answered through their buttons.
+inline RuleboardServices WithRealMessageBoxes(RuleboardServices services)
+{
+    services.messages = nullptr;
+    return services;
+}
+
 // Answers the real message boxes of the code under test as each comes up: step n is given the n-th box
 // on show, with the box's event loop running, and ends it by clicking one of its buttons. A box beyond
 // the steps fails the test and is ended without an answer.
@@ -147,4 +155,74 @@ private:
 
     std::vector<Step> m_steps;
     QTimer m_timer;
+};
+
+// Types keys as a keyboard would send them, at a typist's pace (slower than an access key clicks its
+// button): each to the open menu, else to the focus of the modal dialog on show, else to the focus of
+// the window. Each key is sent from a timer of its own, so that the keys after one that opens a message
+// box or a dialog reach it while it waits for its answer. A moment after the last key, then runs from
+// the event loop running at that time: it can look at a question or dialog still waiting and end it.
+class Typist
+{
+public:
+    struct Key
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    // Lower-case letters, digits, the blank, "@" and ".".
+    static std::deque<Key> Keys(const std::string& text)
+    {
+        std::deque<Key> keys;
+        for (const char c : text) {
+            if (c >= 'a' && c <= 'z')
+                keys.push_back({Qt::Key_A + (c - 'a')});
+            else if (c >= '0' && c <= '9')
+                keys.push_back({Qt::Key_0 + (c - '0')});
+            else
+                keys.push_back({c == ' ' ? Qt::Key_Space : c == '@' ? Qt::Key_At : Qt::Key_Period});
+        }
+        return keys;
+    }
+
+    Typist(QWidget& window, std::deque<Key> keys, std::function<void()> then = {})
+        : m_window(window), m_keys(std::move(keys)), m_then(std::move(then))
+    {
+        Next();
+    }
+    std::vector<std::string> boxes;  // the texts of the message boxes the keys reached
+    bool Done() const { return m_finished && QApplication::activeModalWidget() == nullptr; }
+
+private:
+    void Next()
+    {
+        if (m_keys.empty()) {
+            m_finished = true;
+            if (m_then)
+                m_then();
+            return;
+        }
+        const Key key = m_keys.front();
+        m_keys.pop_front();
+        QTimer::singleShot(m_keys.empty() ? 400 : 150, &m_timers, [this] { Next(); });
+        QWidget* to = QApplication::activePopupWidget();
+        if (to == nullptr && QApplication::activeModalWidget() != nullptr) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && box != m_lastBox) {
+                m_lastBox = box;
+                boxes.push_back(box->text().toStdString());
+            }
+            to = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
+        }
+        if (to == nullptr)
+            to = m_window.focusWidget() != nullptr ? m_window.focusWidget() : &m_window;
+        QTest::keyClick(to, static_cast<Qt::Key>(key.key), key.modifiers);
+    }
+
+    QWidget& m_window;
+    std::deque<Key> m_keys;
+    std::function<void()> m_then;
+    bool m_finished = false;
+    QMessageBox* m_lastBox = nullptr;
+    QObject m_timers;  // the pending key goes with the typist
 };
