@@ -61,10 +61,11 @@ CRuleboardDlg::CRuleboardDlg(RuleboardServices services, QWidget* parent)
         m_services.rules = &m_own->rules;
     if (m_services.wait == nullptr)
         m_services.wait = &m_own->wait;
+    std::string unknownFolder;
     if (m_services.programFolder.empty())
-        m_services.programFolder = settings::GetProgramFolder().GetText();
+        m_services.programFolder = settings::FindProgramFolder(unknownFolder).value_or(std::string());
 
-    m_session = std::make_unique<CProfileSession>(*m_services.backend, m_services.programFolder);
+    m_session = std::make_unique<CProfileSession>(*m_services.backend, m_services.programFolder, unknownFolder);
     m_session->SetWait(m_services.wait);
     m_logic = std::make_unique<CMainWindowLogic>(
         *this, *m_session,

@@ -26,9 +26,9 @@ getent group sudo >/dev/null || skip "there is no sudo group"
 sh -c 'echo 0 >/proc/self/loginuid' 2>/dev/null || skip "this process cannot set its login session's user"
 
 # The sources the machine names for its accounts and groups, other than the local ones (read as the C
-# library reads the file: a database's name ends at a blank or a colon).
+# library reads the file: a comment is a whole line, and a database's name ends at a blank or a colon).
 directory_sources() {
-  sed -e 's/#.*//' -e 's/\[[^]]*\]//g' /etc/nsswitch.conf 2>/dev/null |
+  sed -e 's/^[[:space:]]*#.*//' -e 's/\[[^]]*\]//g' /etc/nsswitch.conf 2>/dev/null |
     awk '{ gsub(/:/, " ") } tolower($1) ~ /^(passwd|group|gshadow|initgroups)$/ {
       for (i = 2; i <= NF; i++) if ($i != "files" && $i != "systemd") print $i }' |
     while read -r source; do

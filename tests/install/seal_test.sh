@@ -173,6 +173,51 @@ grep -qE -- "^ruleboard-seal: /dev/stdout: the link /proc/[0-9]+/fd/1 leads to a
   fail "a pipe as output: message '$(cat "$scratch/err")'"
 [ ! -s "$scratch/piped.out" ] || fail "a pipe as output: something was written to it"
 
+# Where /proc is not the kernel's, nothing is opened through it: a tmpfs over /proc in which another
+# user planted every /proc/self/fd link to a text of their own, or nothing mounted on /proc. The tool
+# refuses with the cause and writes nothing; a folder others may write through its access list is
+# refused by the walk before any step through /proc. Root only, in a private mount namespace.
+if [ "$(id -u)" = 0 ] && unshare -m --propagation private true 2>/dev/null && command -v setfacl >/dev/null; then
+  mkdir -m 0700 "$scratch/root"
+  cp "$profile" "$scratch/root/in.xml"
+  cp "$conf" "$scratch/root/ruleboard.conf"
+  printf '<Profile>theirs</Profile>\n' >"$scratch/root/theirs.xml"
+  chown 65534 "$scratch/root/theirs.xml"
+  mkdir -m 0755 "$scratch/root/listed"
+  cp "$conf" "$scratch/root/listed/ruleboard.conf"
+  setfacl -m u:65534:rwx "$scratch/root/listed"
+  # without_proc HOW CONF: seals in.xml into out.dat with /proc replaced as HOW says.
+  without_proc() {
+    local how=$1 settings=$2
+    rm -f "$scratch/root/out.dat"
+    unshare -m --propagation private sh -c '
+      if [ "$1" = planted ]; then
+        mount -t tmpfs -o mode=1777 tmpfs /proc || exit 3
+        setpriv --reuid=65534 --regid=65534 --clear-groups sh -c "mkdir -p /proc/self/fd && i=0 &&
+          while [ \$i -lt 256 ]; do ln -s \"\$0\" /proc/self/fd/\$i; i=\$((i + 1)); done" "$2" || exit 3
+      else
+        umount -l /proc || exit 3
+      fi
+      shift 2
+      exec "$@"' sh "$how" "$scratch/root/theirs.xml" "$seal" "$settings" "$scratch/root/in.xml" "$scratch/root/out.dat"
+  }
+  tmpfs="/proc is not the kernel's process file system: tmpfs is mounted there, and a file is opened only through /proc/self/fd, so that the file opened is the one checked"
+  missing="/proc is missing: the kernel's process file system is not mounted there, and a file is opened only through /proc/self/fd, so that the file opened is the one checked"
+  for row in "planted|$scratch/root/ruleboard.conf|$scratch/root/ruleboard.conf is not used: $tmpfs" \
+             "unmounted|$scratch/root/ruleboard.conf|$scratch/root/ruleboard.conf is not used: $missing" \
+             "planted|$scratch/root/listed/ruleboard.conf|$scratch/root/listed/ruleboard.conf is not used: the folder $scratch/root/listed (owner 0 root, mode 0775) may be written by other users and is not sticky: its access list may let them"; do
+    IFS='|' read -r how settings message <<<"$row"
+    rc=0
+    without_proc "$how" "$settings" 2>"$scratch/err" || rc=$?
+    [ "$rc" = 1 ] || fail "/proc $how, $settings: exit $rc, expected 1 ($(cat "$scratch/err"))"
+    [ "$(cat "$scratch/err")" = "ruleboard-seal: $message" ] ||
+      fail "/proc $how, $settings: message '$(cat "$scratch/err")', expected '$message'"
+    [ ! -e "$scratch/root/out.dat" ] || fail "/proc $how, $settings: the output was written"
+  done
+else
+  echo "skipped: the cases of a /proc that is not the kernel's, which need root, a private mount namespace and setfacl"
+fi
+
 if [ "$failures" != 0 ]; then
   echo "$failures failed"
   exit 1

@@ -387,9 +387,11 @@ TEST(TrustedPath, WhoHoldsAGroupAndWhetherTheLoginUserIsTrustedComeFromTheUserDa
 TEST(NameService, APassIsWholeOnlyWhereEverySourceOfAccountsAndGroupsIsLocal)
 {
     const std::string names = "/etc/nsswitch.conf names ";
+    const std::string kHashNote = ": a \"#\" within a line is no comment; the C library takes it as a service's name and draws on "
+                                  "the services after it";
     const struct
     {
-        const char* config;
+        std::string config;
         std::vector<std::string> compatDirectoryLines;
         std::optional<std::string> whyNot;
     } cases[] = {
@@ -403,7 +405,16 @@ TEST(NameService, APassIsWholeOnlyWhereEverySourceOfAccountsAndGroupsIsLocal)
         {"passwd: files\ngroup: files sss\n", {}, names + "sss for group"},
         {"passwd:files [NOTFOUND=return] winbind\n", {}, names + "winbind for passwd"},
         {"passwd: files [ NOTFOUND=return ] systemd\ngroup:\tfiles\n", {}, std::nullopt},
-        {"passwd: files # ldap\n#group: nis\n", {}, std::nullopt},
+        // A comment is a whole line; a "#" within one is a service's name to the C library, which goes
+        // on to the services after it.
+        {"#group: nis\n  # passwd: ldap\n\t#passwd:sss\n", {}, std::nullopt},
+        {"passwd: files systemd # sss\n", {}, names + "\"# sss\" for passwd" + kHashNote},
+        {"passwd: files\ngroup: files # ldap [NOTFOUND=return] \r\n", {}, names + "\"# ldap [NOTFOUND=return]\" for group" + kHashNote},
+        {"passwd: files #sss\n", {}, names + "\"#sss\" for passwd" + kHashNote},
+        {"group: files systemd#\n", {}, names + "\"systemd#\" for group" + kHashNote},
+        // The C library reads a line up to a NUL byte.
+        {std::string("passwd: files\0 ldap\ngroup: files\n", 33), {}, std::nullopt},
+        {std::string("passwd: files\0\ngroup: files ldap\n", 33), {}, names + "ldap for group"},
         {"PASSWD: nis\n", {}, names + "nis for passwd"},
         {"passwd: files\ngroup: files\ninitgroups: files sss\n", {}, names + "sss for initgroups"},
         {"passwd: files\ngroup: files\ngshadow: files nisplus\n", {}, names + "nisplus for gshadow"},

@@ -1,10 +1,14 @@
 #include "AtomicFile.h"
 
+#include "ProcFs.h"
+
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -141,16 +145,28 @@ int CreateTemporary(const CTrustedPlace& place, mode_t mode, std::string& tempNa
     return -1;
 }
 
-// Gives the new file the old one's access list. A failure leaves the new file with its mode alone.
-void CopyAccessList(int from, int to)
+// Gives the new file the old one's access list: nothing, or why it cannot. The new file already has
+// the old mode, whose group bits are the list's mask: without the list they would give the owning
+// group what only the users and groups it names had.
+std::optional<std::string> CopyAccessList(int from, int to)
 {
-    const ssize_t size = ::fgetxattr(from, kAccessList, nullptr, 0);
-    if (size <= 0)
-        return;
-    std::unique_ptr<char[]> value(new char[static_cast<size_t>(size)]);
-    const ssize_t got = ::fgetxattr(from, kAccessList, value.get(), static_cast<size_t>(size));
-    if (got > 0)
-        ::fsetxattr(to, kAccessList, value.get(), static_cast<size_t>(got), 0);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::fgetxattr(from, kAccessList, nullptr, 0);
+        if (size < 0 && (errno == ENODATA || errno == EOPNOTSUPP))
+            return std::nullopt;  // none to keep
+        if (size <= 0)
+            return std::string("its access list cannot be read: ") + std::strerror(size < 0 ? errno : EINVAL);
+        std::unique_ptr<char[]> value(new char[static_cast<size_t>(size)]);
+        const ssize_t got = ::fgetxattr(from, kAccessList, value.get(), static_cast<size_t>(size));
+        if (got < 0 && errno == ERANGE)
+            continue;  // it grew meanwhile
+        if (got <= 0)
+            return std::string("its access list cannot be read: ") + std::strerror(got < 0 ? errno : EINVAL);
+        if (::fsetxattr(to, kAccessList, value.get(), static_cast<size_t>(got), 0) != 0)
+            return std::string("its access list cannot be given to the new file: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    return std::string("its access list kept changing while it was read");
 }
 
 }  // namespace
@@ -205,6 +221,7 @@ void CAtomicFile::Discard()
 CAtomicFile::Result CAtomicFile::Create()
 {
     Discard();
+    m_reason.clear();
     if (!Walked())
         return kNotCreated;
 
@@ -214,8 +231,12 @@ CAtomicFile::Result CAtomicFile::Create()
     CUniqueFd oldFd;
     bool haveOld = false;
     if (m_keepAccessList || m_mode == kKeepMode) {
-        std::string ignored;
-        oldFd.Reset(trustedpath::Open(m_place, O_RDONLY, ignored));
+        std::string why;
+        oldFd.Reset(trustedpath::Open(m_place, O_RDONLY, why));
+        if (oldFd.Get() < 0 && errno == EPERM) {
+            m_reason = std::move(why);  // refused, not merely unreadable: nothing is written
+            return kNotCreated;
+        }
         haveOld = oldFd.Get() >= 0 ? ::fstat(oldFd.Get(), &old) == 0
                                    : m_place.StatEntry(old) && S_ISREG(old.st_mode);  // a file we may not read
     }
@@ -233,8 +254,14 @@ CAtomicFile::Result CAtomicFile::Create()
     } else if (m_mode != kKeepMode) {
         ::fchmod(m_fd, static_cast<mode_t>(m_mode) & 07777);
     }
-    if (m_keepAccessList && oldFd.Get() >= 0)
-        CopyAccessList(oldFd.Get(), m_fd);
+    if (m_keepAccessList && oldFd.Get() >= 0) {
+        if (const std::optional<std::string> why = CopyAccessList(oldFd.Get(), m_fd)) {
+            m_reason = GetPath() + ": " + *why + ", and it is not replaced without it";
+            Discard();
+            errno = EPERM;
+            return kNotCreated;
+        }
+    }
     m_appended = 0;
     return kOk;
 }
@@ -269,20 +296,33 @@ CAtomicFile::Result CAtomicFile::Finish()
 CAtomicFile::Result CAtomicFile::Link(int existing)
 {
     Discard();
+    m_reason.clear();
     if (existing < 0 || !Walked())
         return kNotCreated;
     if (Sync(existing) != 0)
         return kNotWritten;
     RemoveStaleTemporaries(m_place);
-    // The open file itself, whatever its name is by now.
-    const std::string source = "/proc/self/fd/" + std::to_string(existing);
+    // The open file itself, whatever its name is by now, through its link in the kernel's
+    // /proc/self/fd; the name made must then be that very file.
+    struct stat held {};
+    const CUniqueFd descriptors(procfs::OpenDescriptorFolder(m_reason));
+    if (descriptors.Get() < 0 || ::fstat(existing, &held) != 0)
+        return kNotCreated;
+    const std::string source = std::to_string(existing);
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string name = TemporaryName(m_place.Name());
         if (name.empty())
             return kNotCreated;
-        if (::linkat(AT_FDCWD, source.c_str(), m_place.Folder(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+        if (::linkat(descriptors.Get(), source.c_str(), m_place.Folder(), name.c_str(), AT_SYMLINK_FOLLOW) != 0) {
             if (errno == EEXIST)
                 continue;
+            return kNotCreated;
+        }
+        if (struct stat named {}; ::fstatat(m_place.Folder(), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+                                  !SameFile(held, named)) {
+            ::unlinkat(m_place.Folder(), name.c_str(), 0);
+            m_reason = "/proc/self/fd/" + source + " led to another file than the one checked";
+            errno = EPERM;
             return kNotCreated;
         }
         m_fd = ::fcntl(existing, F_DUPFD_CLOEXEC, 0);

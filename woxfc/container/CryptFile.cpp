@@ -130,8 +130,8 @@ mode_t PermissionBits(int fd, const struct stat& info)
     constexpr uint16_t kGroupEntry = 0x04, kMaskEntry = 0x10;
     uint8_t list[4 + 8 * 64];
     const ssize_t size = ::fgetxattr(fd, "system.posix_acl_access", list, sizeof list);
-    if (size < 0 && errno == ERANGE)
-        return bits & 0707;  // more entries than read: the group gets nothing
+    if (size < 0 && errno != ENODATA && errno != EOPNOTSUPP)
+        return bits & 0707;  // more entries than read, or a list that cannot be read: the group gets nothing
     if (size < 4)
         return bits;
     uint16_t group = 0, mask = 07;

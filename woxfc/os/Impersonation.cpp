@@ -1,6 +1,7 @@
 #include "Impersonation.h"
 
 #include "PlatformText.h"
+#include "ProcFs.h"
 #include "Settings.h"
 #include "Trace.h"
 
@@ -253,12 +254,16 @@ std::optional<std::string> WhyNotWhole(std::string_view config,
         const size_t end = config.find('\n');
         std::string_view line = config.substr(0, end);
         config.remove_prefix(end == std::string_view::npos ? config.size() : end + 1);
-        line = line.substr(0, line.find('#'));
-        // As the C library reads it: the database's name ends at a blank or a colon, and the blanks and
-        // colons after it are skipped. Names are compared without case, and every line of a database
-        // counts, where the C library takes its last: the stricter reading.
+        line = line.substr(0, line.find('\0'));  // the C library reads a line as a C string
+        // As the C library reads it: a comment is a line whose first character after blanks is "#"; a
+        // "#" further on is no comment but part of a service's name, and the services after it count.
+        // The database's name ends at a blank or a colon, and the blanks and colons after it are
+        // skipped. Names are compared without case, and every line of a database counts, where the C
+        // library takes its last: the stricter reading.
         while (!line.empty() && blank(line.front()))
             line.remove_prefix(1);
+        if (line.starts_with('#'))
+            continue;
         size_t nameEnd = 0;
         while (nameEnd < line.size() && !blank(line[nameEnd]) && line[nameEnd] != ':')
             ++nameEnd;
@@ -285,6 +290,15 @@ std::optional<std::string> WhyNotWhole(std::string_view config,
             while (stop < rest.size() && !blank(rest[stop]) && rest[stop] != '[')
                 ++stop;
             const std::string service(rest.substr(0, stop));
+            if (service.find('#') != std::string::npos) {
+                // What an administrator may have meant to switch off, named whole.
+                std::string_view meant = rest;
+                while (!meant.empty() && blank(meant.back()))
+                    meant.remove_suffix(1);
+                return "/etc/nsswitch.conf names \"" + std::string(meant) + "\" for " + std::string(known->database) +
+                       ": a \"#\" within a line is no comment; the C library takes it as a service's name and draws on the "
+                       "services after it";
+            }
             rest.remove_prefix(stop);
             if (service == "files" || service == "systemd")
                 continue;
@@ -322,9 +336,14 @@ uint32_t CSystemIdentitySource::GetEffectiveUid()
 
 int CSystemIdentitySource::GetInteractiveUser(UserIdentity& user)
 {
+    // Only the kernel's word counts: a /proc that is not its own is no login session.
     std::string text;
-    if (settings::ReadTextFile("/proc/self/loginuid", text, 64) != 0)
+    std::string why;
+    if (const int rc = procfs::ReadSelf("loginuid", text, 64, why); rc != 0) {
+        if (rc != ENOENT)
+            TraceMessage(s_empty + "LogonUserImpersonator: the login session's user cannot be told: " + why.c_str());
         return -1;
+    }
     uint32_t uid = 0;
     const char* end = text.data() + text.size();
     const auto parsed = std::from_chars(text.data(), end, uid);

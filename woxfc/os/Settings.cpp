@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "PlatformText.h"
+#include "ProcFs.h"
 #include "Trace.h"
 #include "TrustedPath.h"
 
@@ -69,13 +70,35 @@ int ReadRegularFile(const char* path, std::string& out, size_t limit, struct sta
     return ReadOpenFile(fd.Get(), out, limit, info);
 }
 
+// The path of ruleboard.conf, or nothing with why where the program folder it lies in cannot be told.
+std::optional<CInlineString> ConfigFile(std::string& why)
+{
+    {
+        const std::lock_guard<std::mutex> guard(g_configLock);
+        if (!g_configOverride.empty())
+            return CInlineString(g_configOverride.c_str());
+    }
+    std::string folder;
+    if (const std::optional<std::string> found = FindProgramFolder(folder))
+        return CInlineString((*found + "/ruleboard.conf").c_str());
+    why = "ruleboard.conf, beside the program, cannot be found: " + folder;
+    return std::nullopt;
+}
+
 // The text of ruleboard.conf, or nothing (with the reason in *reason when given). The file names
 // programs and the store of the editor password, so one that others may change is not trusted.
 std::optional<std::string> ReadConfigText(struct stat* info = nullptr, std::string* reason = nullptr)
 {
-    const CInlineString path = GetConfigFile();
-    std::string text;
     std::string why;
+    const std::optional<CInlineString> file = ConfigFile(why);
+    if (!file) {
+        TraceMessage(s_empty + "Settings: " + why.c_str());
+        if (reason != nullptr)
+            *reason = why;
+        return std::nullopt;
+    }
+    const CInlineString& path = *file;
+    std::string text;
     struct stat st {};
     const int rc = ReadTrustedFile(path.GetText(), text, 1u << 20, &st, &why);
     if (rc != 0) {
@@ -307,30 +330,33 @@ uint32_t GetProfileString(const char* section, const char* key, const char* defa
     return n;
 }
 
+std::optional<std::string> FindProgramFolder(std::string& why)
+{
+    std::string exe;
+    if (procfs::ReadSelfLink("exe", exe, why) != 0)
+        return std::nullopt;
+    const size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) {
+        why = "/proc/self/exe names no folder: " + exe;
+        return std::nullopt;
+    }
+    exe.resize(slash == 0 ? 1 : slash);
+    return exe;
+}
+
 CInlineString GetProgramFolder()
 {
-    char path[4096];
-    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) {
-        TraceMessage(s_empty + "Settings: cannot find the program folder: " + std::strerror(errno));
-        return CInlineString(".");
-    }
-    std::string_view exe(path, static_cast<size_t>(n));
-    const size_t slash = exe.rfind('/');
-    if (slash == std::string_view::npos)
-        return CInlineString(".");
-    path[slash == 0 ? 1 : slash] = '\0';
-    return CInlineString(path);
+    std::string why;
+    const std::optional<std::string> folder = FindProgramFolder(why);
+    if (!folder)
+        TraceMessage(s_empty + "Settings: cannot find the program folder: " + why.c_str());
+    return CInlineString(folder ? folder->c_str() : "");
 }
 
 CInlineString GetConfigFile()
 {
-    {
-        const std::lock_guard<std::mutex> guard(g_configLock);
-        if (!g_configOverride.empty())
-            return CInlineString(g_configOverride.c_str());
-    }
-    return GetProgramFolder() + "/ruleboard.conf";
+    std::string why;
+    return ConfigFile(why).value_or(CInlineString());
 }
 
 void SetConfigFile(const char* path)
@@ -438,9 +464,15 @@ std::optional<CInlineString> GetAdminGroupIfKnown(std::string* unknown)
     // Only root may name the group: a file the user owns would let them name their own. The way to it
     // trusts root and the user at work only: whether the login session's user is trusted on a way
     // depends on this very setting.
-    const CInlineString path = GetConfigFile();
-    std::string text;
     std::string why;
+    const std::optional<CInlineString> file = ConfigFile(why);
+    if (!file) {
+        if (unknown != nullptr)
+            *unknown = why;
+        return std::nullopt;
+    }
+    const CInlineString& path = *file;
+    std::string text;
     struct stat st {};
     const int rc = ReadTrustedFile(path.GetText(), text, 1u << 20, &st, &why, trustedpath::kWithoutLogin);
     if (rc != 0 && rc != ENOENT) {

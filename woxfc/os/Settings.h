@@ -53,10 +53,14 @@ std::optional<std::string> FindProfileValue(std::string_view content, std::strin
 uint32_t GetProfileString(const char* section, const char* key, const char* defaultValue, char* buffer,
                           uint32_t size, const char* file);
 
-// The folder of the running executable (/proc/self/exe), without a trailing slash.
+// The folder of the running executable (the kernel's /proc/self/exe), without a trailing slash: nothing,
+// with why, where /proc is not the kernel's and so cannot tell it.
+std::optional<std::string> FindProgramFolder(std::string& why);
+// The same, or an empty text (never a relative folder, which would name the working folder's files).
 CInlineString GetProgramFolder();
 
-// ruleboard.conf beside the executable, unless SetConfigFile pointed the settings elsewhere.
+// ruleboard.conf beside the executable, unless SetConfigFile pointed the settings elsewhere; an empty
+// text where the program folder cannot be told.
 CInlineString GetConfigFile();
 // Points the settings at another file; NULL returns to the default.
 void SetConfigFile(const char* path);

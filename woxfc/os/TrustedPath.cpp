@@ -1,6 +1,7 @@
 #include "TrustedPath.h"
 
 #include "Impersonation.h"
+#include "ProcFs.h"
 #include "Settings.h"
 
 #include <algorithm>
@@ -111,6 +112,41 @@ std::string UserAndId(const std::string& name, uint32_t uid)
     return (name.empty() ? "user" : name) + " (uid " + std::to_string(uid) + ")";
 }
 
+// Why others may write the folder held by fd through its access list, or nothing when it has none.
+// A list that cannot be read may let anyone in.
+std::optional<std::string> AccessListLets(int fd)
+{
+    constexpr char kAccessList[] = "system.posix_acl_access";
+    ssize_t size = -1;
+    int error = 0;
+    // Through the folder's own descriptor where it may be read (root may read any); else through its
+    // link in /proc/self/fd, the only way to a folder the user may only pass through, once /proc is
+    // known to be the kernel's and the link to lead to this folder. The attribute is then read by that
+    // name: no call reads it through a descriptor that is not open for reading, and only a privileged
+    // mount could change what the name reaches in between.
+    if (const CUniqueFd folder(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder.Get() >= 0) {
+        size = ::fgetxattr(folder.Get(), kAccessList, nullptr, 0);
+        error = errno;
+    } else {
+        std::string why;
+        const std::string number = std::to_string(fd);
+        const CUniqueFd descriptors(procfs::OpenDescriptorFolder(why));
+        if (descriptors.Get() < 0)
+            return "its access list cannot be read: " + why;
+        struct stat held {}, reached {};
+        if (::fstat(fd, &held) != 0 || ::fstatat(descriptors.Get(), number.c_str(), &reached, 0) != 0 ||
+            held.st_dev != reached.st_dev || held.st_ino != reached.st_ino)
+            return "its access list cannot be read: /proc/self/fd/" + number + " does not lead to it";
+        size = ::getxattr(("/proc/self/fd/" + number).c_str(), kAccessList, nullptr, 0);
+        error = errno;
+    }
+    if (size > 0)
+        return std::string("its access list may let them");
+    if (size == 0 || error == ENODATA || error == EOPNOTSUPP)
+        return std::nullopt;  // no list, or a file system that keeps none
+    return std::string("its access list cannot be read: ") + std::strerror(error);
+}
+
 // Why someone other than the folder's owner may write it, or nothing. A folder with an access list
 // shows the list's mask in its group bits, so its group bits cannot be taken for the owning group's.
 std::optional<std::string> OthersMayWrite(int fd, const struct stat& info, trustedpath::CTrustedUsers& users)
@@ -119,9 +155,8 @@ std::optional<std::string> OthersMayWrite(int fd, const struct stat& info, trust
         return std::string();
     if ((info.st_mode & S_IWGRP) == 0)
         return std::nullopt;
-    const std::string self = "/proc/self/fd/" + std::to_string(fd);
-    if (::getxattr(self.c_str(), "system.posix_acl_access", nullptr, 0) > 0)
-        return std::string("its access list may let them");
+    if (std::optional<std::string> list = AccessListLets(fd))
+        return list;
     return users.OtherHolder(info.st_gid);
 }
 
@@ -613,7 +648,8 @@ int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode
     // An entry that is there is held without being opened (O_PATH) and judged through the hold, then
     // opened through it: opening a device can act on it (a tape rewinds, a modem line drops), so what
     // is no regular file is refused unopened, and what is opened is the very file judged, whatever the
-    // name leads to meanwhile. A missing file is made only where nothing is there yet.
+    // name leads to meanwhile: the hold is reopened through the kernel's /proc/self/fd, and only where
+    // /proc is the kernel's (ProcFs.h). A missing file is made only where nothing is there yet.
     const bool exclusive = (flags & O_CREAT) != 0 && (flags & O_EXCL) != 0;
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (!exclusive) {
@@ -626,8 +662,12 @@ int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode
                     return failed(ELOOP);  // another user's link is named as such there
                 if (!TrustedEntry(place, info, reason) || !S_ISREG(info.st_mode))
                     return refuse(info);
-                const std::string self = "/proc/self/fd/" + std::to_string(held.Get());
-                const int fd = ::open(self.c_str(), (flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW)) | O_NONBLOCK | O_CLOEXEC);
+                std::string why;
+                const int fd = procfs::Reopen(held.Get(), (flags & ~(O_CREAT | O_EXCL | O_NOFOLLOW)) | O_NONBLOCK, why);
+                if (fd < 0 && !why.empty()) {
+                    reason = std::move(why);  // /proc is not to be trusted: no fault of the file's
+                    return -1;
+                }
                 return fd >= 0 ? fd : failed(errno);
             }
             if (errno != ENOENT || (flags & O_CREAT) == 0)

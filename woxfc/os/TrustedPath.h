@@ -169,7 +169,8 @@ int Follow(CTrustedPlace& place, std::string& reason);
 // Opens the file under the place's name: never through a link, non-blocking (a FIFO cannot stall
 // it), only a regular file (anything else, a device among them, is not even opened), and in a shared
 // folder only a trusted user's file. A descriptor, or -1 with errno (ENOENT: nothing there; EINVAL:
-// no regular file, its status in *found when given) and the reason.
+// no regular file, its status in *found when given; EPERM: refused, also where /proc is not the
+// kernel's and a file held cannot be opened as the very file checked) and the reason.
 int Open(const CTrustedPlace& place, int flags, std::string& reason, mode_t mode = 0600, struct stat* found = nullptr);
 // What a refusal says of an entry that is no regular file, after its name: "is a pipe, not a regular
 // file".

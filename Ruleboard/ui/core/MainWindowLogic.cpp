@@ -324,7 +324,7 @@ void CMainWindowLogic::OnOpenPolicy()
 
 void CMainWindowLogic::OnHelpTopics()
 {
-    if (m_services.help.Open(m_session.GetHelpPath()) == 0)
+    if (m_session.GetHelpPath().empty() || m_services.help.Open(m_session.GetHelpPath()) == 0)
         TraceMessage(CInlineString(uitext::kHelpFailed));
 }
 

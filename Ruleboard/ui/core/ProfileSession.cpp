@@ -9,8 +9,8 @@
 #include <optional>
 #include <utility>
 
-CProfileSession::CProfileSession(IProfileBackend& backend, std::string programFolder)
-    : m_backend(backend), m_programFolder(std::move(programFolder))
+CProfileSession::CProfileSession(IProfileBackend& backend, std::string programFolder, std::string unknownFolder)
+    : m_backend(backend), m_programFolder(std::move(programFolder)), m_unknownFolder(std::move(unknownFolder))
 {
 }
 
@@ -41,7 +41,11 @@ int CProfileSession::Fail(const std::string& file, std::string reason, int resul
 
 int CProfileSession::Load()
 {
-    m_helpPath = m_programFolder + "/" + kHelpFile;
+    // Without a program folder nothing is taken from a folder of the same name elsewhere.
+    m_helpPath = m_programFolder.empty() ? std::string() : m_programFolder + "/" + kHelpFile;
+    if (m_profilePath.empty() && m_programFolder.empty())
+        return Fail(kPolicyConfigFile, "it lies beside the program, whose folder cannot be told: " +
+                                           (m_unknownFolder.empty() ? std::string("none was given") : m_unknownFolder));
     if (m_profilePath.empty()) {
         // Read whole: a long path is used as it stands, never cut. The file names what the editor opens
         // and overwrites, so it follows the owner rule of ruleboard.conf.

@@ -62,8 +62,9 @@ public:
 class CProfileSession
 {
 public:
-    // programFolder: where policycfg.ini and the help page lie.
-    CProfileSession(IProfileBackend& backend, std::string programFolder);
+    // programFolder: where policycfg.ini and the help page lie; empty where it cannot be told, and
+    // then unknownFolder says why (a load fails saying so, and there is no help page).
+    CProfileSession(IProfileBackend& backend, std::string programFolder, std::string unknownFolder = {});
     CProfileSession(const CProfileSession&) = delete;
     CProfileSession& operator=(const CProfileSession&) = delete;
 
@@ -101,6 +102,7 @@ private:
     CInPlaceWait m_inPlace;
     IWaitService* m_wait = &m_inPlace;
     std::string m_programFolder;
+    std::string m_unknownFolder;
     std::string m_profilePath;
     std::string m_helpPath;
     std::unique_ptr<IProfileRoot> m_root;

@@ -161,6 +161,27 @@ TEST(ProfileSession, PolicyConfigWithoutAPathFailsBeforeAnyFileIsOpened)
     }
 }
 
+// Where the program folder cannot be told (/proc not the kernel's), no folder stands in for it: the
+// working folder's policycfg.ini and help page are not used, and the load says why.
+TEST(ProfileSession, WithoutAProgramFolderNothingIsTakenFromTheWorkingFolder)
+{
+    TempDir dir;
+    dir.Write(kPolicyConfigFile, "[PolicyConfig]\nProfilePath=p.dat\n");
+    std::vector<char> saved(4096);
+    ASSERT_NE(::getcwd(saved.data(), saved.size()), nullptr);
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    FakeBackend backend;
+    CProfileSession session(backend, "", "/proc is missing: the kernel's process file system is not mounted there");
+    const int loaded = session.Load();
+    ASSERT_EQ(::chdir(saved.data()), 0);
+    EXPECT_EQ(loaded, -1);
+    EXPECT_EQ(backend.events.documents, 0);
+    EXPECT_EQ(session.GetFailedFile(), kPolicyConfigFile);
+    EXPECT_EQ(session.GetFailure(), "it lies beside the program, whose folder cannot be told: /proc is missing: the kernel's "
+                                    "process file system is not mounted there");
+    EXPECT_EQ(session.GetHelpPath(), "");
+}
+
 // policycfg.ini names the file the editor opens and overwrites: it is trusted as ruleboard.conf is.
 TEST(ProfileSession, PolicyConfigThatAnotherUserCouldHaveWrittenIsNotUsed)
 {
