@@ -55,9 +55,19 @@ class IFileDialogService
 {
 public:
     virtual ~IFileDialogService() = default;
-    // The chosen full path, or nothing when cancelled.
+    // The chosen full path, or nothing when cancelled. A save dialog does not ask about a file that
+    // exists: ChooseFileToWrite does, through the editor's own question.
     virtual std::optional<std::string> Run(const FileDialogRequest& request) = 0;
 };
+
+// The file a save dialog chose to write. One that exists is replaced only when the user answers Yes;
+// No, or the question ended unanswered, shows the dialog again at that file, as the desktop's own
+// dialog does. Nothing when the dialog is cancelled.
+std::optional<std::string> ChooseFileToWrite(IFileDialogService& files, IMessageService& messages,
+                                             FileDialogRequest request,
+                                             const std::function<bool(const std::string&)>& exists);
+std::optional<std::string> ChooseFileToWrite(IFileDialogService& files, IMessageService& messages,
+                                             const FileDialogRequest& request);
 
 class IPasswordPrompt
 {

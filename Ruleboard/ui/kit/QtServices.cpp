@@ -169,6 +169,8 @@ std::optional<std::string> CQtFileDialogService::Run(const FileDialogRequest& re
     QFileDialog dialog(m_parent, QString::fromStdString(request.title),
                        QString::fromStdString(request.initialFolder));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Its own question about a file that exists answers to Y alone: ChooseFileToWrite asks instead.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(filters);

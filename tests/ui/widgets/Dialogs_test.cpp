@@ -9,6 +9,7 @@
 #include "WidgetTestKit.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -334,6 +335,43 @@ TEST(MessageBoxes, AreWideEnoughForTheirTitle)
         ASSERT_EQ(script.Seen(), 1u);
         EXPECT_GE(width, title);
     }
+}
+
+// The save dialog asks nothing itself about a file that exists (its own question answers to Y alone):
+// it returns the file, and the editor's own question follows.
+TEST(FileDialogs, TheSaveDialogLeavesAFileThatExistsToTheEditorsQuestion)
+{
+    TempDir dir;
+    const std::string old = dir.Write("old.qrl", "rules");
+    QWidget window;
+    CQtFileDialogService files(&window);
+    FileDialogRequest request;
+    request.open = false;
+    request.title = "Export ";
+    request.defaultExtension = "qrl";
+    request.filter = "data Files (*.qrl)|*.qrl|All Files(*.*)|*.*||";
+    request.initialFolder = dir.Path();
+    bool chosen = false;
+    std::vector<std::string> asked;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked.push_back(box->text().toStdString());
+            box->button(QMessageBox::Yes)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && !chosen) {
+            chosen = true;
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            QTest::keyClicks(name, "old");  // the extension is added
+            // Pressed from an event of its own, so that this timer can still answer a question it raises.
+            QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+        }
+    });
+    timer.start(5);
+    EXPECT_EQ(files.Run(request), old);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(asked, std::vector<std::string>{});
 }
 
 TEST(BannerHeader, InsertsItselfAtTheTopOfADialog)
