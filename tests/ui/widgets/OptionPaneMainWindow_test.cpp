@@ -143,10 +143,11 @@ TEST(OptionPanesInTheMainWindow, ARefusalLeavesItsFieldInSight)
 }
 
 // Alt+F twice and an address typed, with an edit not saved: no control of the pane takes the F of the
-// File menu, so both go to the menu; there the address's "x" runs Exit, and no letter of it answers
-// the save question, whose No would drop the edit. The editor stays open with the edit, and nothing is
-// written. (With the F shared, the first Alt+F went to a field of the pane or to nothing, the next
-// opened File, its "e" ran Exit and its "n" answered No.)
+// File menu, so both go to the menu; there the address's "x" runs Exit, and no letter typed next
+// answers the save question, whose No would drop the edit and whose Yes would save it: the editor
+// stays open with the edit under the question, and nothing is written. (With the F shared, the first
+// Alt+F went to a field of the pane or to nothing, the next opened File, its "e" ran Exit and its "n"
+// answered No.)
 TEST(OptionPanesInTheMainWindow, AnAddressTypedAfterAltFTwiceKeepsTheEdit)
 {
     const struct
@@ -154,9 +155,10 @@ TEST(OptionPanesInTheMainWindow, AnAddressTypedAfterAltFTwiceKeepsTheEdit)
         int pane;
         int field;
         const char* typed;
+        int grayed;  // a field that shows nothing for Alt+F, or 0
     } cases[] = {
-        {panes::kEmailNotification, ctrl::kEmailSubject, "Alert"},
-        {panes::kLog, ctrl::kSystemLogDays, "45"},  // the traffic log off, its days' field grayed
+        {panes::kEmailNotification, ctrl::kEmailSubject, "Alert", 0},
+        {panes::kLog, ctrl::kSystemLogDays, "45", ctrl::kTrafficLogDays},  // the traffic log off
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -173,12 +175,16 @@ TEST(OptionPanesInTheMainWindow, AnAddressTypedAfterAltFTwiceKeepsTheEdit)
         field->selectAll();
         QTest::keyClicks(field, c.typed);
         ASSERT_EQ(pane->IsModified(), 1);
+        if (c.grayed != 0) {
+            ASSERT_FALSE(Control<QWidget>(pane, c.grayed)->isEnabled());
+        }
 
         // The first Alt+F opens the File menu.
         QTest::keyClick(field, Qt::Key_F, Qt::AltModifier);
         const auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         EXPECT_EQ(menu != nullptr ? menu->title().toStdString() : "no menu", "&File");
-        std::deque<Typist::Key> keys = Typist::Keys("ernie@example.com");
+        // The address, then the letters of the question's answers (the address holds neither after its "x").
+        std::deque<Typist::Key> keys = Typist::Keys("ernie@example.comny");
         keys.push_front({Qt::Key_F, Qt::AltModifier});
         std::vector<std::string> waiting;
         Typist typist(dlg, std::move(keys), [&] {
@@ -192,6 +198,7 @@ TEST(OptionPanesInTheMainWindow, AnAddressTypedAfterAltFTwiceKeepsTheEdit)
         ASSERT_TRUE(typist.Done());
         if (QApplication::activePopupWidget() != nullptr)
             QApplication::activePopupWidget()->close();
+        EXPECT_EQ(typist.boxes, std::vector<std::string>{uitext::kSaveChanges});  // "n" and "y" reached it
         EXPECT_EQ(waiting, std::vector<std::string>{uitext::kSaveChanges});
         EXPECT_TRUE(dlg.isVisible());
         EXPECT_EQ(field->text().toStdString(), c.typed);
