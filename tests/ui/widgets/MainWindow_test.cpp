@@ -1,6 +1,9 @@
+#include "../core/MemoryRuleStore.h"
+#include "../core/RuleParts.h"
 #include "CommandIds.h"
 #include "ControlIds.h"
 #include "FileTexts.h"
+#include "OptionPaneIds.h"
 #include "UiText.h"
 #include "WidgetTestKit.h"
 
@@ -496,6 +499,75 @@ TEST_F(MainWindowTest, EachAccessKeyLeadsToOnePlace)
         EXPECT_TRUE(walked);
     }
     EXPECT_TRUE(clashes.isEmpty()) << clashes.join("\n").toStdString();
+}
+
+// Keys pressed where two places once shared them reach their one place, each time they are pressed (a
+// key two places share reaches them in turn): Alt+F, E in the rules view runs Export, not Exit, and
+// Alt+H on the Security and Email Notification panes opens Help; Escape then leads back to where the
+// focus was.
+TEST_F(MainWindowTest, AKeyOnceSharedReachesItsOnePlaceEachTime)
+{
+    struct Key
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    const struct
+    {
+        int pane;
+        int focus;  // the control with the focus; 0: the rule list, on its one rule
+        std::vector<Key> keys;
+        const char* menu;  // the menu on show after the keys, or nullptr
+        bool exports;
+    } cases[] = {
+        {panes::kAdvancedRules, 0, {{Qt::Key_F, Qt::AltModifier}, {Qt::Key_E}}, nullptr, true},
+        {panes::kSecurity, ctrl::kAutoBlockPeriod, {{Qt::Key_H, Qt::AltModifier}}, "&Help", false},
+        {panes::kEmailNotification, ctrl::kEmailSubject, {{Qt::Key_H, Qt::AltModifier}}, "&Help", false},
+    };
+    constexpr size_t kTimes = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(uitext::PaneName(c.pane));
+        ScriptedWorld scripted;
+        RuleParts parts;
+        CMemoryRuleStore store;
+        store.AddRule([&](IRuleRecord& r) {
+            r.SetDescription("Web");
+            r.SetActionGroup(parts.Action(1));
+        });
+        RuleboardServices services = scripted.Services(program.dir.Path());
+        services.rules = &store;
+        CRuleboardDlg dlg(services);
+        ASSERT_TRUE(dlg.Initialize());
+        dlg.SelectPane(c.pane);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        QWidget* focus = c.focus != 0 ? FindControl(dlg.Pane(c.pane), c.focus) : dlg.Pane(c.pane)->findChild<QTreeView*>();
+        ASSERT_NE(focus, nullptr);
+        focus->setFocus();
+        ASSERT_EQ(dlg.focusWidget(), focus);
+        if (auto* list = qobject_cast<QTreeView*>(focus))
+            list->setCurrentIndex(list->model()->index(0, 0));
+        for (size_t time = 1; time <= kTimes; ++time) {
+            SCOPED_TRACE(time);
+            for (const Key& key : c.keys) {
+                QWidget* to = QApplication::activePopupWidget() != nullptr ? QApplication::activePopupWidget()
+                                                                            : dlg.focusWidget();
+                QTest::keyClick(to, key.key, key.modifiers);
+                QTest::qWait(50);
+            }
+            const auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            EXPECT_EQ(menu != nullptr ? menu->title().toStdString() : "no menu",
+                      c.menu != nullptr ? c.menu : "no menu");
+            // Escape leaves the menu, and again the menu bar.
+            for (int escape = 0; escape < 2 && QApplication::activePopupWidget() != nullptr; ++escape)
+                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            if (qobject_cast<QMenuBar*>(dlg.focusWidget()) != nullptr)
+                QTest::keyClick(dlg.focusWidget(), Qt::Key_Escape);
+            EXPECT_EQ(dlg.focusWidget(), focus);
+            EXPECT_EQ(scripted.files.requests.size(), c.exports ? time : 0u);
+            EXPECT_TRUE(dlg.isVisible());
+        }
+    }
 }
 
 }  // namespace
