@@ -7,9 +7,6 @@
 #include "UiText.h"
 #include "WidgetTestKit.h"
 
-#include <QAbstractButton>
-#include <QGroupBox>
-#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,7 +15,6 @@
 #include <QTreeView>
 #include <QTreeWidget>
 #include <filesystem>
-#include <map>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -38,23 +34,6 @@ QTreeWidgetItem* TreeItem(QTreeWidget* tree, const char* text)
     return found.isEmpty() ? nullptr : found.first();
 }
 
-// The places each access key leads to, by key: the texts that take it.
-using KeyPlaces = std::map<QString, QStringList>;
-
-void AddPlace(KeyPlaces& places, const QString& text)
-{
-    const QKeySequence key = QKeySequence::mnemonic(text);
-    if (!key.isEmpty())
-        places[key.toString()] << text;
-}
-
-void NoteClashes(const QString& where, const KeyPlaces& places, QStringList& clashes)
-{
-    for (const auto& [key, texts] : places)
-        if (texts.size() > 1)
-            clashes << where + ": " + key + " leads to " + texts.join(" and ");
-}
-
 // The items of a menu on show, and those of each of its submenus, take keys of their own.
 void WalkMenu(const QString& where, const QMenu* menu, QStringList& clashes)
 {
@@ -69,9 +48,8 @@ void WalkMenu(const QString& where, const QMenu* menu, QStringList& clashes)
     NoteClashes(where, places, clashes);
 }
 
-// The keys of the window as it shows: the menu bar's titles, and every control on show that takes one
-// (a button, check box or radio button, a label that leads to its field, a titled frame); a control of
-// a pane not on show, or hidden in its pane, takes none.
+// The keys of the window as it shows: the menu bar's titles, and every control on show that takes one;
+// a control of a pane not on show, or hidden in its pane, takes none.
 void WalkWindow(const QString& where, QWidget& window, QStringList& clashes)
 {
     KeyPlaces places;
@@ -79,16 +57,9 @@ void WalkWindow(const QString& where, QWidget& window, QStringList& clashes)
         AddPlace(places, title->text());
         WalkMenu(where + " > " + title->text(), title->menu(), clashes);
     }
-    for (const QWidget* w : window.findChildren<QWidget*>()) {
-        if (!w->isVisible() || w->window() != &window)
-            continue;
-        if (const auto* button = qobject_cast<const QAbstractButton*>(w))
-            AddPlace(places, button->text());
-        else if (const auto* label = qobject_cast<const QLabel*>(w); label != nullptr && label->buddy() != nullptr)
-            AddPlace(places, label->text());
-        else if (const auto* frame = qobject_cast<const QGroupBox*>(w))
-            AddPlace(places, frame->title());
-    }
+    for (const QWidget* w : window.findChildren<QWidget*>())
+        if (w->isVisible() && w->window() == &window)
+            AddControlPlace(places, *w);
     NoteClashes(where, places, clashes);
 }
 

@@ -10,8 +10,10 @@
 #include "Registry.h"
 #include "Settings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -20,6 +22,7 @@
 #include <QWidget>
 #include <deque>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -55,6 +58,35 @@ inline void ExpectLabelsFit(const QWidget& dialog)
             continue;
         EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
     }
+}
+
+// The places each access key leads to, by key: the texts that take it.
+using KeyPlaces = std::map<QString, QStringList>;
+
+inline void AddPlace(KeyPlaces& places, const QString& text)
+{
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    if (!key.isEmpty())
+        places[key.toString()] << text;
+}
+
+// The key of a control that takes one: a button, check box or radio button, a label that leads to its
+// field, a titled frame.
+inline void AddControlPlace(KeyPlaces& places, const QWidget& control)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&control))
+        AddPlace(places, button->text());
+    else if (const auto* label = qobject_cast<const QLabel*>(&control); label != nullptr && label->buddy() != nullptr)
+        AddPlace(places, label->text());
+    else if (const auto* frame = qobject_cast<const QGroupBox*>(&control))
+        AddPlace(places, frame->title());
+}
+
+inline void NoteClashes(const QString& where, const KeyPlaces& places, QStringList& clashes)
+{
+    for (const auto& [key, texts] : places)
+        if (texts.size() > 1)
+            clashes << where + ": " + key + " leads to " + texts.join(" and ");
 }
 
 // A program folder with policycfg.ini, ruleboard.conf and the demo profile enciphered with its pass phrase.
