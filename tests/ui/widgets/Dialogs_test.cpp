@@ -254,15 +254,10 @@ TEST(MessageBoxes, AQuestionThatCanDropDataTakesNoLetterAlone)
 {
     QWidget mainWindow;
     CQtMessageService messages(&mainWindow);
-    struct Key
-    {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    };
     const struct Case
     {
         MsgButtons buttons;
-        std::vector<Key> keys;  // each to the widget with the box's focus
+        std::vector<KeyPress> keys;  // each to the widget with the box's focus
         int answer;
     } cases[] = {
         {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Space}}, kIdNo},
@@ -294,16 +289,7 @@ TEST(MessageBoxes, AQuestionThatCanDropDataTakesNoLetterAlone)
             EXPECT_EQ(box.focusWidget(), box.button(expected));
             if (c.buttons == MsgButtons::kYesNoDefaultNo && c.keys.size() == 1 && c.keys[0].key == Qt::Key_Space)
                 Screenshot(&box, "question-remove-all");
-            for (size_t k = 0; k < c.keys.size(); ++k) {
-                // An access key clicks once its press has been shown, a moment later.
-                QTest::qWait(k == 0 ? 0 : 300);
-                ASSERT_TRUE(box.isVisible()) << "answered before key " << k;
-                QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, c.keys[k].key,
-                                c.keys[k].modifiers);
-            }
-            for (int wait = 0; wait < 50 && box.isVisible(); ++wait)
-                QTest::qWait(10);
-            if (box.isVisible()) {
+            if (MessageBoxScript::PressKeys(box, c.keys)) {
                 ADD_FAILURE() << "still on show";
                 box.button(QMessageBox::No)->click();
             }
@@ -347,9 +333,7 @@ TEST(FileDialogs, TheSaveDialogLeavesAFileThatExistsToTheEditorsQuestion)
     CQtFileDialogService files(&window);
     FileDialogRequest request;
     request.open = false;
-    request.title = "Export ";
     request.defaultExtension = "qrl";
-    request.filter = "data Files (*.qrl)|*.qrl|All Files(*.*)|*.*||";
     request.initialFolder = dir.Path();
     bool chosen = false;
     std::vector<std::string> asked;

@@ -478,16 +478,11 @@ TEST_F(MainWindowTest, EachAccessKeyLeadsToOnePlace)
 // focus was.
 TEST_F(MainWindowTest, AKeyOnceSharedReachesItsOnePlaceEachTime)
 {
-    struct Key
-    {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    };
     const struct
     {
         int pane;
         int focus;  // the control with the focus; 0: the rule list, on its one rule
-        std::vector<Key> keys;
+        std::vector<KeyPress> keys;
         const char* menu;  // the menu on show after the keys, or nullptr
         bool exports;
     } cases[] = {
@@ -508,10 +503,7 @@ TEST_F(MainWindowTest, AKeyOnceSharedReachesItsOnePlaceEachTime)
         RuleboardServices services = scripted.Services(program.dir.Path());
         services.rules = &store;
         CRuleboardDlg dlg(services);
-        ASSERT_TRUE(dlg.Initialize());
-        dlg.SelectPane(c.pane);
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        ASSERT_TRUE(ShowOn(dlg, c.pane));
         QWidget* focus = c.focus != 0 ? FindControl(dlg.Pane(c.pane), c.focus) : dlg.Pane(c.pane)->findChild<QTreeView*>();
         ASSERT_NE(focus, nullptr);
         focus->setFocus();
@@ -520,7 +512,7 @@ TEST_F(MainWindowTest, AKeyOnceSharedReachesItsOnePlaceEachTime)
             list->setCurrentIndex(list->model()->index(0, 0));
         for (size_t time = 1; time <= kTimes; ++time) {
             SCOPED_TRACE(time);
-            for (const Key& key : c.keys) {
+            for (const KeyPress& key : c.keys) {
                 QWidget* to = QApplication::activePopupWidget() != nullptr ? QApplication::activePopupWidget()
                                                                             : dlg.focusWidget();
                 QTest::keyClick(to, key.key, key.modifiers);

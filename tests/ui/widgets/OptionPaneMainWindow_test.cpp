@@ -165,10 +165,7 @@ TEST(OptionPanesInTheMainWindow, AnAddressTypedAfterAltFTwiceKeepsTheEdit)
         StagedProgram program;
         ScriptedWorld world;
         CRuleboardDlg dlg(WithRealMessageBoxes(world.Services(program.dir.Path())));
-        ASSERT_TRUE(dlg.Initialize());
-        dlg.SelectPane(c.pane);
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        ASSERT_TRUE(ShowOn(dlg, c.pane));
         CConfigPane* pane = dlg.Pane(c.pane);
         auto* field = Control<QLineEdit>(pane, c.field);
         field->setFocus();

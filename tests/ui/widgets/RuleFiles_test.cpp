@@ -168,20 +168,16 @@ TEST(RuleFiles, AnExportOverARuleFileThatExistsReplacesItOnlyOnYes)
     f.pane->OnImportRules();
     ASSERT_EQ(f.pane->Rules().size(), 2u);
     f.pane->List()->selectAll();
-    struct Key
-    {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    };
     const struct
     {
-        std::vector<Key> keys;
-        bool replaced;  // else the question stays on show after the keys and is answered No
+        std::vector<KeyPress> keys;
+        bool staysOpen;  // then Escape and closing are tried, and No is clicked
+        bool replaced;
     } cases[] = {
-        {{{Qt::Key_Y}, {Qt::Key_N}}, false},
-        {{{Qt::Key_Y, Qt::AltModifier}}, true},
-        {{{Qt::Key_N, Qt::AltModifier}}, false},
-        {{{Qt::Key_Return}}, false},
+        {{{Qt::Key_Y}, {Qt::Key_N}}, true, false},
+        {{{Qt::Key_Y, Qt::AltModifier}}, false, true},
+        {{{Qt::Key_N, Qt::AltModifier}}, false, false},
+        {{{Qt::Key_Return}}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QKeySequence(c.keys[0].key | c.keys[0].modifiers).toString().toStdString());
@@ -192,18 +188,8 @@ TEST(RuleFiles, AnExportOverARuleFileThatExistsReplacesItOnlyOnYes)
         std::string question;
         MessageBoxScript script({[&](QMessageBox& box) {
             question = box.windowTitle().toStdString() + ": " + box.text().toStdString();
-            for (size_t k = 0; k < c.keys.size(); ++k) {
-                // A button a letter reaches is clicked a moment later.
-                QTest::qWait(k == 0 ? 0 : 300);
-                ASSERT_TRUE(box.isVisible()) << "answered before key " << k;
-                QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, c.keys[k].key,
-                                c.keys[k].modifiers);
-            }
-            for (int wait = 0; wait < 50 && box.isVisible(); ++wait)
-                QTest::qWait(10);
+            EXPECT_EQ(MessageBoxScript::PressKeys(box, c.keys), c.staysOpen);
             if (box.isVisible()) {
-                EXPECT_EQ(c.keys[0].modifiers, Qt::NoModifier);
-                EXPECT_NE(c.keys[0].key, Qt::Key_Return);
                 MessageBoxScript::TryToDismiss(box);
                 box.button(QMessageBox::No)->click();
             }

@@ -133,6 +133,22 @@ inline RuleboardServices WithRealMessageBoxes(RuleboardServices services)
     return services;
 }
 
+// The main window on the given pane, shown and active.
+inline bool ShowOn(CRuleboardDlg& dlg, int pane)
+{
+    if (!dlg.Initialize())
+        return false;
+    dlg.SelectPane(pane);
+    dlg.show();
+    return QTest::qWaitForWindowActive(&dlg);
+}
+
+struct KeyPress
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
 // Answers the real message boxes of the code under test as each comes up: step n is given the n-th box
 // on show, with the box's event loop running, and ends it by clicking one of its buttons. A box beyond
 // the steps fails the test and is ended without an answer.
@@ -158,6 +174,23 @@ public:
         box.close();
         QCoreApplication::processEvents();
         EXPECT_TRUE(box.isVisible()) << "closing answered " << box.text().toStdString();
+    }
+    // Presses the keys, each to the widget with the box's focus and the next once the last could have
+    // answered (an access key clicks its button a moment after the press shows). True when the box is
+    // still on show a moment after the last.
+    static bool PressKeys(QMessageBox& box, const std::vector<KeyPress>& keys)
+    {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            QTest::qWait(k == 0 ? 0 : 300);
+            if (!box.isVisible()) {
+                ADD_FAILURE() << "answered before key " << k;
+                return false;
+            }
+            QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, keys[k].key, keys[k].modifiers);
+        }
+        for (int wait = 0; wait < 50 && box.isVisible(); ++wait)
+            QTest::qWait(10);
+        return box.isVisible();
     }
     static Step Click(QMessageBox::StandardButton button, bool tryToDismissFirst = false)
     {
