@@ -384,7 +384,9 @@ std::optional<std::string> CConfigAdvanceRule::ChooseRuleFile(bool open, const c
     // The dialog shows the folders the logged-on user may reach.
     LogonUserImpersonator impersonator;
     impersonator.Impersonate();
-    return m_services.files->Run(request);
+    if (open)
+        return m_services.files->Run(request);
+    return ChooseFileToWrite(*m_services.files, *m_services.messages, request);
 }
 
 void CConfigAdvanceRule::OnExportRules()

@@ -38,7 +38,7 @@ CConfigRuleSchedulePage::CConfigRuleSchedulePage(CConfigRuleSheet& sheet) : CCon
     m_hour = WithId(new QComboBox(begin), rulectl::kHour);
     m_minute = WithId(new QComboBox(begin), rulectl::kMinute);
     const std::pair<const char*, QComboBox*> lists[] = {
-        {"&Month :", m_month}, {"&Day :", m_day}, {"&Hour :", m_hour}, {"Mi&nutes :", m_minute}};
+        {"&Month :", m_month}, {"D&ay :", m_day}, {"&Hour :", m_hour}, {"Mi&nutes :", m_minute}};
     int column = 0;
     for (const auto& [label, combo] : lists) {
         auto* text = new QLabel(label, begin);

@@ -48,7 +48,7 @@ CEmailNotificationPane::CEmailNotificationPane(QWidget* parent) : CSettingsPane(
 
     WithId(MakeGroup(this, "", 6, 48, 272, 84), ctrl::kEmailGroup);
     m_editFrom = MakeEdit(this, ctrl::kEmailFrom, 108, 58, 164, 12);
-    MakeLabel(this, "&From:", 12, 60, 94, 9, m_editFrom);
+    MakeLabel(this, "F&rom:", 12, 60, 94, 9, m_editFrom);
     m_editTo = MakeEdit(this, ctrl::kEmailTo, 108, 72, 164, 12);
     MakeLabel(this, "&To:", 12, 74, 94, 9, m_editTo);
     m_editCc = MakeEdit(this, ctrl::kEmailCc, 108, 86, 164, 12);
@@ -62,7 +62,7 @@ CEmailNotificationPane::CEmailNotificationPane(QWidget* parent) : CSettingsPane(
     m_checkAuthentication =
         MakeCheck(this, ctrl::kRequiresAuthentication, "M&y E-Mail Server Requires Authentication", 12, 144, 200, 10);
     m_editAuthServer = MakeEdit(this, ctrl::kAuthServer, 138, 158, 134, 12);
-    MakeLabel(this, "Aut&hentication Server Address:", 12, 160, 124, 9, m_editAuthServer);
+    MakeLabel(this, "&Authentication Server Address:", 12, 160, 124, 9, m_editAuthServer);
     m_editUserName = MakeEdit(this, ctrl::kAuthUserName, 138, 172, 134, 12);
     MakeLabel(this, "&User Name:", 12, 174, 124, 9, m_editUserName);
     m_editPassword = MakeEdit(this, ctrl::kAuthPassword, 138, 186, 134, 12);

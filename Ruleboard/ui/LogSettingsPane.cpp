@@ -38,7 +38,7 @@ constexpr LogBlock kBlocks[] = {
     {ctrl::kEnableSystemLog, "Enable System Log", &M::m_bEnableSystemLog, ctrl::kSystemLogFrame,
      ctrl::kSystemLogSize, "Ma&ximum log file size is", ctrl::kSystemLogDays, "S&ave log file for the past"},
     {ctrl::kEnableTrafficLog, "Enable Traffic Log", &M::m_bEnableTrafficLog, ctrl::kTrafficLogFrame,
-     ctrl::kTrafficLogSize, "Maxim&um log file size is", ctrl::kTrafficLogDays, "Save log &file for the past"},
+     ctrl::kTrafficLogSize, "Maxim&um log file size is", ctrl::kTrafficLogDays, "Save &log file for the past"},
     {ctrl::kFullPacketLogging, "Enable Full Packet Logging", &M::m_bFullPacketLogging, 0, ctrl::kPacketLogSize,
      "Maximum l&og file size is", ctrl::kPacketLogDays, "Save log file for the pas&t"},
 };

@@ -51,7 +51,7 @@ constexpr SecurityBox kBoxTable[CSecurityOptionsPane::kBoxes] = {
     {ctrl::kDllAuthentication, "Enable D&LL authentication", 15, 144, 100, 8, &R::EnableDllAuthentication, 52},
     {ctrl::kAllowKnownDlls, "Automaticall&y allow known DLLs", 27, 156, 117, 8, &R::AllowKnownNewDll, 58},
     {ctrl::kSmartDns, "&Enable smart DNS", 15, 185, 74, 10, &R::EnableSmartDns, 56},
-    {ctrl::kSmartDhcp, "Enable smart D&HCP", 106, 185, 79, 10, &R::EnableSmartDhcp, 57},
+    {ctrl::kSmartDhcp, "Enable smart DH&CP", 106, 185, 79, 10, &R::EnableSmartDhcp, 57},
     {ctrl::kSmartWins, "Enable smar&t WINS", 197, 185, 74, 10, &R::EnableSmartWins, 61},
     {ctrl::kSmartArp, "Enable smart A&RP", 106, 192, 73, 10, &R::EnableSmartArp, 0},
     {ctrl::kAntiHijack, "&Anti-Application Hijacking", 153, 74, 96, 10, &R::EnableSmartAntiHijack, 64},

@@ -23,6 +23,12 @@ inline std::string FileDetail(const std::string& file, const std::string& reason
     return "File: " + file + (reason.empty() ? std::string() : "\nReason: " + reason);
 }
 
+// Asked when the file chosen to write exists, in the desktop's own words.
+inline std::string ReplaceFileText(const std::string& name)
+{
+    return name + " already exists.\nDo you want to replace it?";
+}
+
 inline std::string OpenedBackupText(const std::string& file, const std::string& backup)
 {
     return "The profile file " + file + " could not be read, so its backup " + backup +

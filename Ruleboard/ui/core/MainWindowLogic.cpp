@@ -275,8 +275,8 @@ bool CMainWindowLogic::KeepOrDropEdits()
     if (!HasUnsavedEdits())
         return true;
     // Here No is the answer that discards: Yes, which keeps the edits by saving them, is the default.
-    const int answer =
-        m_services.messages.MessageBox(uitext::kSaveChanges, GetAppTitle(), MsgButtons::kYesNo, MsgIcon::kWarning);
+    const int answer = m_services.messages.MessageBox(uitext::kSaveChanges, GetAppTitle(),
+                                                      MsgButtons::kYesNoNoDiscards, MsgIcon::kWarning);
     // Only No lets the edits go. A save that failed or was declined keeps them, and so does a question
     // that ended without an answer.
     if (answer == kIdYes)

@@ -8,11 +8,17 @@
 #include <string>
 
 // A question whose Yes removes or discards what the user has is kYesNoDefaultNo: No is its default
-// button, so that a stray Return or blank keeps the data. Any other question has Yes as its default.
-enum class MsgButtons { kOk, kYesNo, kYesNoDefaultNo };
+// button, so that a stray Return or blank keeps the data. One whose No lets the edits go is
+// kYesNoNoDiscards: Yes, which keeps them, stays its default. No letter typed alone answers either.
+// Any other question (kYesNo) has Yes as its default.
+enum class MsgButtons { kOk, kYesNo, kYesNoDefaultNo, kYesNoNoDiscards };
 inline bool IsQuestion(MsgButtons buttons)
 {
     return buttons != MsgButtons::kOk;
+}
+inline bool AnswerDropsData(MsgButtons buttons)
+{
+    return buttons == MsgButtons::kYesNoDefaultNo || buttons == MsgButtons::kYesNoNoDiscards;
 }
 enum class MsgIcon { kNone, kInformation, kWarning, kError, kQuestion };
 
@@ -49,9 +55,19 @@ class IFileDialogService
 {
 public:
     virtual ~IFileDialogService() = default;
-    // The chosen full path, or nothing when cancelled.
+    // The chosen full path, or nothing when cancelled. A save dialog does not ask about a file that
+    // exists: ChooseFileToWrite does, through the editor's own question.
     virtual std::optional<std::string> Run(const FileDialogRequest& request) = 0;
 };
+
+// The file a save dialog chose to write. One that exists is replaced only when the user answers Yes;
+// No, or the question ended unanswered, shows the dialog again at that file, as the desktop's own
+// dialog does. Nothing when the dialog is cancelled.
+std::optional<std::string> ChooseFileToWrite(IFileDialogService& files, IMessageService& messages,
+                                             FileDialogRequest request,
+                                             const std::function<bool(const std::string&)>& exists);
+std::optional<std::string> ChooseFileToWrite(IFileDialogService& files, IMessageService& messages,
+                                             const FileDialogRequest& request);
 
 class IPasswordPrompt
 {

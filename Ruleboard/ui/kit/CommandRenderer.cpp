@@ -31,14 +31,14 @@ const std::vector<Popup>& MenuTable(uint32_t menuId)
           {0, nullptr},
           {cmd::kSetPassword, "Set &Password.."},
           {0, nullptr},
-          {cmd::kExit, "&Exit"}}},
+          {cmd::kExit, "E&xit"}}},
         {"&Actions",
          {{cmd::kAdd, "A&dd"},
           {cmd::kEdit, "&Edit"},
           {cmd::kRemove, "&Remove"},
           {cmd::kRemoveAll, "Re&move All"},
           {cmd::kMoveUp, "Move &Up"},
-          {cmd::kMoveDown, "Move &Down"}}},
+          {cmd::kMoveDown, "Move D&own"}}},
         {"&Help", {{cmd::kHelpTopics, "Help &Topics"}}},
     };
     static const std::vector<Popup> kOptions = {
@@ -50,7 +50,7 @@ const std::vector<Popup>& MenuTable(uint32_t menuId)
           {0, nullptr},
           {cmd::kSetPassword, "Set &Password.."},
           {0, nullptr},
-          {cmd::kExit, "&Exit"}}},
+          {cmd::kExit, "E&xit"}}},
         {"&Help", {{cmd::kHelpTopics, "Help &Topics"}}},
     };
     return menuId == menus::kOptions ? kOptions : kRules;

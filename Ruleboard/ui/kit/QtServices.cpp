@@ -26,9 +26,9 @@ class CMessageBox : public QMessageBox
 public:
     using QMessageBox::QMessageBox;
     void RequireAnswer() { m_requireAnswer = true; }
-    // Yes removes or discards: its letter typed alone, as a stray word reaching the box would type it,
-    // does not press it; Alt with the letter does.
-    void GuardYes() { m_guardYes = true; }
+    // One answer removes or discards: a button's letter typed alone, as a stray word reaching the box
+    // would type it, does not press it; Alt with the letter does.
+    void GuardLetters() { m_guardLetters = true; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
@@ -37,12 +37,13 @@ protected:
             event->accept();
             return;
         }
-        if (m_guardYes && !event->modifiers().testFlag(Qt::AltModifier)) {
-            const QAbstractButton* yes = button(QMessageBox::Yes);
-            const QKeySequence access = yes != nullptr ? yes->shortcut() : QKeySequence();
-            if (!access.isEmpty() && access[0].key() == event->key()) {
-                event->accept();
-                return;
+        if (m_guardLetters && !event->modifiers().testFlag(Qt::AltModifier)) {
+            for (const QAbstractButton* answer : buttons()) {
+                const QKeySequence access = answer->shortcut();
+                if (!access.isEmpty() && access[0].key() == event->key()) {
+                    event->accept();
+                    return;
+                }
             }
         }
         QMessageBox::keyPressEvent(event);
@@ -57,7 +58,7 @@ protected:
 
 private:
     bool m_requireAnswer = false;
-    bool m_guardYes = false;
+    bool m_guardLetters = false;
 };
 
 // The window manager cuts a title wider than the box in its middle: the box grows to show its title
@@ -141,12 +142,9 @@ int CQtMessageService::MessageBoxWithDetail(const std::string& text, const std::
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.RequireAnswer();
         // The default button takes Return and, holding the focus, the blank.
-        if (buttons == MsgButtons::kYesNoDefaultNo) {
-            box.setDefaultButton(QMessageBox::No);
-            box.GuardYes();
-        } else {
-            box.setDefaultButton(QMessageBox::Yes);
-        }
+        box.setDefaultButton(buttons == MsgButtons::kYesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
+        if (AnswerDropsData(buttons))
+            box.GuardLetters();
         RunBox(box);
         // Only a button answers; a box ended otherwise (the program quitting) answered neither.
         if (box.clickedButton() == box.button(QMessageBox::Yes))
@@ -171,6 +169,8 @@ std::optional<std::string> CQtFileDialogService::Run(const FileDialogRequest& re
     QFileDialog dialog(m_parent, QString::fromStdString(request.title),
                        QString::fromStdString(request.initialFolder));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Its own question about a file that exists answers to Y alone: ChooseFileToWrite asks instead.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilters(filters);

@@ -60,11 +60,16 @@ struct ScriptedMessages : IMessageService
 struct ScriptedFiles : IFileDialogService
 {
     std::optional<std::string> answer;
+    std::deque<std::optional<std::string>> answers;  // taken in order before answer
     std::vector<FileDialogRequest> requests;
     std::optional<std::string> Run(const FileDialogRequest& request) override
     {
         requests.push_back(request);
-        return answer;
+        if (answers.empty())
+            return answer;
+        std::optional<std::string> next = answers.front();
+        answers.pop_front();
+        return next;
     }
 };
 

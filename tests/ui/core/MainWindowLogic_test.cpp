@@ -495,7 +495,7 @@ TEST_F(MainWindow, ExitAsksOnlyWhenModifiedAndStaysOpenWhenTheSaveFails)
     logic.OnExit();
     EXPECT_EQ(messages.shown[0].text, uitext::kSaveChanges);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::kWarning);
-    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::kYesNo);  // No drops the edits: Yes stays the default
+    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::kYesNoNoDiscards);  // No drops the edits
     EXPECT_FALSE(view.ended);
 
     messages.answers = {kIdNo};

@@ -9,6 +9,7 @@
 #include "WidgetTestKit.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -223,8 +224,8 @@ TEST(MessageBoxes, AQuestionIsAnsweredOnlyByItsButtons)
     } cases[] = {{QMessageBox::Yes, kIdYes}, {QMessageBox::No, kIdNo}};
     for (const auto& c : cases) {
         MessageBoxScript script({MessageBoxScript::Click(c.button, true)});
-        EXPECT_EQ(messages.MessageBox("Do you want to save your changes?", "Brixo Velmor Ruleboard", MsgButtons::kYesNo,
-                                      MsgIcon::kWarning),
+        EXPECT_EQ(messages.MessageBox("Do you want to save your changes?", "Brixo Velmor Ruleboard",
+                                      MsgButtons::kYesNoNoDiscards, MsgIcon::kWarning),
                   c.answer);
         EXPECT_EQ(script.Seen(), 1u);
     }
@@ -234,7 +235,7 @@ TEST(MessageBoxes, AQuestionIsAnsweredOnlyByItsButtons)
             Screenshot(&box, "question-save-changes");
             box.button(QMessageBox::No)->click();
         }});
-        messages.MessageBox("Do you want to save your changes?", "Brixo Velmor Ruleboard", MsgButtons::kYesNo,
+        messages.MessageBox("Do you want to save your changes?", "Brixo Velmor Ruleboard", MsgButtons::kYesNoNoDiscards,
                             MsgIcon::kWarning);
     }
     // A box with OK alone is still closed by Escape.
@@ -245,36 +246,40 @@ TEST(MessageBoxes, AQuestionIsAnsweredOnlyByItsButtons)
     EXPECT_EQ(script.Seen(), 1u);
 }
 
-// A question whose Yes removes or discards has No as its default button and focus: Return and the blank
-// answer No, and the Yes letter typed alone (a stray word reaching the box) does nothing. Alt with the
-// letter, or moving to Yes first, answers Yes. Any other question keeps Yes as its default.
-TEST(MessageBoxes, AQuestionWhoseYesDiscardsDefaultsToNo)
+// A question one of whose answers drops data takes no letter typed alone (a stray word reaching the box):
+// Alt with the letter, a click, or Tab or an arrow key to a button and then a blank or Return answer
+// it. Where Yes removes or discards, No is its default button and focus, so Return and the blank answer
+// No; where No lets the edits go, Yes stays the default. Any other question keeps Yes as its default.
+TEST(MessageBoxes, AQuestionThatCanDropDataTakesNoLetterAlone)
 {
     QWidget mainWindow;
     CQtMessageService messages(&mainWindow);
-    struct Key
-    {
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    };
     const struct Case
     {
         MsgButtons buttons;
-        std::vector<Key> keys;  // each to the widget with the box's focus
+        std::vector<KeyPress> keys;  // each to the widget with the box's focus
         int answer;
     } cases[] = {
         {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Space}}, kIdNo},
         {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Return}}, kIdNo},
-        {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Y}, {Qt::Key_Space}}, kIdNo},
+        {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Y}, {Qt::Key_N}, {Qt::Key_Space}}, kIdNo},
         {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Y, Qt::AltModifier}}, kIdYes},
         {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Tab}, {Qt::Key_Space}}, kIdYes},
         {MsgButtons::kYesNoDefaultNo, {{Qt::Key_Left}, {Qt::Key_Return}}, kIdYes},
-        {MsgButtons::kYesNoDefaultNo, {{Qt::Key_N}}, kIdNo},
+        {MsgButtons::kYesNoNoDiscards, {{Qt::Key_Space}}, kIdYes},
+        {MsgButtons::kYesNoNoDiscards, {{Qt::Key_Return}}, kIdYes},
+        {MsgButtons::kYesNoNoDiscards, {{Qt::Key_N}, {Qt::Key_Y}, {Qt::Key_Return}}, kIdYes},
+        {MsgButtons::kYesNoNoDiscards, {{Qt::Key_N, Qt::AltModifier}}, kIdNo},
+        {MsgButtons::kYesNoNoDiscards, {{Qt::Key_Y, Qt::AltModifier}}, kIdYes},
+        {MsgButtons::kYesNoNoDiscards, {{Qt::Key_Tab}, {Qt::Key_Space}}, kIdNo},
+        {MsgButtons::kYesNoNoDiscards, {{Qt::Key_Right}, {Qt::Key_Return}}, kIdNo},
         {MsgButtons::kYesNo, {{Qt::Key_Space}}, kIdYes},
         {MsgButtons::kYesNo, {{Qt::Key_Return}}, kIdYes},
     };
-    const char* text = "This action will clear all of your advanced rules.  Do you want to continue?";
     for (const Case& c : cases) {
+        const char* text = c.buttons == MsgButtons::kYesNoNoDiscards
+                               ? "Do you want to save your changes?"
+                               : "This action will clear all of your advanced rules.  Do you want to continue?";
         SCOPED_TRACE(std::to_string(static_cast<int>(c.buttons)) + " " + QKeySequence(c.keys[0].key).toString().toStdString() +
                      " then " + std::to_string(c.keys.size() - 1) + " more");
         MessageBoxScript script({[&](QMessageBox& box) {
@@ -284,16 +289,7 @@ TEST(MessageBoxes, AQuestionWhoseYesDiscardsDefaultsToNo)
             EXPECT_EQ(box.focusWidget(), box.button(expected));
             if (c.buttons == MsgButtons::kYesNoDefaultNo && c.keys.size() == 1 && c.keys[0].key == Qt::Key_Space)
                 Screenshot(&box, "question-remove-all");
-            for (size_t k = 0; k < c.keys.size(); ++k) {
-                // An access key clicks once its press has been shown, a moment later.
-                QTest::qWait(k == 0 ? 0 : 300);
-                ASSERT_TRUE(box.isVisible()) << "answered before key " << k;
-                QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, c.keys[k].key,
-                                c.keys[k].modifiers);
-            }
-            for (int wait = 0; wait < 50 && box.isVisible(); ++wait)
-                QTest::qWait(10);
-            if (box.isVisible()) {
+            if (MessageBoxScript::PressKeys(box, c.keys)) {
                 ADD_FAILURE() << "still on show";
                 box.button(QMessageBox::No)->click();
             }
@@ -325,6 +321,41 @@ TEST(MessageBoxes, AreWideEnoughForTheirTitle)
         ASSERT_EQ(script.Seen(), 1u);
         EXPECT_GE(width, title);
     }
+}
+
+// The save dialog asks nothing itself about a file that exists (its own question answers to Y alone):
+// it returns the file, and the editor's own question follows.
+TEST(FileDialogs, TheSaveDialogLeavesAFileThatExistsToTheEditorsQuestion)
+{
+    TempDir dir;
+    const std::string old = dir.Write("old.qrl", "rules");
+    QWidget window;
+    CQtFileDialogService files(&window);
+    FileDialogRequest request;
+    request.open = false;
+    request.defaultExtension = "qrl";
+    request.initialFolder = dir.Path();
+    bool chosen = false;
+    std::vector<std::string> asked;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked.push_back(box->text().toStdString());
+            box->button(QMessageBox::Yes)->click();
+        } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr && !chosen) {
+            chosen = true;
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_NE(name, nullptr);
+            QTest::keyClicks(name, "old");  // the extension is added
+            // Pressed from an event of its own, so that this timer can still answer a question it raises.
+            QTimer::singleShot(0, name, [name] { QTest::keyClick(name, Qt::Key_Return); });
+        }
+    });
+    timer.start(5);
+    EXPECT_EQ(files.Run(request), old);
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(asked, std::vector<std::string>{});
 }
 
 TEST(BannerHeader, InsertsItselfAtTheTopOfADialog)

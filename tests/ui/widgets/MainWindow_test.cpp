@@ -1,13 +1,18 @@
+#include "../core/MemoryRuleStore.h"
+#include "../core/RuleParts.h"
 #include "CommandIds.h"
 #include "ControlIds.h"
 #include "FileTexts.h"
+#include "OptionPaneIds.h"
 #include "UiText.h"
 #include "WidgetTestKit.h"
 
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -27,6 +32,35 @@ QTreeWidgetItem* TreeItem(QTreeWidget* tree, const char* text)
 {
     const QList<QTreeWidgetItem*> found = tree->findItems(QString::fromUtf8(text), Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found.first();
+}
+
+// The items of a menu on show, and those of each of its submenus, take keys of their own.
+void WalkMenu(const QString& where, const QMenu* menu, QStringList& clashes)
+{
+    KeyPlaces places;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        AddPlace(places, action->text());
+        if (action->menu() != nullptr)
+            WalkMenu(where + " > " + action->text(), action->menu(), clashes);
+    }
+    NoteClashes(where, places, clashes);
+}
+
+// The keys of the window as it shows: the menu bar's titles, and every control on show that takes one;
+// a control of a pane not on show, or hidden in its pane, takes none.
+void WalkWindow(const QString& where, QWidget& window, QStringList& clashes)
+{
+    KeyPlaces places;
+    for (QAction* title : window.findChild<QMenuBar*>()->actions()) {
+        AddPlace(places, title->text());
+        WalkMenu(where + " > " + title->text(), title->menu(), clashes);
+    }
+    for (const QWidget* w : window.findChildren<QWidget*>())
+        if (w->isVisible() && w->window() == &window)
+            AddControlPlace(places, *w);
+    NoteClashes(where, places, clashes);
 }
 
 class MainWindowTest : public ::testing::Test
@@ -160,13 +194,6 @@ TEST_F(MainWindowTest, AfterAFailedSaveExitAsksBeforeTheChangesAreLost)
     dlg.OnCommand(cmd::kExit);
     EXPECT_EQ(world.messages.Texts().back(), "Do you want to save your changes?");
     EXPECT_FALSE(dlg.isVisible());
-}
-
-// The editor's own message boxes: the real ones, answered through their buttons.
-RuleboardServices WithRealMessageBoxes(RuleboardServices services)
-{
-    services.messages = nullptr;
-    return services;
 }
 
 TEST_F(MainWindowTest, OpenPolicyStopsWhenTheEditsTheUserChoseToSaveWereNotSaved)
@@ -409,6 +436,101 @@ TEST_F(MainWindowTest, SplitterDragMovesTheItemsWithinTheMargins)
     drag(-30, true);  // Escape keeps the place reached
     EXPECT_EQ(bar->geometry().right() + 1, placeholder->geometry().right() + 1 - 50 - 30);
     EXPECT_FALSE(dlg.Splitter().IsDragging());
+}
+
+// Each access key leads to one place: within each menu of both views, the rule list's context menu
+// too, no two items share a key, and no control of the pane on show shares one with another control
+// there or with a title of the menu bar above it (a key two places share only moves between them, and
+// the word typed next runs menu commands).
+TEST_F(MainWindowTest, EachAccessKeyLeadsToOnePlace)
+{
+    CRuleboardDlg dlg(world.Services(program.dir.Path()));
+    ASSERT_TRUE(dlg.Initialize());
+    dlg.show();
+    QStringList clashes;
+    for (int index = 0; index < panes::kCount; ++index) {
+        dlg.SelectPane(index);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(dlg.Pane(index)->isVisible());
+        const QString where = QString::fromUtf8(uitext::PaneName(index));
+        WalkWindow(where, dlg, clashes);
+        if (index != panes::kAdvancedRules)
+            continue;
+        bool walked = false;
+        QTimer::singleShot(100, &dlg, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                WalkMenu(where + " > context menu", menu, clashes);
+                walked = !menu->actions().isEmpty();
+                menu->close();
+            }
+        });
+        auto* list = dlg.Pane(index)->findChild<QTreeView*>();
+        ASSERT_NE(list, nullptr);
+        emit list->customContextMenuRequested(QPoint(4, 4));
+        EXPECT_TRUE(walked);
+    }
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join("\n").toStdString();
+}
+
+// Keys pressed where two places once shared them reach their one place, each time they are pressed (a
+// key two places share reaches them in turn): Alt+F, E in the rules view runs Export, not Exit, and
+// Alt+H on the Security and Email Notification panes opens Help; Escape then leads back to where the
+// focus was.
+TEST_F(MainWindowTest, AKeyOnceSharedReachesItsOnePlaceEachTime)
+{
+    const struct
+    {
+        int pane;
+        int focus;  // the control with the focus; 0: the rule list, on its one rule
+        std::vector<KeyPress> keys;
+        const char* menu;  // the menu on show after the keys, or nullptr
+        bool exports;
+    } cases[] = {
+        {panes::kAdvancedRules, 0, {{Qt::Key_F, Qt::AltModifier}, {Qt::Key_E}}, nullptr, true},
+        {panes::kSecurity, ctrl::kAutoBlockPeriod, {{Qt::Key_H, Qt::AltModifier}}, "&Help", false},
+        {panes::kEmailNotification, ctrl::kEmailSubject, {{Qt::Key_H, Qt::AltModifier}}, "&Help", false},
+    };
+    constexpr size_t kTimes = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(uitext::PaneName(c.pane));
+        ScriptedWorld scripted;
+        RuleParts parts;
+        CMemoryRuleStore store;
+        store.AddRule([&](IRuleRecord& r) {
+            r.SetDescription("Web");
+            r.SetActionGroup(parts.Action(1));
+        });
+        RuleboardServices services = scripted.Services(program.dir.Path());
+        services.rules = &store;
+        CRuleboardDlg dlg(services);
+        ASSERT_TRUE(ShowOn(dlg, c.pane));
+        QWidget* focus = c.focus != 0 ? FindControl(dlg.Pane(c.pane), c.focus) : dlg.Pane(c.pane)->findChild<QTreeView*>();
+        ASSERT_NE(focus, nullptr);
+        focus->setFocus();
+        ASSERT_EQ(dlg.focusWidget(), focus);
+        if (auto* list = qobject_cast<QTreeView*>(focus))
+            list->setCurrentIndex(list->model()->index(0, 0));
+        for (size_t time = 1; time <= kTimes; ++time) {
+            SCOPED_TRACE(time);
+            for (const KeyPress& key : c.keys) {
+                QWidget* to = QApplication::activePopupWidget() != nullptr ? QApplication::activePopupWidget()
+                                                                            : dlg.focusWidget();
+                QTest::keyClick(to, key.key, key.modifiers);
+                QTest::qWait(50);
+            }
+            const auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            EXPECT_EQ(menu != nullptr ? menu->title().toStdString() : "no menu",
+                      c.menu != nullptr ? c.menu : "no menu");
+            // Escape leaves the menu, and again the menu bar.
+            for (int escape = 0; escape < 2 && QApplication::activePopupWidget() != nullptr; ++escape)
+                QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+            if (qobject_cast<QMenuBar*>(dlg.focusWidget()) != nullptr)
+                QTest::keyClick(dlg.focusWidget(), Qt::Key_Escape);
+            EXPECT_EQ(dlg.focusWidget(), focus);
+            EXPECT_EQ(scripted.files.requests.size(), c.exports ? time : 0u);
+            EXPECT_TRUE(dlg.isVisible());
+        }
+    }
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 #include "PaneHost.h"
 #include "UiText.h"
 
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTreeWidget>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -137,6 +140,68 @@ TEST(OptionPanesInTheMainWindow, ARefusalLeavesItsFieldInSight)
     ASSERT_EQ(script.texts, std::vector<std::string>{uitext::LoadString(67)});
     EXPECT_TRUE(inSight);
     EXPECT_EQ(dlg.focusWidget(), field);
+}
+
+// Alt+F twice and an address typed, with an edit not saved: no control of the pane takes the F of the
+// File menu, so both go to the menu; there the address's "x" runs Exit, and no letter typed next
+// answers the save question, whose No would drop the edit and whose Yes would save it: the editor
+// stays open with the edit under the question, and nothing is written. (With the F shared, the first
+// Alt+F went to a field of the pane or to nothing, the next opened File, its "e" ran Exit and its "n"
+// answered No.)
+TEST(OptionPanesInTheMainWindow, AnAddressTypedAfterAltFTwiceKeepsTheEdit)
+{
+    const struct
+    {
+        int pane;
+        int field;
+        const char* typed;
+        int grayed;  // a field that shows nothing for Alt+F, or 0
+    } cases[] = {
+        {panes::kEmailNotification, ctrl::kEmailSubject, "Alert", 0},
+        {panes::kLog, ctrl::kSystemLogDays, "45", ctrl::kTrafficLogDays},  // the traffic log off
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        StagedProgram program;
+        ScriptedWorld world;
+        CRuleboardDlg dlg(WithRealMessageBoxes(world.Services(program.dir.Path())));
+        ASSERT_TRUE(ShowOn(dlg, c.pane));
+        CConfigPane* pane = dlg.Pane(c.pane);
+        auto* field = Control<QLineEdit>(pane, c.field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, c.typed);
+        ASSERT_EQ(pane->IsModified(), 1);
+        if (c.grayed != 0) {
+            ASSERT_FALSE(Control<QWidget>(pane, c.grayed)->isEnabled());
+        }
+
+        // The first Alt+F opens the File menu.
+        QTest::keyClick(field, Qt::Key_F, Qt::AltModifier);
+        const auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        EXPECT_EQ(menu != nullptr ? menu->title().toStdString() : "no menu", "&File");
+        // The address, then the letters of the question's answers (the address holds neither after its "x").
+        std::deque<Typist::Key> keys = Typist::Keys("ernie@example.comny");
+        keys.push_front({Qt::Key_F, Qt::AltModifier});
+        std::vector<std::string> waiting;
+        Typist typist(dlg, std::move(keys), [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                waiting.push_back(box->text().toStdString());
+                box->done(0);  // ended unanswered, as the program quitting would end it
+            }
+        });
+        for (int wait = 0; wait < 1000 && !typist.Done(); ++wait)
+            QTest::qWait(10);
+        ASSERT_TRUE(typist.Done());
+        if (QApplication::activePopupWidget() != nullptr)
+            QApplication::activePopupWidget()->close();
+        EXPECT_EQ(typist.boxes, std::vector<std::string>{uitext::kSaveChanges});  // "n" and "y" reached it
+        EXPECT_EQ(waiting, std::vector<std::string>{uitext::kSaveChanges});
+        EXPECT_TRUE(dlg.isVisible());
+        EXPECT_EQ(field->text().toStdString(), c.typed);
+        EXPECT_EQ(pane->IsModified(), 1);
+        EXPECT_EQ(ReadWholeFile(program.profile), program.sample);
+    }
 }
 
 }  // namespace

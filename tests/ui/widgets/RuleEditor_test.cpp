@@ -1048,6 +1048,36 @@ TEST(RuleSheet, TheSheetsKeysTurnThePagesFromEveryControl)
     EXPECT_TRUE(f.messages.shown.empty());
 }
 
+// Each access key of the rule editor leads to one place on its page: no two controls of a page share
+// one, nor one with the sheet's tabs and buttons. A control a page shows only in some states (another
+// protocol, another kind of host) is held to it too.
+TEST(RuleSheet, EachAccessKeyLeadsToOnePlaceOnItsPage)
+{
+    SheetFixture f;
+    CConfigRuleSheet& sheet = f.Open();
+    auto* tabs = sheet.findChild<QTabWidget*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 5);
+    KeyPlaces ofTheSheet;
+    for (int tab = 0; tab < tabs->count(); ++tab)
+        AddPlace(ofTheSheet, tabs->tabText(tab));
+    int buttons = 0;
+    for (const QAbstractButton* button : sheet.findChildren<QAbstractButton*>())
+        if (!tabs->isAncestorOf(button)) {
+            AddPlace(ofTheSheet, button->text());
+            ++buttons;
+        }
+    EXPECT_EQ(buttons, 2);  // OK and Cancel
+    QStringList clashes;
+    for (int page = 0; page < tabs->count(); ++page) {
+        KeyPlaces places = ofTheSheet;
+        for (const QWidget* control : sheet.Page(page)->findChildren<QWidget*>())
+            AddControlPlace(places, *control);
+        NoteClashes(tabs->tabText(page), places, clashes);
+    }
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join("\n").toStdString();
+}
+
 TEST(RuleSheet, EveryLabelShowsItsWholeText)
 {
     SheetFixture f;

@@ -7,6 +7,7 @@
 #include "FileTexts.h"
 #include "HostGuiRuleStore.h"
 #include "Impersonation.h"
+#include "QtServices.h"
 #include "RuleTestKit.h"
 #include "Settings.h"
 
@@ -37,12 +38,13 @@ struct RuleFilePane
     RuleParts parts;
     std::unique_ptr<CConfigAdvanceRule> pane;
 
-    RuleFilePane()
+    // messagesShown: the real message boxes in place of the scripted ones.
+    explicit RuleFilePane(IMessageService* messagesShown = nullptr)
     {
         settings::SetConfigFile(
             programDir.Write("ruleboard.conf", "[Container]\nPassPhrase=rule-files-0001\n", 0600).c_str());
         RulePaneServices services;
-        services.messages = &messages;
+        services.messages = messagesShown != nullptr ? messagesShown : &messages;
         services.files = &files;
         services.store = &store;
         services.commands = &commands;
@@ -151,6 +153,61 @@ TEST(RuleFiles, AnExportWhoseFolderWasNotFlushedWarnsThatACrashCouldUndoIt)
     again.files.answer = out;
     again.pane->OnImportRules();
     EXPECT_EQ(again.Descriptions(), (std::vector<std::string>{"Web", "Mail"}));
+}
+
+// An export to a rule file that exists asks first, in the editor's own question, whose Yes overwrites
+// the file: Y or N typed alone (a stray word) answers nothing and Escape and the title-bar button leave
+// it on show; Alt+Y replaces the file; No, Alt+N or Return (No is the default) write nothing and show
+// the file dialog again.
+TEST(RuleFiles, AnExportOverARuleFileThatExistsReplacesItOnlyOnYes)
+{
+    QWidget window;
+    CQtMessageService shown(&window);
+    RuleFilePane f(&shown);
+    f.files.answer = f.RuleFile("two.qrl", {"Web", "Mail"});
+    f.pane->OnImportRules();
+    ASSERT_EQ(f.pane->Rules().size(), 2u);
+    f.pane->List()->selectAll();
+    const struct
+    {
+        std::vector<KeyPress> keys;
+        bool staysOpen;  // then Escape and closing are tried, and No is clicked
+        bool replaced;
+    } cases[] = {
+        {{{Qt::Key_Y}, {Qt::Key_N}}, true, false},
+        {{{Qt::Key_Y, Qt::AltModifier}}, false, true},
+        {{{Qt::Key_N, Qt::AltModifier}}, false, false},
+        {{{Qt::Key_Return}}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.keys[0].key | c.keys[0].modifiers).toString().toStdString());
+        const std::string old = f.RuleFile("old.qrl", {"Old"});
+        const std::string before = ReadWholeFile(old);
+        f.files.requests.clear();
+        f.files.answers = {old, std::nullopt};  // after No the dialog is cancelled
+        std::string question;
+        MessageBoxScript script({[&](QMessageBox& box) {
+            question = box.windowTitle().toStdString() + ": " + box.text().toStdString();
+            EXPECT_EQ(MessageBoxScript::PressKeys(box, c.keys), c.staysOpen);
+            if (box.isVisible()) {
+                MessageBoxScript::TryToDismiss(box);
+                box.button(QMessageBox::No)->click();
+            }
+        }});
+        f.pane->OnExportRules();
+        EXPECT_EQ(script.Seen(), 1u);
+        EXPECT_EQ(question, "Export : old.qrl already exists.\nDo you want to replace it?");
+        if (c.replaced) {
+            EXPECT_EQ(f.files.requests.size(), 1u);
+            RuleRecords read;
+            ASSERT_EQ(f.store.ImportFromFile(read, old), 0);
+            EXPECT_EQ(read.size(), 2u);  // the selected rules, not "Old"
+        } else {
+            EXPECT_TRUE(ReadWholeFile(old) == before) << "the file was written";
+            ASSERT_EQ(f.files.requests.size(), 2u);  // back to the file dialog, at that file
+            EXPECT_EQ(f.files.requests[1].initialName, "old.qrl");
+        }
+    }
 }
 
 // The editor started with sudo from a desktop login: the process is root, the login is another user's.

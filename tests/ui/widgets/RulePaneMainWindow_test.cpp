@@ -65,48 +65,57 @@ QStringList RowTexts(const QAbstractItemModel* list, int row)
     return texts;
 }
 
-// Types keys as a keyboard would send them, at a typist's pace (slower than an access key clicks its
-// button): each to the open menu, else to the focus of the message box on show, else to the focus of
-// the window. Each key is sent from a timer of its own, so that the keys after one that opens a message
-// box reach that box while it waits for its answer.
-class Typist
+// The main window on the Advanced Rules pane, its own message boxes and rule editor, with the rules
+// "Web", "Mail" and "Print", the list focused and the given row selected.
+struct RulesWindow
 {
-public:
-    struct Key
-    {
-        int key;
-        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    };
-    Typist(QWidget& window, std::deque<Key> keys) : m_window(window), m_keys(std::move(keys)) { Next(); }
-    std::vector<std::string> boxes;  // the texts of the message boxes the keys reached
-    bool Done() const { return m_keys.empty() && QApplication::activeModalWidget() == nullptr; }
+    StagedProgram program;
+    TempRegistry registry;
+    ScriptedWorld world;
+    RuleParts parts;
+    CMemoryRuleStore store;
+    std::unique_ptr<CRuleboardDlg> dlg;
+    CConfigAdvanceRule* pane = nullptr;
 
-private:
-    void Next()
+    explicit RulesWindow(int selected)
     {
-        if (m_keys.empty())
+        for (const char* description : {"Web", "Mail", "Print"})
+            store.AddRule([&](IRuleRecord& r) {
+                r.SetDescription(description);
+                r.SetActionGroup(parts.Action(1));
+            });
+        RuleboardServices services = WithRealMessageBoxes(world.Services(program.dir.Path()));
+        services.rules = &store;
+        dlg = std::make_unique<CRuleboardDlg>(services);
+        if (!dlg->Initialize())
             return;
-        const Key key = m_keys.front();
-        m_keys.pop_front();
-        QTimer::singleShot(150, &m_timers, [this] { Next(); });
-        QWidget* to = QApplication::activePopupWidget();
-        if (to == nullptr && QApplication::activeModalWidget() != nullptr) {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && box != m_lastBox) {
-                m_lastBox = box;
-                boxes.push_back(box->text().toStdString());
-            }
-            to = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
-        }
-        if (to == nullptr)
-            to = m_window.focusWidget() != nullptr ? m_window.focusWidget() : &m_window;
-        QTest::keyClick(to, static_cast<Qt::Key>(key.key), key.modifiers);
+        dlg->SelectPane(panes::kAdvancedRules);
+        pane = dynamic_cast<CConfigAdvanceRule*>(dlg->Pane(panes::kAdvancedRules));
+        dlg->show();
+        if (pane == nullptr || !QTest::qWaitForWindowActive(dlg.get()))
+            return;
+        pane->List()->setFocus();
+        pane->List()->setCurrentIndex(pane->List()->model()->index(selected, 0));
     }
-
-    QWidget& m_window;
-    std::deque<Key> m_keys;
-    QMessageBox* m_lastBox = nullptr;
-    QObject m_timers;  // the pending key goes with the typist
+    std::string Descriptions() const
+    {
+        QStringList texts;
+        for (int row = 0; row < pane->List()->model()->rowCount(); ++row)
+            texts << pane->List()->model()->index(row, 0).data().toString();
+        return texts.join(", ").toStdString();
+    }
+    // Types the keys, and waits until they are typed and whatever they left waiting is ended.
+    bool Type(std::deque<Typist::Key> keys, std::function<void()> then = {}, std::vector<std::string>* boxes = nullptr)
+    {
+        Typist typist(*dlg, std::move(keys), std::move(then));
+        for (int wait = 0; wait < 1000 && !typist.Done(); ++wait)
+            QTest::qWait(10);
+        if (QApplication::activePopupWidget() != nullptr)
+            QApplication::activePopupWidget()->close();
+        if (boxes != nullptr)
+            *boxes = typist.boxes;
+        return typist.Done();
+    }
 };
 
 }  // namespace
@@ -155,49 +164,50 @@ TEST(RulePaneInTheMainWindow, ARuleMadeInTheEditorIsSavedToTheProfileAndShownAga
     Screenshot(&again, "main-window-rules");
 }
 
-// Alt+A, D only highlights an item of the Actions menu ("A&dd" and "Move &Down" share the D), so a rule
-// name typed next goes to the menu, where its "m" runs Remove All. The real question then has No as its
-// default button: the name's blank answers No, and its "y" alone does not answer Yes.
+// Alt+A, D runs Add, so the name typed next goes to the new rule's description. Were the D shared with
+// another item of the Actions menu, it would only highlight one and the name would run commands on the
+// selected rule: "r" Remove, "u" Move Up, "e" Edit with the rest of the word as its description.
+TEST(RulePaneInTheMainWindow, ANameTypedAfterAltADGoesToTheNewRule)
+{
+    for (const char* name : {"rule five", "update rule", "keyboard rule"}) {
+        SCOPED_TRACE(name);
+        RulesWindow window(1);
+        ASSERT_NE(window.pane, nullptr);
+        ASSERT_EQ(window.Descriptions(), "Web, Mail, Print");
+        std::deque<Typist::Key> keys = Typist::Keys(name);
+        keys.push_front({Qt::Key_D});
+        keys.push_front({Qt::Key_A, Qt::AltModifier});
+        std::string typedName = "(no rule editor)";
+        ASSERT_TRUE(window.Type(std::move(keys), [&] {
+            // The rule editor waits for OK: the rules are as they were meanwhile, and it is ended unanswered.
+            EXPECT_EQ(window.Descriptions(), "Web, Mail, Print");
+            if (auto* sheet = dynamic_cast<CConfigRuleSheet*>(QApplication::activeModalWidget())) {
+                typedName = FindControl<QLineEdit>(sheet, kDescription)->text().toStdString();
+                sheet->reject();
+            }
+        }));
+        EXPECT_EQ(typedName, name);
+        EXPECT_EQ(window.Descriptions(), "Web, Mail, Print");
+        EXPECT_EQ(window.pane->IsModified(), 0);
+    }
+}
+
+// A name typed into the Actions menu, opened with Alt+A alone, runs Remove All with its "m". The real
+// question has No as its default button: the name's blank answers No, and its "y" alone answers nothing.
 TEST(RulePaneInTheMainWindow, ANameTypedIntoTheActionsMenuLeavesTheRules)
 {
     for (const char* name : {"mail relay", "my new rule"}) {
         SCOPED_TRACE(name);
-        StagedProgram program;
-        TempRegistry registry;
-        ScriptedWorld world;
-        RuleParts parts;
-        CMemoryRuleStore store;
-        for (const char* description : {"Web", "Mail"})
-            store.AddRule([&](IRuleRecord& r) {
-                r.SetDescription(description);
-                r.SetActionGroup(parts.Action(1));
-            });
-        RuleboardServices services = world.Services(program.dir.Path());
-        services.messages = nullptr;  // the editor's own message boxes
-        services.rules = &store;
-        CRuleboardDlg dlg(services);
-        ASSERT_TRUE(dlg.Initialize());
-        dlg.SelectPane(panes::kAdvancedRules);
-        auto* pane = dynamic_cast<CConfigAdvanceRule*>(dlg.Pane(panes::kAdvancedRules));
-        ASSERT_NE(pane, nullptr);
-        ASSERT_EQ(pane->List()->model()->rowCount(), 2);
-        dlg.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-        pane->List()->setFocus();
-
-        std::deque<Typist::Key> keys = {{Qt::Key_A, Qt::AltModifier}, {Qt::Key_D}};
-        for (const char c : std::string(name))
-            keys.push_back({c == ' ' ? Qt::Key_Space : Qt::Key_A + (c - 'a')});
-        Typist typist(dlg, std::move(keys));
-        for (int wait = 0; wait < 1000 && !typist.Done(); ++wait)
-            QTest::qWait(10);
-        ASSERT_TRUE(typist.Done());
-        EXPECT_EQ(typist.boxes,
+        RulesWindow window(0);
+        ASSERT_NE(window.pane, nullptr);
+        std::deque<Typist::Key> keys = Typist::Keys(name);
+        keys.push_front({Qt::Key_A, Qt::AltModifier});
+        std::vector<std::string> boxes;
+        ASSERT_TRUE(window.Type(std::move(keys), {}, &boxes));
+        EXPECT_EQ(boxes,
                   std::vector<std::string>{"This action will clear all of your advanced rules.  Do you want to continue?"});
-        EXPECT_EQ(pane->List()->model()->rowCount(), 2);
-        EXPECT_EQ(pane->Rules().size(), 2u);
-        EXPECT_EQ(pane->IsModified(), 0);
-        if (QApplication::activePopupWidget() != nullptr)
-            QApplication::activePopupWidget()->close();
+        EXPECT_EQ(window.Descriptions(), "Web, Mail, Print");
+        EXPECT_EQ(window.pane->Rules().size(), 3u);
+        EXPECT_EQ(window.pane->IsModified(), 0);
     }
 }

@@ -10,15 +10,19 @@
 #include "Registry.h"
 #include "Settings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <deque>
 #include <functional>
+#include <map>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -54,6 +58,35 @@ inline void ExpectLabelsFit(const QWidget& dialog)
             continue;
         EXPECT_LE(label->sizeHint().width(), label->width()) << label->text().toStdString();
     }
+}
+
+// The places each access key leads to, by key: the texts that take it.
+using KeyPlaces = std::map<QString, QStringList>;
+
+inline void AddPlace(KeyPlaces& places, const QString& text)
+{
+    const QKeySequence key = QKeySequence::mnemonic(text);
+    if (!key.isEmpty())
+        places[key.toString()] << text;
+}
+
+// The key of a control that takes one: a button, check box or radio button, a label that leads to its
+// field, a titled frame.
+inline void AddControlPlace(KeyPlaces& places, const QWidget& control)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&control))
+        AddPlace(places, button->text());
+    else if (const auto* label = qobject_cast<const QLabel*>(&control); label != nullptr && label->buddy() != nullptr)
+        AddPlace(places, label->text());
+    else if (const auto* frame = qobject_cast<const QGroupBox*>(&control))
+        AddPlace(places, frame->title());
+}
+
+inline void NoteClashes(const QString& where, const KeyPlaces& places, QStringList& clashes)
+{
+    for (const auto& [key, texts] : places)
+        if (texts.size() > 1)
+            clashes << where + ": " + key + " leads to " + texts.join(" and ");
 }
 
 // A program folder with policycfg.ini, ruleboard.conf and the demo profile enciphered with its pass phrase.
@@ -93,6 +126,29 @@ struct ScriptedWorld : ScriptedServices
     }
 };
 
+// The editor's own message boxes: the real ones, answered through their buttons.
+inline RuleboardServices WithRealMessageBoxes(RuleboardServices services)
+{
+    services.messages = nullptr;
+    return services;
+}
+
+// The main window on the given pane, shown and active.
+inline bool ShowOn(CRuleboardDlg& dlg, int pane)
+{
+    if (!dlg.Initialize())
+        return false;
+    dlg.SelectPane(pane);
+    dlg.show();
+    return QTest::qWaitForWindowActive(&dlg);
+}
+
+struct KeyPress
+{
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
 // Answers the real message boxes of the code under test as each comes up: step n is given the n-th box
 // on show, with the box's event loop running, and ends it by clicking one of its buttons. A box beyond
 // the steps fails the test and is ended without an answer.
@@ -118,6 +174,23 @@ public:
         box.close();
         QCoreApplication::processEvents();
         EXPECT_TRUE(box.isVisible()) << "closing answered " << box.text().toStdString();
+    }
+    // Presses the keys, each to the widget with the box's focus and the next once the last could have
+    // answered (an access key clicks its button a moment after the press shows). True when the box is
+    // still on show a moment after the last.
+    static bool PressKeys(QMessageBox& box, const std::vector<KeyPress>& keys)
+    {
+        for (size_t k = 0; k < keys.size(); ++k) {
+            QTest::qWait(k == 0 ? 0 : 300);
+            if (!box.isVisible()) {
+                ADD_FAILURE() << "answered before key " << k;
+                return false;
+            }
+            QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, keys[k].key, keys[k].modifiers);
+        }
+        for (int wait = 0; wait < 50 && box.isVisible(); ++wait)
+            QTest::qWait(10);
+        return box.isVisible();
     }
     static Step Click(QMessageBox::StandardButton button, bool tryToDismissFirst = false)
     {
@@ -147,4 +220,74 @@ private:
 
     std::vector<Step> m_steps;
     QTimer m_timer;
+};
+
+// Types keys as a keyboard would send them, at a typist's pace (slower than an access key clicks its
+// button): each to the open menu, else to the focus of the modal dialog on show, else to the focus of
+// the window. Each key is sent from a timer of its own, so that the keys after one that opens a message
+// box or a dialog reach it while it waits for its answer. A moment after the last key, then runs from
+// the event loop running at that time: it can look at a question or dialog still waiting and end it.
+class Typist
+{
+public:
+    struct Key
+    {
+        int key;
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    };
+    // Lower-case letters, digits, the blank, "@" and ".".
+    static std::deque<Key> Keys(const std::string& text)
+    {
+        std::deque<Key> keys;
+        for (const char c : text) {
+            if (c >= 'a' && c <= 'z')
+                keys.push_back({Qt::Key_A + (c - 'a')});
+            else if (c >= '0' && c <= '9')
+                keys.push_back({Qt::Key_0 + (c - '0')});
+            else
+                keys.push_back({c == ' ' ? Qt::Key_Space : c == '@' ? Qt::Key_At : Qt::Key_Period});
+        }
+        return keys;
+    }
+
+    Typist(QWidget& window, std::deque<Key> keys, std::function<void()> then = {})
+        : m_window(window), m_keys(std::move(keys)), m_then(std::move(then))
+    {
+        Next();
+    }
+    std::vector<std::string> boxes;  // the texts of the message boxes the keys reached
+    bool Done() const { return m_finished && QApplication::activeModalWidget() == nullptr; }
+
+private:
+    void Next()
+    {
+        if (m_keys.empty()) {
+            m_finished = true;
+            if (m_then)
+                m_then();
+            return;
+        }
+        const Key key = m_keys.front();
+        m_keys.pop_front();
+        QTimer::singleShot(m_keys.empty() ? 400 : 150, &m_timers, [this] { Next(); });
+        QWidget* to = QApplication::activePopupWidget();
+        if (to == nullptr && QApplication::activeModalWidget() != nullptr) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && box != m_lastBox) {
+                m_lastBox = box;
+                boxes.push_back(box->text().toStdString());
+            }
+            to = modal->focusWidget() != nullptr ? modal->focusWidget() : modal;
+        }
+        if (to == nullptr)
+            to = m_window.focusWidget() != nullptr ? m_window.focusWidget() : &m_window;
+        QTest::keyClick(to, static_cast<Qt::Key>(key.key), key.modifiers);
+    }
+
+    QWidget& m_window;
+    std::deque<Key> m_keys;
+    std::function<void()> m_then;
+    bool m_finished = false;
+    QMessageBox* m_lastBox = nullptr;
+    QObject m_timers;  // the pending key goes with the typist
 };
