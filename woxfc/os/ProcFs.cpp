@@ -31,6 +31,24 @@ std::string FileSystemName(unsigned long type)
     return std::string("a file system of type ") + hex;
 }
 
+// What statx tells of the entry held by fd, or nothing.
+std::optional<struct statx> StatusOf(int fd)
+{
+    struct statx info {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
+// The mount the entry held by fd lies on, or nothing.
+std::optional<uint64_t> MountOf(int fd)
+{
+    const std::optional<struct statx> info = StatusOf(fd);
+    if (!info || (info->stx_mask & STATX_MNT_ID) == 0)
+        return std::nullopt;
+    return info->stx_mnt_id;
+}
+
 // Whether the folder held by fd, which the path names, is of the process file system; else why not.
 bool IsProcessFileSystem(int fd, const std::string& path, std::string& why)
 {
@@ -41,24 +59,16 @@ bool IsProcessFileSystem(int fd, const std::string& path, std::string& why)
     }
     if (static_cast<unsigned long>(fs.f_type) == PROC_SUPER_MAGIC)
         return true;
-    // A folder on the file system of the root is one on which nothing is mounted.
-    struct stat folder {}, root {};
-    if (::fstat(fd, &folder) == 0 && ::stat("/", &root) == 0 && folder.st_dev == root.st_dev)
+    // A folder that is no mount's root is one on which nothing is mounted.
+    const std::optional<struct statx> info = StatusOf(fd);
+    if (info && (info->stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+        (info->stx_attributes & STATX_ATTR_MOUNT_ROOT) == 0)
         why = path + " is missing: the kernel's process file system is not mounted there";
     else
         why = path + " is not the kernel's process file system: " +
               FileSystemName(static_cast<unsigned long>(fs.f_type)) + " is mounted there";
     errno = EPERM;
     return false;
-}
-
-// The mount the entry held by fd lies on, or nothing.
-std::optional<uint64_t> MountOf(int fd)
-{
-    struct statx info {};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &info) != 0 || (info.stx_mask & STATX_MNT_ID) == 0)
-        return std::nullopt;
-    return info.stx_mnt_id;
 }
 
 // A folder below the held one, held without opening it: on the same mount, so that no other folder
@@ -143,6 +153,21 @@ int Reopen(int held, int flags, std::string& why)
         return -1;
     }
     return opened.Release();
+}
+
+std::optional<std::string> NameOf(int held, std::string& why)
+{
+    const CUniqueFd folder(OpenDescriptorFolder(why));
+    if (folder.Get() < 0)
+        return std::nullopt;
+    const std::string number = std::to_string(held);
+    struct stat judged {}, reached {};
+    if (::fstat(held, &judged) != 0 || ::fstatat(folder.Get(), number.c_str(), &reached, 0) != 0 ||
+        judged.st_dev != reached.st_dev || judged.st_ino != reached.st_ino) {
+        why = "/proc/self/fd/" + number + " does not lead to the entry held";
+        return std::nullopt;
+    }
+    return "/proc/self/fd/" + number;
 }
 
 int ReadSelf(const char* name, std::string& text, size_t limit, std::string& why)

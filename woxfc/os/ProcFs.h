@@ -6,6 +6,7 @@
 // links and files, and nothing read there would say what the kernel says.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace procfs {
@@ -22,6 +23,12 @@ int OpenDescriptorFolder(std::string& why);
 // why and errno EPERM. O_TRUNC is applied only once the file is known to be the one held. A failure
 // of the open itself leaves errno as the open set it and why empty.
 int Reopen(int held, int flags, std::string& why);
+
+// The name /proc/self/fd/N of the entry held by the descriptor, for a call that takes only a name (an
+// attribute of a folder the user may only pass through): given once /proc is the kernel's and the name
+// leads to the entry held; nothing, with why, otherwise. Only a privileged mount could change what the
+// name reaches after.
+std::optional<std::string> NameOf(int held, std::string& why);
 
 // A file of /proc/self (loginuid, say) read whole, up to limit bytes: 0, or an errno value with why.
 int ReadSelf(const char* name, std::string& text, size_t limit, std::string& why);

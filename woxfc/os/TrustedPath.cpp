@@ -119,25 +119,17 @@ std::optional<std::string> AccessListLets(int fd)
     constexpr char kAccessList[] = "system.posix_acl_access";
     ssize_t size = -1;
     int error = 0;
-    // Through the folder's own descriptor where it may be read (root may read any); else through its
-    // link in /proc/self/fd, the only way to a folder the user may only pass through, once /proc is
-    // known to be the kernel's and the link to lead to this folder. The attribute is then read by that
-    // name: no call reads it through a descriptor that is not open for reading, and only a privileged
-    // mount could change what the name reaches in between.
+    // Through the folder's own descriptor where it may be read (root may read any); else by its name
+    // in the kernel's /proc/self/fd, the only way to a folder the user may only pass through.
     if (const CUniqueFd folder(::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)); folder.Get() >= 0) {
         size = ::fgetxattr(folder.Get(), kAccessList, nullptr, 0);
         error = errno;
     } else {
         std::string why;
-        const std::string number = std::to_string(fd);
-        const CUniqueFd descriptors(procfs::OpenDescriptorFolder(why));
-        if (descriptors.Get() < 0)
+        const std::optional<std::string> name = procfs::NameOf(fd, why);
+        if (!name)
             return "its access list cannot be read: " + why;
-        struct stat held {}, reached {};
-        if (::fstat(fd, &held) != 0 || ::fstatat(descriptors.Get(), number.c_str(), &reached, 0) != 0 ||
-            held.st_dev != reached.st_dev || held.st_ino != reached.st_ino)
-            return "its access list cannot be read: /proc/self/fd/" + number + " does not lead to it";
-        size = ::getxattr(("/proc/self/fd/" + number).c_str(), kAccessList, nullptr, 0);
+        size = ::getxattr(name->c_str(), kAccessList, nullptr, 0);
         error = errno;
     }
     if (size > 0)
